@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs and this machine lacks; does nothing when none is missing.
+set -euo pipefail
+
+# Everything the build needs beyond g++, cmake, libgtest-dev and libbenchmark-dev. Add new packages here.
+PACKAGES=(libsqlite3-dev libglm-dev ninja-build pkg-config)
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "install-deps: no dpkg-query here; make sure these are installed: ${PACKAGES[*]}" >&2
+  exit 0
+fi
+
+# One dpkg-query for all packages keeps the common case (nothing missing) fast.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  grep -qx "$pkg installed" <<<"$installed" || missing+=("$pkg")
+done
+((${#missing[@]} == 0)) && exit 0
+
+if ((EUID != 0)); then
+  echo "Missing Debian packages: ${missing[*]}. Install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
+# apt's own chatter goes to a log that is shown only when something fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+export DEBIAN_FRONTEND=noninteractive
+run() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps: '$*' failed" >&2
+    exit 1
+  fi
+}
+echo "Installing: ${missing[*]}"
+echo "  apt-get update"
+run apt-get update -q
+echo "  apt-get install"
+run apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "Installed: ${missing[*]}"

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("Pebbleton 3D");
+  return 0;
+}

@@ -1,0 +1,73 @@
+#include "platform/Engine.h"
+
+#include <cassert>
+
+#include "platform/audio/Mixer.h"
+#include "platform/core/Trace.h"
+
+namespace pebble {
+
+namespace {
+Engine* g_Engine = nullptr;
+}
+
+Engine::Engine(std::unique_ptr<Backend> pBackend)
+    : _Mixer(std::make_unique<Mixer>()), _Backend(std::move(pBackend)), _Previous(g_Engine) {
+  g_Engine = this;
+}
+
+Engine::~Engine() {
+  _Scene.SetBuilder(nullptr);
+  _Scene.Load();  // an empty scene: every component is told and every sequence stopped while all still exists
+  g_Engine = _Previous;
+}
+
+Engine& Engine::Current() {
+  assert(g_Engine && "no engine");
+  return *g_Engine;
+}
+
+bool Engine::Exists() { return g_Engine != nullptr; }
+
+void Engine::LoadScene(Scene::Builder pBuilder) {
+  _Scene.SetBuilder(std::move(pBuilder));
+  Reload();
+}
+
+void Engine::Reload() {
+  _Clock.ResetSceneClock();
+  _Scheduler.SetSceneTime(0);
+  Trace::SetClock(_Clock.frameCount(), 0.0);
+  _Scene.Load();
+  _Scheduler.ReclaimOrphans();
+}
+
+void Engine::SetKeepAwake(bool pOn) {
+  _KeepAwake = pOn;
+  _Backend->SetKeepAwake(pOn);
+}
+
+void Engine::Frame(double pRealDelta) {
+  _Clock.BeginFrame(pRealDelta);
+  const int64_t now = _Clock.SceneTimeNs();
+  Trace::SetClock(_Clock.frameCount(), _Clock.SceneTime());
+  _Scheduler.BeginFrame(_Clock.frameCount(), now);
+
+  _Input.BeginFrame();
+  _Backend->PollInput(_Input);
+  for (auto& hook : _InputHooks) hook(*this);
+
+  _Scene.RunStarts();
+  _Scene.RunUpdates();
+  _Scheduler.ResumeTimed(now);
+  _Scene.RunLateUpdates();
+  _Backend->Render(_Scene);
+  _Scheduler.ResumeEndOfFrame();
+
+  _Scene.EndOfFrame();
+  if (_Scene.ReloadRequested()) Reload();
+  _Scheduler.ReclaimOrphans();
+  _Backend->AdvanceAudio(_Clock.unscaledDeltaTime());
+}
+
+}  // namespace pebble

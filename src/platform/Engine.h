@@ -1,0 +1,67 @@
+// The engine: owns the clock, the scheduler, the scene and the input, and runs one frame in the fixed order.
+//
+// Frame order, the same in every backend:
+//   1 input  2 updates (start-ups first)  3 next-frame and seconds waits  4 late updates  5 render
+//   6 end-of-frame waits  7 destroyed objects freed, a requested scene reload
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/sequence/Scheduler.h"
+#include "platform/time/Time.h"
+
+namespace pebble {
+
+class Mixer;
+
+class Engine {
+ public:
+  explicit Engine(std::unique_ptr<Backend> pBackend);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool Exists();
+
+  GameClock& clock() { return _Clock; }
+  Scheduler& scheduler() { return _Scheduler; }
+  Scene& scene() { return _Scene; }
+  InputState& input() { return _Input; }
+  Backend& backend() { return *_Backend; }
+  Mixer& mixer() { return *_Mixer; }
+
+  // Builds the scene (again); its start-ups run.
+  void LoadScene(Scene::Builder pBuilder);
+  void Frame(double pRealDelta);
+
+  void RequestQuit() { _QuitRequested = true; }
+  bool QuitRequested() const { return _QuitRequested; }
+  void SetKeepAwake(bool pOn);
+  bool KeepAwake() const { return _KeepAwake; }
+
+  // Called right after the input is filled (pointer routing to clickable objects lives above the engine core).
+  using Hook = std::function<void(Engine&)>;
+  void AddInputHook(Hook pHook) { _InputHooks.push_back(std::move(pHook)); }
+
+ private:
+  void Reload();
+
+  GameClock _Clock;
+  Scheduler _Scheduler;
+  std::unique_ptr<Mixer> _Mixer;
+  Scene _Scene;  // after the scheduler: clearing the scene stops its sequences
+  InputState _Input;
+  std::unique_ptr<Backend> _Backend;
+  std::vector<Hook> _InputHooks;
+  bool _QuitRequested = false;
+  bool _KeepAwake = false;
+  Engine* _Previous = nullptr;
+};
+
+}  // namespace pebble

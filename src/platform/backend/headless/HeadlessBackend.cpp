@@ -1,0 +1,37 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/audio/Mixer.h"
+
+namespace pebble {
+
+void HeadlessBackend::QueueTap(Vector2 pScreenPosition) { _Queue.push_back({false, KeyCode::COUNT, pScreenPosition}); }
+
+void HeadlessBackend::QueueKey(KeyCode pKey) { _Queue.push_back({true, pKey, {}}); }
+
+void HeadlessBackend::PollInput(InputState& pInput) {
+  // A tap is down for one frame and up the next; keys likewise.
+  pInput.pointerHeld = false;
+  pInput.keysHeld.reset();
+  if (_Queue.empty()) return;
+  const Event e = _Queue.front();
+  _Queue.pop_front();
+  if (e.isKey) {
+    pInput.PressKey(e.key);
+  } else {
+    pInput.pointerDown = true;
+    pInput.pointerHeld = true;
+    pInput.pointerPosition = e.position;
+  }
+}
+
+void HeadlessBackend::AdvanceAudio(double pRealSeconds) {
+  const double frames = pRealSeconds * Mixer::kSampleRate + _AudioCarry;
+  const double whole = std::floor(frames);
+  _AudioCarry = frames - whole;
+  Engine::Current().mixer().Advance(static_cast<int64_t>(whole));
+}
+
+}  // namespace pebble

@@ -1,0 +1,37 @@
+// The headless backend: a fixed time step, a virtual portrait screen, audio on a simulated clock, no window.
+#pragma once
+
+#include <deque>
+
+#include "platform/Backend.h"
+#include "platform/input/Input.h"
+
+namespace pebble {
+
+class HeadlessBackend : public Backend {
+ public:
+  static constexpr double kDefaultStep = 1.0 / 60.0;
+  static constexpr float kScreenWidth = 1080.0f;
+  static constexpr float kScreenHeight = 1920.0f;
+
+  std::string Name() const override { return "headless"; }
+  Vector2 ScreenSize() const override { return {kScreenWidth, kScreenHeight}; }
+  void PollInput(InputState& pInput) override;
+  void Render(const Scene&) override {}
+  void AdvanceAudio(double pRealSeconds) override;
+
+  // Scripted input, delivered one event a frame, in order.
+  void QueueTap(Vector2 pScreenPosition);
+  void QueueKey(KeyCode pKey);
+
+ private:
+  struct Event {
+    bool isKey;
+    KeyCode key;
+    Vector2 position;
+  };
+  std::deque<Event> _Queue;
+  double _AudioCarry = 0.0;  // fractions of an audio frame not yet given to the mixer
+};
+
+}  // namespace pebble

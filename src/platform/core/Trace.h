@@ -1,0 +1,49 @@
+// The trace sink: game events as JSON Lines, one event a line, each with the frame and the scene clock.
+//
+// Reporting is cheap when no trace is open: check Trace::Enabled() before building an event.
+//   if (Trace::Enabled()) Trace::Event("sound").Str("name", n).Num("pitch", p).Emit();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pebble {
+
+namespace Trace {
+
+bool Open(const std::string& pPath);  // false (and an error line) when the file cannot be written
+void Close();
+bool Enabled();
+
+// Tests capture events here instead of (or beside) a file; each call receives one JSON line.
+using Listener = std::function<void(std::string_view)>;
+void SetListener(Listener pListener);
+
+// The engine stamps every event with these.
+void SetClock(uint64_t pFrame, double pSceneTime);
+
+class Builder {
+ public:
+  explicit Builder(std::string_view pEvent);
+  Builder& Str(std::string_view pKey, std::string_view pValue);
+  Builder& Num(std::string_view pKey, double pValue);
+  Builder& Int(std::string_view pKey, int64_t pValue);
+  Builder& Bool(std::string_view pKey, bool pValue);
+  Builder& Json(std::string_view pKey, std::string_view pRawJson);  // caller guarantees valid JSON
+  void Emit();
+
+ private:
+  std::string _Line;
+};
+
+inline Builder Event(std::string_view pEvent) { return Builder(pEvent); }
+
+// JSON string escaping, shared with callers that build raw arrays.
+void AppendQuoted(std::string& pOut, std::string_view pText);
+std::string FormatNumber(double pValue);
+
+}  // namespace Trace
+
+}  // namespace pebble

@@ -1,0 +1,13 @@
+#include "platform/input/Input.h"
+
+#include "platform/Engine.h"
+
+namespace pebble::Input {
+
+InputState& State() { return Engine::Current().input(); }
+bool GetPointerDown() { return State().pointerDown; }
+Vector2 pointerPosition() { return State().pointerPosition; }
+bool GetKeyDown(KeyCode pKey) { return State().keysDown.test(static_cast<size_t>(pKey)); }
+bool GetKey(KeyCode pKey) { return State().keysHeld.test(static_cast<size_t>(pKey)); }
+
+}  // namespace pebble::Input

@@ -1,0 +1,71 @@
+// Components: the behaviour attached to scene objects, with their hooks and their sequences.
+//
+// Hooks, all called on the frame thread:
+//   Start       once, before the component's first Update, when its object is active in the scene
+//   Update      every frame while active and enabled, in scene order
+//   LateUpdate  after every Update and every timed sequence of the frame
+//   OnEnable / OnDisable  when it becomes active and enabled / stops being so (also on destruction)
+//   OnDestroy   once, when it or its object is destroyed
+// Deactivating the object stops all of the component's sequences, as destroying it does.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/scene/WeakRef.h"
+#include "platform/sequence/Sequence.h"
+
+namespace pebble {
+
+class GameObject;
+class Transform;
+class Scene;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *_Object; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return _Enabled; }
+  void SetEnabled(bool pEnabled);
+  bool isActiveAndEnabled() const;
+  bool IsDestroyed() const { return _Destroyed; }
+  const LifeToken& Life() const { return _Life; }
+
+  // Sequences. An inactive component starts none (a warning says so) and returns an invalid id.
+  SequenceId StartSequence(Sequence pSequence);
+  SequenceId StartSequence(SeqName pName, Sequence pSequence);
+  void StopSequence(SeqName pName);  // every running sequence of that name on this component
+  void StopSequence(SequenceId pId);
+  void StopAllSequences();
+  bool IsSequenceRunning(SeqName pName) const;
+  size_t SequenceCount() const { return _Sequences.size(); }
+
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Scheduler;
+
+  GameObject* _Object = nullptr;
+  LifeToken _Life = MakeLifeToken();
+  std::vector<SequenceId> _Sequences;  // kept by the scheduler
+  bool _Enabled = true;
+  bool _Started = false;
+  bool _EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _Destroyed = false;
+};
+
+}  // namespace pebble

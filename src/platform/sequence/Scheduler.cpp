@@ -1,0 +1,301 @@
+#include "platform/sequence/Scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Component.h"
+
+namespace pebble {
+
+namespace {
+Scheduler* g_CurrentScheduler = nullptr;
+}
+
+Scheduler::Scheduler() : _Previous(g_CurrentScheduler) {
+  g_CurrentScheduler = this;
+  _Slots.reserve(256);
+}
+
+Scheduler::~Scheduler() {
+  // Components normally stopped theirs already; whatever is left has no owner to tell.
+  for (auto& s : _Slots) {
+    if (s.handle) {
+      Sequence::Handle h = s.handle;
+      s.handle = {};
+      h.destroy();
+    }
+  }
+  ReclaimOrphans();
+  g_CurrentScheduler = _Previous;
+}
+
+Scheduler& Scheduler::Current() {
+  assert(g_CurrentScheduler && "no scheduler: create an Engine first");
+  return *g_CurrentScheduler;
+}
+
+void Scheduler::AddOrphan(Sequence::promise_type* pPromise) {
+  pPromise->orphanNext = _Orphans;
+  pPromise->orphanPrev = nullptr;
+  if (_Orphans) _Orphans->orphanPrev = pPromise;
+  _Orphans = pPromise;
+}
+
+void Scheduler::RemoveOrphan(Sequence::promise_type* pPromise) {
+  if (pPromise->adopted) return;
+  if (pPromise->orphanPrev) pPromise->orphanPrev->orphanNext = pPromise->orphanNext;
+  else if (_Orphans == pPromise) _Orphans = pPromise->orphanNext;
+  if (pPromise->orphanNext) pPromise->orphanNext->orphanPrev = pPromise->orphanPrev;
+  pPromise->orphanPrev = pPromise->orphanNext = nullptr;
+  pPromise->adopted = true;
+}
+
+void Scheduler::ReclaimOrphans() {
+  int count = 0;
+  while (_Orphans) {
+    Sequence::promise_type* p = _Orphans;
+    RemoveOrphan(p);
+    Sequence::Handle::from_promise(*p).destroy();
+    ++count;
+  }
+  if (count > 0) Log::Warning(std::to_string(count) + " sequence(s) made but never started were discarded");
+}
+
+SequenceId Scheduler::Register(Component& pOwner, uint32_t pName, Sequence::Handle pHandle) {
+  RemoveOrphan(&pHandle.promise());
+  uint32_t index;
+  if (_FreeHead != UINT32_MAX) {
+    index = _FreeHead;
+    _FreeHead = _Slots[index].nextFree;
+  } else {
+    index = static_cast<uint32_t>(_Slots.size());
+    _Slots.emplace_back();
+  }
+  Slot& s = _Slots[index];
+  s.handle = pHandle;
+  s.owner = &pOwner;
+  s.name = pName;
+  s.waiter = {};
+  s.wait = WaitKind::NONE;
+  s.onStack = false;
+  s.stopped = false;
+  const SequenceId id{index, s.generation};
+  s.ownerIndex = static_cast<uint32_t>(pOwner._Sequences.size());
+  pOwner._Sequences.push_back(id);
+  pHandle.promise().id = id;
+  ++_Live;
+  return id;
+}
+
+SequenceId Scheduler::Start(Component& pOwner, SeqName pName, Sequence pSequence) {
+  Sequence::Handle h = pSequence.Release();
+  if (!h) return {};
+  const SequenceId id = Register(pOwner, pName.Id(), h);
+  ResumeChain(id);
+  return IsRunning(id) ? id : SequenceId{};
+}
+
+bool Scheduler::IsRunning(SequenceId pId) const {
+  if (pId.index >= _Slots.size()) return false;
+  const Slot& s = _Slots[pId.index];
+  return s.generation == pId.generation && s.handle && !s.stopped;
+}
+
+SeqName Scheduler::NameOf(SequenceId pId) const {
+  if (!IsRunning(pId)) return {};
+  return SeqName::FromId(_Slots[pId.index].name);
+}
+
+Component* Scheduler::OwnerOf(SequenceId pId) const { return IsRunning(pId) ? _Slots[pId.index].owner : nullptr; }
+
+bool Scheduler::Matches(SequenceId pId, WaitKind pKind) const {
+  if (pId.index >= _Slots.size()) return false;
+  const Slot& s = _Slots[pId.index];
+  return s.generation == pId.generation && s.handle && !s.stopped && !s.onStack && s.wait == pKind;
+}
+
+void Scheduler::ResumeChain(SequenceId pId) {
+  while (pId.IsValid()) {
+    const uint32_t i = pId.index;
+    // No reference into _Slots across the resume: the sequence may start others and grow it.
+    _Slots[i].onStack = true;
+    _Slots[i].wait = WaitKind::NONE;
+    Sequence::Handle h = _Slots[i].handle;
+    ++_Depth;
+    h.resume();
+    --_Depth;
+    pId = AfterResume(i);
+  }
+}
+
+SequenceId Scheduler::AfterResume(uint32_t pIndex) {
+  Slot& s = _Slots[pIndex];
+  s.onStack = false;
+  const bool done = s.handle.done();
+  if (!done && !s.stopped) return {};
+  const SequenceId waiter = TakeWaiter(pIndex);
+  Release(pIndex);
+  if (!waiter.IsValid()) return {};
+  if (done) return waiter;  // an ended child hands over to its parent at once
+  // Stopped from outside: the parent's wait ends too, at the next frame.
+  _Slots[waiter.index].wait = WaitKind::NEXT_FRAME;
+  _NextFrameIncoming.push_back(waiter);
+  return {};
+}
+
+SequenceId Scheduler::TakeWaiter(uint32_t pIndex) {
+  const SequenceId w = _Slots[pIndex].waiter;
+  _Slots[pIndex].waiter = {};
+  return Matches(w, WaitKind::CHILD) ? w : SequenceId{};
+}
+
+void Scheduler::Release(uint32_t pIndex) {
+  Slot& s = _Slots[pIndex];
+  Sequence::Handle h = s.handle;
+  if (Component* owner = s.owner) {
+    auto& list = owner->_Sequences;
+    const uint32_t at = s.ownerIndex;
+    if (at < list.size()) {
+      list[at] = list.back();
+      _Slots[list[at].index].ownerIndex = at;
+      list.pop_back();
+    }
+  }
+  s.handle = {};
+  s.owner = nullptr;
+  s.stopped = false;
+  s.wait = WaitKind::NONE;
+  if (++s.generation == 0) s.generation = 1;
+  s.nextFree = _FreeHead;
+  _FreeHead = pIndex;
+  --_Live;
+  h.destroy();  // last: a local's destructor may stop other sequences
+}
+
+void Scheduler::Stop(SequenceId pId) {
+  if (!IsRunning(pId)) return;
+  Slot& s = _Slots[pId.index];
+  s.stopped = true;
+  if (s.onStack) return;  // its resumer destroys it when it yields
+  const SequenceId waiter = TakeWaiter(pId.index);
+  Release(pId.index);
+  if (waiter.IsValid()) {
+    _Slots[waiter.index].wait = WaitKind::NEXT_FRAME;
+    _NextFrameIncoming.push_back(waiter);
+  }
+}
+
+bool Scheduler::SuspendNextFrame(SequenceId pId) {
+  Slot& s = _Slots[pId.index];
+  if (s.stopped) return true;
+  s.wait = WaitKind::NEXT_FRAME;
+  _NextFrameIncoming.push_back(pId);
+  return true;
+}
+
+bool Scheduler::SuspendSeconds(SequenceId pId, float pSeconds) {
+  // Whole microseconds: a float literal such as 0.4f is a few nanoseconds off its decimal value, and must not
+  // cost a frame.
+  const int64_t us = std::llround(static_cast<double>(pSeconds) * 1e6);
+  if (!(us > 0)) return SuspendNextFrame(pId);
+  Slot& s = _Slots[pId.index];
+  if (s.stopped) return true;
+  s.wait = WaitKind::SECONDS;
+  HeapPush({_NowNs + us * 1000, _TimedOrder++, pId});
+  return true;
+}
+
+bool Scheduler::SuspendEndOfFrame(SequenceId pId) {
+  Slot& s = _Slots[pId.index];
+  if (s.stopped) return true;
+  s.wait = WaitKind::END_OF_FRAME;
+  _EndOfFrameIncoming.push_back(pId);
+  return true;
+}
+
+bool Scheduler::SuspendOnChild(SequenceId pParent, Sequence::Handle pChild) {
+  if (!pChild) return false;
+  if (_Slots[pParent.index].stopped) {
+    RemoveOrphan(&pChild.promise());
+    pChild.destroy();
+    return true;
+  }
+  Component* owner = _Slots[pParent.index].owner;
+  const SequenceId child = Register(*owner, 0, pChild);
+  // The child's first run happens here, inside the parent's await: a bool await_suspend keeps a chain of
+  // children that end at once from growing the stack.
+  _Slots[child.index].onStack = true;
+  ++_Depth;
+  pChild.resume();
+  --_Depth;
+  Slot& c = _Slots[child.index];
+  c.onStack = false;
+  if (c.handle.done() || c.stopped) {
+    Release(child.index);
+    return _Slots[pParent.index].stopped;
+  }
+  c.waiter = pParent;
+  _Slots[pParent.index].wait = WaitKind::CHILD;
+  return true;
+}
+
+bool Scheduler::SuspendOnOther(SequenceId pWaiter, SequenceId pOther) {
+  if (!IsRunning(pOther) || _Slots[pOther.index].waiter.IsValid()) {
+    // One waiter per sequence; a second one polls frame by frame.
+    if (!IsRunning(pOther)) return false;
+    return SuspendNextFrame(pWaiter);
+  }
+  if (_Slots[pWaiter.index].stopped) return true;
+  _Slots[pOther.index].waiter = pWaiter;
+  _Slots[pWaiter.index].wait = WaitKind::CHILD;
+  return true;
+}
+
+void Scheduler::HeapPush(const Timed& pTimed) {
+  _Heap.push_back(pTimed);
+  std::push_heap(_Heap.begin(), _Heap.end(), [](const Timed& a, const Timed& b) {
+    return a.dueNs != b.dueNs ? a.dueNs > b.dueNs : a.order > b.order;
+  });
+}
+
+Scheduler::Timed Scheduler::HeapPop() {
+  std::pop_heap(_Heap.begin(), _Heap.end(), [](const Timed& a, const Timed& b) {
+    return a.dueNs != b.dueNs ? a.dueNs > b.dueNs : a.order > b.order;
+  });
+  Timed t = _Heap.back();
+  _Heap.pop_back();
+  return t;
+}
+
+void Scheduler::BeginFrame(uint64_t, int64_t pSceneTimeNs) {
+  _NowNs = pSceneTimeNs;
+  _NextFrameDue.swap(_NextFrameIncoming);
+  _NextFrameIncoming.clear();
+}
+
+void Scheduler::ResumeTimed(int64_t pSceneTimeNs) {
+  _NowNs = pSceneTimeNs;
+  _Batch.swap(_NextFrameDue);
+  for (size_t i = 0; i < _Batch.size(); ++i) {
+    if (Matches(_Batch[i], WaitKind::NEXT_FRAME)) ResumeChain(_Batch[i]);
+  }
+  _Batch.clear();
+  while (!_Heap.empty() && _Heap.front().dueNs <= _NowNs) _Batch.push_back(HeapPop().id);
+  for (size_t i = 0; i < _Batch.size(); ++i) {
+    if (Matches(_Batch[i], WaitKind::SECONDS)) ResumeChain(_Batch[i]);
+  }
+  _Batch.clear();
+}
+
+void Scheduler::ResumeEndOfFrame() {
+  _Batch.swap(_EndOfFrameIncoming);
+  for (size_t i = 0; i < _Batch.size(); ++i) {
+    if (Matches(_Batch[i], WaitKind::END_OF_FRAME)) ResumeChain(_Batch[i]);
+  }
+  _Batch.clear();
+}
+
+}  // namespace pebble

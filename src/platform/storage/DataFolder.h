@@ -1,0 +1,24 @@
+// The player's data folder: where the save file and the settings database live.
+//
+// Resolution order: the override (the app's --data-dir), else $XDG_DATA_HOME/pebbleton, else
+// $HOME/.local/share/pebbleton. It is resolved on every call, so tests can change the environment.
+// When Ensure() fails the caller keeps its data in memory for the run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pebble::DataFolder {
+
+void SetOverride(const std::filesystem::path& pPath);  // made absolute now, so a later chdir does not move it
+void ClearOverride();
+
+// Empty only when there is no override and neither XDG_DATA_HOME nor a home folder is known.
+std::filesystem::path Root();
+
+// Creates the folder with its parents. On failure logs one error naming the folder and the OS error.
+bool Ensure();
+
+std::filesystem::path Path(const std::string& pFileName);
+
+}  // namespace pebble::DataFolder
