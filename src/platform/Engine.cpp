@@ -40,6 +40,7 @@ void Engine::Reload() {
   Trace::SetClock(_Clock.frameCount(), 0.0);
   _Scene.Load();
   _Scheduler.ReclaimOrphans();
+  _Scheduler.DropStale();
 }
 
 void Engine::SetKeepAwake(bool pOn) {

@@ -149,10 +149,6 @@ void Scene::RunLateUpdates() {
 }
 
 void Scene::EndOfFrame() {
-  if (_ReloadRequested) {
-    Load();
-    return;
-  }
   if (!_PendingFree) return;
   _PendingFree = false;
   bool any = false;

@@ -51,7 +51,7 @@ class Scene {
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
-  void EndOfFrame();  // frees what was destroyed; performs a requested reload
+  void EndOfFrame();  // frees what was destroyed (the engine then performs a requested reload)
 
   // Scene order: roots in creation order, each depth first; components in attach order.
   void ForEachComponent(const std::function<void(Component&)>& pVisit, bool pIncludeInactive = false) const;

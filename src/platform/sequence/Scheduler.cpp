@@ -197,14 +197,15 @@ bool Scheduler::SuspendNextFrame(SequenceId pId) {
 }
 
 bool Scheduler::SuspendSeconds(SequenceId pId, float pSeconds) {
-  // Whole microseconds: a float literal such as 0.4f is a few nanoseconds off its decimal value, and must not
-  // cost a frame.
-  const int64_t us = std::llround(static_cast<double>(pSeconds) * 1e6);
-  if (!(us > 0)) return SuspendNextFrame(pId);
+  if (!(pSeconds > 0.0f)) return SuspendNextFrame(pId);
   Slot& s = _Slots[pId.index];
   if (s.stopped) return true;
+  // A float such as 0.4f or 1/60f lies a few nanoseconds off the sum of frames that should reach it; allow a
+  // microsecond plus the float's own rounding, so such a wait never costs a frame.
+  const double ns = static_cast<double>(pSeconds) * 1e9;
+  const int64_t slack = 1000 + static_cast<int64_t>(ns * 1.2e-7);
   s.wait = WaitKind::SECONDS;
-  HeapPush({_NowNs + us * 1000, _TimedOrder++, pId});
+  TimedPush({_NowNs + std::llround(ns) - slack, pId});
   return true;
 }
 
@@ -254,20 +255,19 @@ bool Scheduler::SuspendOnOther(SequenceId pWaiter, SequenceId pOther) {
   return true;
 }
 
-void Scheduler::HeapPush(const Timed& pTimed) {
-  _Heap.push_back(pTimed);
-  std::push_heap(_Heap.begin(), _Heap.end(), [](const Timed& a, const Timed& b) {
-    return a.dueNs != b.dueNs ? a.dueNs > b.dueNs : a.order > b.order;
-  });
+void Scheduler::DropStale() {
+  auto stale = [this](SequenceId pId) { return !IsRunning(pId); };
+  std::erase_if(_NextFrameIncoming, stale);
+  std::erase_if(_NextFrameDue, stale);
+  std::erase_if(_EndOfFrameIncoming, stale);
+  std::erase_if(_Timed, [&](const Timed& t) { return stale(t.id); });
+  _TimedMin = INT64_MAX;
+  for (const Timed& t : _Timed) _TimedMin = std::min(_TimedMin, t.dueNs);
 }
 
-Scheduler::Timed Scheduler::HeapPop() {
-  std::pop_heap(_Heap.begin(), _Heap.end(), [](const Timed& a, const Timed& b) {
-    return a.dueNs != b.dueNs ? a.dueNs > b.dueNs : a.order > b.order;
-  });
-  Timed t = _Heap.back();
-  _Heap.pop_back();
-  return t;
+void Scheduler::TimedPush(const Timed& pTimed) {
+  _Timed.push_back(pTimed);
+  _TimedMin = std::min(_TimedMin, pTimed.dueNs);
 }
 
 void Scheduler::BeginFrame(uint64_t, int64_t pSceneTimeNs) {
@@ -283,11 +283,35 @@ void Scheduler::ResumeTimed(int64_t pSceneTimeNs) {
     if (Matches(_Batch[i], WaitKind::NEXT_FRAME)) ResumeChain(_Batch[i]);
   }
   _Batch.clear();
-  while (!_Heap.empty() && _Heap.front().dueNs <= _NowNs) _Batch.push_back(HeapPop().id);
+  if (_TimedMin <= _NowNs) CollectDue();
   for (size_t i = 0; i < _Batch.size(); ++i) {
     if (Matches(_Batch[i], WaitKind::SECONDS)) ResumeChain(_Batch[i]);
   }
   _Batch.clear();
+}
+
+// One pass moves the due waits out in the order they began, keeping the rest; then, if they do not already
+// come in the order they fall due, a stable sort puts them so.
+void Scheduler::CollectDue() {
+  _DueScratch.clear();
+  int64_t nextMin = INT64_MAX;
+  size_t keep = 0;
+  for (size_t i = 0; i < _Timed.size(); ++i) {
+    const Timed t = _Timed[i];
+    if (t.dueNs <= _NowNs) {
+      _DueScratch.push_back(t);
+    } else {
+      nextMin = std::min(nextMin, t.dueNs);
+      _Timed[keep++] = t;
+    }
+  }
+  _Timed.resize(keep);
+  _TimedMin = nextMin;
+  auto byDue = [](const Timed& a, const Timed& b) { return a.dueNs < b.dueNs; };
+  if (!std::is_sorted(_DueScratch.begin(), _DueScratch.end(), byDue)) {
+    std::stable_sort(_DueScratch.begin(), _DueScratch.end(), byDue);
+  }
+  for (const Timed& t : _DueScratch) _Batch.push_back(t.id);
 }
 
 void Scheduler::ResumeEndOfFrame() {

@@ -32,6 +32,7 @@ class Scheduler {
   void ResumeEndOfFrame();
   void ReclaimOrphans();  // frames that were made but never started
   void SetSceneTime(int64_t pSceneTimeNs) { _NowNs = pSceneTimeNs; }
+  void DropStale();  // forgets the waits of sequences that are gone (after a reload)
 
   size_t LiveCount() const { return _Live; }
 
@@ -60,7 +61,6 @@ class Scheduler {
   };
   struct Timed {
     int64_t dueNs;
-    uint64_t order;
     SequenceId id;
   };
 
@@ -72,15 +72,15 @@ class Scheduler {
   void Release(uint32_t pIndex);  // destroys the frame, unlinks it from its owner, frees the slot
   SequenceId TakeWaiter(uint32_t pIndex);
   bool Matches(SequenceId pId, WaitKind pKind) const;
-  void HeapPush(const Timed& pTimed);
-  Timed HeapPop();
+  void TimedPush(const Timed& pTimed);
+  void CollectDue();
 
   std::vector<Slot> _Slots;
   uint32_t _FreeHead = UINT32_MAX;
   size_t _Live = 0;
   std::vector<SequenceId> _NextFrameIncoming, _NextFrameDue, _EndOfFrameIncoming, _Batch;
-  std::vector<Timed> _Heap;
-  uint64_t _TimedOrder = 0;
+  std::vector<Timed> _Timed, _DueScratch;  // seconds waits in the order they began
+  int64_t _TimedMin = INT64_MAX;
   int64_t _NowNs = 0;
   int _Depth = 0;
   Sequence::promise_type* _Orphans = nullptr;
