@@ -1,6 +1,26 @@
+// Pebbleton 3D: picks the backend and runs the game.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("Pebbleton 3D");
-  return 0;
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+
+int main(int argc, char** argv) {
+  using namespace pebble;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "pebbleton: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const CommandLine& options = *parsed.options;
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (!options.headless) {
+    std::fputs("pebbleton: this build has no window backend yet; running headless\n", stderr);
+  }
+  return RunHeadless(options);
 }

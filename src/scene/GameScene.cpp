@@ -1,1 +1,273 @@
-namespace pebble {}
+#include "scene/GameScene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CloverCamera.h"
+#include "game/CloverDrop.h"
+#include "game/CloverManager.h"
+#include "game/CloverTimer.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
+#include "scene/SceneMeshes.h"
+#include "scene/SceneTextures.h"
+#include "scene/SceneUi.h"
+#include "sound/CloverAudioHandler.h"
+#include "ui/MyDynamicFont.h"
+
+namespace pebble {
+
+namespace {
+
+// ---- The clover. The leaf layout puts the holders on a plane this far below the clover's root; the centre drop,
+// the burst spots and the camera's target sit on it too.
+constexpr float kLeafPlaneY = -1.367726f;
+constexpr int kLeafCount = 7;
+constexpr float kLeafRadius = 1.5f;
+constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
+// The tap target of a leaf: the leaf's face, a little inside its outline, and thin.
+const Vector3 kLeafColliderCenter{0, 0.05f, 0};
+const Vector3 kLeafColliderSize{1.15f, 1.7f, 0.1f};
+
+// ---- The camera: from in front of the clover and above it, so the clover spans the portrait screen's width with
+// room above for the scores and below for the GO button. The rig scales the offset as the clover grows.
+const Vector3 kCameraOffset{0, 6.35f, -5.4f};
+const Vector3 kCameraOrbitOffset{0, 4.5f, 0};  // y only: the orbit of a completed clover rewrites x and z
+constexpr float kCameraPosSmooth = 2.0f;
+constexpr float kCameraRotSmooth = 2.0f;
+// The watch rides with the camera, top left, so it keeps its size on screen however far the camera backs away.
+const Vector3 kWatchLocalPosition{-0.7f, 1.45f, 3.0f};
+constexpr float kWatchSize = 0.22f;
+// A flat piece modelled face +z, tip +y, turned so its face looks along its parent's +y and its tip along the
+// parent's +z: the watch's dial and hands at rest (the hands' zero).
+const Vector3 kLayFlat{270, 180, 0};
+
+// ---- Sky, bursts and flower.
+constexpr Color kSkyColor1{0.55f, 0.8f, 0.96f, 1};
+constexpr Color kSkyColor2{0.2f, 0.45f, 0.82f, 1};
+const Vector2 kSkyMultiplierData{1.0f, 4.0f};
+constexpr Color kCoinburstCorrectColor{0.3f, 1.0f, 0.35f, 1};
+const std::vector<Color> kFlowerColors = {
+    {0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1},  {0.65f, 0.4f, 0.95f, 1},
+    {0.3f, 0.6f, 1.0f, 1},   {1.0f, 0.55f, 0.8f, 1}, {1.0f, 1.0f, 1.0f, 1},
+};
+
+// ---- Light and weather.
+const Vector3 kLightEuler{50, -30, 0};
+constexpr float kRainRate = 120;  // particles per second at full rain
+constexpr float kRainWindX = 1;   // the storm swings this by its x multiplier
+const Vector3 kRainPosition{0, 5, 0.5f};
+const Vector3 kOwlPosition{0, 0.6f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
+const Vector3 kAirPlanePosition{-6, 1.5f, 1};
+
+std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
+  auto material = std::make_shared<Material>(pShader);
+  material->SetColor(pColor);
+  material->transparent = pTransparent;
+  return material;
+}
+
+MeshRenderer& AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
+  auto& renderer = pObject.AddComponent<MeshRenderer>();
+  renderer.mesh = std::move(pMesh);
+  renderer.sharedMaterial = std::move(pMaterial);
+  return renderer;
+}
+
+GameObject& Object(Scene& pScene, std::string pName, GameObject* pParent, Vector3 pPosition, Vector3 pEuler = {0, 0, 0},
+                   Vector3 pScale = {1, 1, 1}) {
+  GameObject& o = pScene.CreateObject(std::move(pName), pParent);
+  o.transform().SetLocalPosition(pPosition);
+  o.transform().SetLocalEulerAngles(pEuler);
+  o.transform().SetLocalScale(pScale);
+  return o;
+}
+
+// Every drop has a material of its own: the game fades, tints and clouds each drop separately.
+std::shared_ptr<Material> DropMaterial() {
+  auto material = NewMaterial("CloverDrop", kDropNormalColor, true);
+  material->SetFloat("_CloudSlider", 1.0f);
+  material->mainTexture = SceneTextures::PictureAtlas();
+  material->mainTextureScale = {0.1f, 0.1f};
+  return material;
+}
+
+void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
+  pManager._CloverParent = &pRoot;
+
+  GameObject& center = Object(pScene, "_CenterDrop", &pRoot, {0, kLeafPlaneY + 0.02f, 0});
+  auto centerMaterial = DropMaterial();
+  centerMaterial->SetColor("_TintColor", kDropNormalColor);
+  AddMesh(center, SceneMeshes::Drop(), centerMaterial);
+  pManager._CenterDrop = &center.AddComponent<CloverDrop>();
+
+  // Seven holders evenly round the centre; the start-up lays out as many as the player's clover has.
+  for (int c = 0; c < kLeafCount; ++c) {
+    const float step = 2.0f * kPi / kLeafCount;
+    const float theta = kPi / 4.0f + static_cast<float>(c) * step;
+    GameObject& holder = Object(pScene, "LeafHolder" + std::to_string(c), &pRoot,
+                                {kLeafRadius * std::cos(theta), kLeafPlaneY, kLeafRadius * std::sin(theta)},
+                                {270, 225.0f - static_cast<float>(c) * step * kRad2Deg, 0});
+    GameObject& leaf = Object(pScene, "Leaf" + std::to_string(c), &holder, {0, 0, 0});
+    AddMesh(leaf, SceneMeshes::Leaf(), DropMaterial());
+    auto& collider = leaf.AddComponent<BoxCollider>();
+    collider.center = kLeafColliderCenter;
+    collider.size = kLeafColliderSize;
+    pManager._Drops.push_back(&leaf.AddComponent<CloverDrop>());
+    pManager._CloverColliders.push_back(&collider);
+  }
+
+  pManager._CenterTimeBurstPos = &Object(pScene, "_CenterTimeBurstPos", &pRoot, {0, kLeafPlaneY + 0.35f, 0});
+
+  // The time burst's holder moves to the answered drop; its glyph label draws the number in the scene.
+  GameObject& burst =
+      Object(pScene, "_TimeBurstDisplay", &pRoot, {0, kLeafPlaneY + 0.3f, 0}, {30, 225, 0}, {0.01f, 0.01f, 0.01f});
+  pManager._TimeBurstDisplay = &burst;
+  GameObject& burstText = Object(pScene, "_TimeBurstDisplayText", &burst, {0, 0, 0});
+  AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial("GlyphText", Color::White(), true));
+  pManager._TimeBurstDisplayText = &burstText.AddComponent<MyDynamicFont>();
+
+  // The flower that blooms out of a completed clover; hidden until then.
+  GameObject& flower = Object(pScene, "_FlowerObject", &pRoot, {0, kLeafPlaneY, 0}, {0, 0, 0}, {0.01f, 0.01f, 0.01f});
+  pManager._FlowerObject = &flower;
+  GameObject& petals = Object(pScene, "FlowerPetals", &flower, {0, 0, 0});
+  AddMesh(petals, SceneMeshes::FlowerPetals(), NewMaterial("Standard", kFlowerColors[0]));
+  GameObject& innerPetals = Object(pScene, "FlowerPetalsInner", &flower, {0, 0, 0});
+  AddMesh(innerPetals, SceneMeshes::FlowerPetalsInner(), NewMaterial("Standard", kFlowerColors[0]));
+  GameObject& heart = Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0}, {0.45f, 0.6f, 0.45f});
+  AddMesh(heart, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.85f, 0.25f, 1}));
+  pManager._FlowerObjectsToColor = {&petals, &innerPetals};
+  flower.SetActive(false);
+}
+
+// The watch of the clock, lying in front of the camera and facing it.
+CloverTimer& BuildWatch(Scene& pScene, GameObject& pCamera) {
+  GameObject& watch =
+      Object(pScene, "_Timer", &pCamera, kWatchLocalPosition, {270, 0, 0}, {kWatchSize, kWatchSize, kWatchSize});
+  auto& timer = watch.AddComponent<CloverTimer>();
+  GameObject& face = Object(pScene, "WatchFace", &watch, {0, 0, 0}, kLayFlat);
+  AddMesh(face, SceneMeshes::WatchFace(), NewMaterial("Unlit", Color::White()));
+  // The hands a little in front of the dial, the second hand in front of the minute hand.
+  GameObject& minute = Object(pScene, "_MinuteWijzer", &watch, {0, 0.02f, 0}, kLayFlat);
+  AddMesh(minute, SceneMeshes::WatchMinuteHand(), NewMaterial("Unlit", {0.12f, 0.12f, 0.14f, 1}));
+  GameObject& second = Object(pScene, "_SecondWijzer", &watch, {0, 0.04f, 0}, kLayFlat);
+  AddMesh(second, SceneMeshes::WatchSecondHand(), NewMaterial("Unlit", {0.85f, 0.15f, 0.12f, 1}));
+  timer._MinuteWijzer = &minute;
+  timer._SecondWijzer = &second;
+  return timer;
+}
+
+CloverTimer& BuildCamera(Scene& pScene, CloverManager& pManager, GameObject& pLookAt) {
+  GameObject& cameraObject = pScene.CreateObject("Main Camera");
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.fieldOfView = 60;
+  camera.nearClip = 0.3f;
+  camera.farClip = 200;
+  camera.backgroundColor = kSkyColor1;
+  auto& rig = cameraObject.AddComponent<CloverCamera>();
+  rig._LookAt = &pLookAt.transform();
+  rig._Offset = kCameraOffset;
+  rig._EndLevelOffset = kCameraOffset;
+  rig._LevelCompleteOffset = kCameraOrbitOffset;
+  rig._PosSmooth = kCameraPosSmooth;
+  rig._RotSmooth = kCameraRotSmooth;
+  // Where the rig will hold it, so the first frame already shows the clover in place.
+  const Vector3 target = pLookAt.transform().position();
+  cameraObject.transform().SetPosition(target + kCameraOffset);
+  cameraObject.transform().SetRotation(
+      CloverCamera::LookRotation(target + kCameraOffset, target, cameraObject.transform().rotation()));
+  pManager._Camera = &rig;
+  return BuildWatch(pScene, cameraObject);
+}
+
+void BuildWeather(Scene& pScene, CloverManager& pManager) {
+  GameObject& light = Object(pScene, "_DirectionalLight", nullptr, {0, 8, 0}, kLightEuler);
+  light.AddComponent<Light>().color = Color::White();
+  pManager._DirectionalLight = &light;
+
+  pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
+
+  // Straight down from a sheet above the clover; the weather plays it.
+  GameObject& rain = Object(pScene, "_RainParticle", nullptr, kRainPosition, {90, 0, 0});
+  auto& particles = rain.AddComponent<ParticleSystem>();
+  particles.main.duration = 5;
+  particles.main.looping = true;
+  particles.main.startLifetime = {1.0f, 1.4f};
+  particles.main.startSpeed = {6.0f, 8.0f};
+  particles.main.startSize = {0.03f, 0.05f};
+  particles.main.startColor = Color{0.75f, 0.85f, 1.0f, 0.6f};
+  particles.main.gravityModifier = 0.3f;
+  particles.main.playOnAwake = false;
+  particles.emission.rateOverTime = kRainRate;
+  particles.shape.shapeType = ParticleShapeType::BOX;
+  particles.shape.size = {9, 9, 0.1f};
+  particles.velocityOverLifetime.enabled = true;
+  particles.velocityOverLifetime.x = kRainWindX;
+  particles.material = NewMaterial("Particle", Color::White(), true);
+  particles.material->SetColor("_TintColor", {0.8f, 0.9f, 1.0f, 0.5f});
+  pManager._RainParticle = &particles;
+
+  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition);
+  GameObject& body = Object(pScene, "OwlBody", &owl, {0, 0, 0}, {0, 0, 0}, {0.45f, 1.6f, 0.45f});
+  AddMesh(body, SceneMeshes::Drop(), NewMaterial("Standard", {0.45f, 0.32f, 0.2f, 1}));
+  for (float side : {-0.1f, 0.1f}) {
+    GameObject& eye = Object(pScene, side < 0 ? "OwlEyeLeft" : "OwlEyeRight", &owl, {side, 0.3f, -0.2f}, {-90, 0, 0},
+                             {0.15f, 0.1f, 0.15f});
+    AddMesh(eye, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.9f, 0.4f, 1}));
+  }
+  owl.SetActive(false);
+  pManager._OwlParent = &owl;
+
+  GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, {0, 90, 0});
+  GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
+  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.95f, 0.95f, 0.9f, 1}));
+  GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
+  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
+  plane.SetActive(false);
+  pManager._AirPlane = &plane;
+}
+
+// The controller's own scene values: atlases, sky, bursts, flower colours, icons.
+void SetSceneValues(CloverManager& pManager) {
+  pManager._BigAnswerTexture = SceneTextures::PictureAtlas();
+  pManager._BigAnswerTexture2 = SceneTextures::PictureAtlas2();
+  pManager._NumAnswersX = 10;
+  pManager._NumAnswersY = 10;
+  pManager._NumAnswersX2 = 12;
+  pManager._NumAnswersY2 = 11;
+  pManager._SkyColor1 = kSkyColor1;
+  pManager._SkyColor2 = kSkyColor2;
+  pManager._SkyMultiplierData = kSkyMultiplierData;
+  pManager._CoinburstCorrectColor = kCoinburstCorrectColor;
+  pManager._TimeburstGradientTexture = SceneTextures::TimeBurstGradient();
+  pManager._FlowerColors = kFlowerColors;
+  pManager._CloverIconTextures = {SceneTextures::CloverIcon(4), SceneTextures::CloverIcon(5),
+                                  SceneTextures::CloverIcon(6), SceneTextures::CloverIcon(7)};
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& pScene) {
+  // First, so the controller updates before everything else.
+  auto& manager = pScene.CreateObject("CloverManager").AddComponent<CloverManager>();
+  SetSceneValues(manager);
+
+  GameObject& clover = Object(pScene, "_CloverParent", nullptr, {0, 0, 0});
+  BuildClover(pScene, manager, clover);
+  // The camera looks at the middle of the leaves' plane; as a child of the clover it grows with it.
+  GameObject& lookAt = Object(pScene, "CloverLookAt", &clover, {0, kLeafPlaneY, 0});
+  CloverTimer& timer = BuildCamera(pScene, manager, lookAt);
+  manager._Timer = &timer;
+  BuildWeather(pScene, manager);
+  BuildSceneUi(pScene, manager, timer);
+}
+
+}  // namespace pebble

@@ -1,15 +1,98 @@
 // The pull mixer: every playing voice, mixed at 48 kHz stereo float; a device pulls from it, headless runs push time.
+//
+// Positions are fixed point (32.32 clip frames) stepped once per output frame, and a delayed start counts whole
+// output frames, so Advance(n) leaves every voice exactly where Mix of n frames would: a headless run and a device
+// agree on when a sound ends, to the frame.
+//
+// Threads: the device thread calls Mix while the frame thread plays, stops and asks. One mutex guards the voices;
+// the frame thread's calls hold it for a few instructions, Mix holds it for one buffer (tens of microseconds for
+// 32 voices), so neither side waits long. Every member may be called from either thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace pebble {
+
+class AudioClip;
+
+// Names one voice; the generation makes an id stale once its voice has ended, even if the slot plays again.
+struct VoiceId {
+  uint32_t slot = 0;
+  uint32_t generation = 0;  // 0: no voice
+  explicit operator bool() const { return generation != 0; }
+  bool operator==(const VoiceId&) const = default;
+};
 
 class Mixer {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
-  void Advance(int64_t) {}
+  static constexpr float kMaxPitch = 16.0f;
+  // The limiter passes samples below this untouched and bends everything above it smoothly towards 1.
+  static constexpr float kLimiterKnee = 0.8f;
+
+  Mixer();
+  ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // Starts pClip after pDelayFrames output frames. Pitch 1 plays as recorded (the clip's own rate is converted to
+  // 48 kHz), 2 an octave up in half the time; clamped to [0, kMaxPitch]. Volume is clamped to [0, 1].
+  // A null or empty clip plays nothing and gives an invalid id.
+  VoiceId Play(std::shared_ptr<const AudioClip> pClip, float pPitch = 1.0f, float pVolume = 1.0f, bool pLoop = false,
+               int64_t pDelayFrames = 0);
+  void Stop(VoiceId pId);
+  void StopAll();
+  // From Play on, including a delayed start still waiting, until the last sample is consumed or it is stopped.
+  bool IsPlaying(VoiceId pId) const;
+  // On a stale id these do nothing. Turning loop off lets the current pass play to its end.
+  void SetPitch(VoiceId pId, float pPitch);
+  void SetVolume(VoiceId pId, float pVolume);
+  void SetLoop(VoiceId pId, bool pLoop);
+
+  // Renders pFrames interleaved stereo frames into pOut (overwritten); mono clips sound on both channels.
+  void Mix(float* pOut, int pFrames);
+  // Moves every voice on exactly as Mix of pFrames would, without rendering.
+  void Advance(int64_t pFrames);
+
+  int ActiveVoiceCount() const;
+  float masterVolume() const;
+  void SetMasterVolume(float pVolume);  // clamped to [0, 1]
+  int64_t framesMixed() const;          // output frames mixed or advanced since construction
+
+  // The soft limiter applied to every output sample: identity up to the knee, tanh-shaped above it, never past 1.
+  static float Limit(float pSample);
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClip> clip;
+    uint64_t position = 0;  // 32.32 fixed point, in clip frames
+    uint64_t step = 0;      // position gained per output frame
+    uint64_t end = 0;       // clip frames << 32
+    int64_t delay = 0;      // output frames still to wait before the first sample
+    float pitch = 1.0f;
+    float volume = 1.0f;
+    uint32_t generation = 1;
+    bool loop = false;
+    bool active = false;
+  };
+
+  Voice* Find(VoiceId pId);
+  const Voice* Find(VoiceId pId) const;
+  void Release(Voice& pVoice);
+  static uint64_t StepFor(const AudioClip& pClip, float pPitch);
+  void RenderVoice(Voice& pVoice, float* pOut, int pFrames);
+  void AdvanceVoice(Voice& pVoice, int64_t pFrames);
+
+  mutable std::mutex _Mutex;
+  std::vector<Voice> _Voices;  // slots, reused once free
+  std::vector<uint32_t> _Free;
+  int _Active = 0;
+  float _MasterVolume = 1.0f;
+  int64_t _FramesMixed = 0;
 };
 
 }  // namespace pebble

@@ -1,0 +1,114 @@
+#include "app/AutoplayBot.h"
+
+#include <vector>
+
+#include "game/CloverDrop.h"
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/scene/GameObject.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+
+namespace {
+// A person takes a moment to find a button once a screen shows.
+constexpr double kButtonDelay = 0.5;
+
+GameObject* ObjectOf(ObjectButton* pButton) { return pButton ? &pButton->gameObject() : nullptr; }
+}  // namespace
+
+void AutoplayBot::Tap(Engine& pEngine, Vector2 pPoint) {
+  InputState& input = pEngine.input();
+  input.pointerDown = true;
+  input.pointerHeld = true;
+  input.pointerPosition = pPoint;
+}
+
+bool AutoplayBot::PressWhenShown(GameObject* pButton, double pNow) {
+  if (!pButton || !pButton->activeInHierarchy()) return false;
+  if (_PendingButton != pButton) {
+    _PendingButton = pButton;
+    _ButtonSeenAt = pNow;
+  }
+  return pNow - _ButtonSeenAt >= kButtonDelay;
+}
+
+std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
+  // Look at the pictures, not at the controller's answer.
+  const int center = pManager._CenterDrop->ID;
+  CloverDrop* match = nullptr;
+  std::vector<CloverDrop*> others;
+  for (CloverDrop* leaf : pManager._Drops) {
+    if (leaf->ID == center) {
+      match = leaf;
+    } else {
+      others.push_back(leaf);
+    }
+  }
+  const bool right = _Random.Range(0.0f, 1.0f) < _Accuracy || _Accuracy >= 1.0f;
+  GameObject* target = nullptr;
+  if (right) {
+    target = match ? &match->gameObject() : ObjectOf(pManager._GoCollider);
+  } else {
+    // Any wrong choice: a leaf that does not match, or GO when one does.
+    const int choices = static_cast<int>(others.size()) + (match ? 1 : 0);
+    const int pick = _Random.Range(0, choices);
+    target = pick < static_cast<int>(others.size()) ? &others[static_cast<size_t>(pick)]->gameObject()
+                                                    : ObjectOf(pManager._GoCollider);
+  }
+  if (!target) return std::nullopt;
+  return ScreenPointOf(*target);
+}
+
+void AutoplayBot::OnInput(Engine& pEngine) {
+  if (!_Manager) {
+    _Manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
+    _TurnSeen = false;
+    _AnswerAt = -1.0;
+    _PendingButton = nullptr;
+  }
+  CloverManager* m = _Manager.Get();
+  if (!m) return;
+  const double now = pEngine.clock().RealTime();
+
+  // Screens first: a button that is up takes the tap.
+  GameObject* button = nullptr;
+  if (m->_TutorialParent && m->_TutorialParent->activeInHierarchy()) {
+    button = ObjectOf(m->_TutorialGotItButton);
+  } else if (m->_MenuMainContainer && m->_MenuMainContainer->activeInHierarchy()) {
+    button = ObjectOf(m->_MenuMainStartButton);
+  } else if (_Replay && m->_PostGameContainer && m->_PostGameContainer->activeInHierarchy()) {
+    button = ObjectOf(m->_PostGameRetryButton);
+  } else if (_Replay && m->_PostGameSuccessContainer && m->_PostGameSuccessContainer->activeInHierarchy()) {
+    button = ObjectOf(m->_PostGameSuccesPlayAgainButton);
+  }
+  if (button) {
+    if (PressWhenShown(button, now)) {
+      if (auto p = ScreenPointOf(*button)) Tap(pEngine, *p);
+      _PendingButton = nullptr;
+    }
+    return;
+  }
+  _PendingButton = nullptr;
+
+  const bool answerable = m->_CanGiveGameInput && m->_CanGiveAnswer && !m->_GaveAnswer && !m->_GameOver &&
+                          !m->_GameComplete && !m->_IsPaused && !m->_IsShowingStreakWheel;
+  if (!answerable) {
+    _TurnSeen = false;
+    _AnswerAt = -1.0;
+    return;
+  }
+  if (!_TurnSeen) {
+    _TurnSeen = true;
+    _AnswerAt = now + _Random.Range(0.35f, 0.6f);
+    _AnswerPoint.reset();
+  }
+  if (_AnswerAt >= 0.0 && now >= _AnswerAt) {
+    _AnswerPoint = ChooseAnswer(*m);
+    _AnswerAt = -1.0;
+    if (_AnswerPoint) Tap(pEngine, *_AnswerPoint);
+  }
+}
+
+}  // namespace pebble

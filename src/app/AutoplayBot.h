@@ -1,0 +1,47 @@
+// The autoplay bot: plays through the input layer only, like a person with perfect eyes.
+//
+// It reads which pictures the drops show, waits a reaction time (0.35 to 0.6 s of real time, from its own random
+// generator so a seed gives the same turns with and without it), and taps the matching leaf or GO; with
+// probability 1 - accuracy it answers wrong instead. It also presses the buttons a player would when they are
+// shown: start, retry or play again, a hint's got-it button.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/scene/WeakRef.h"
+
+namespace pebble {
+
+class CloverManager;
+class Engine;
+class GameObject;
+
+class AutoplayBot {
+ public:
+  AutoplayBot(float pAccuracy, uint64_t pSeed) : _Accuracy(pAccuracy), _Random(pSeed ^ 0x5eedb07ULL) {}
+
+  // Runs before the pointer routing of each frame: may put a tap into this frame's input.
+  void OnInput(Engine& pEngine);
+  // Whether the bot presses retry when a game ends; the runner turns it off after the last game.
+  void SetReplay(bool pReplay) { _Replay = pReplay; }
+
+ private:
+  std::optional<Vector2> ChooseAnswer(CloverManager& pManager);
+  bool PressWhenShown(GameObject* pButton, double pNow);
+  void Tap(Engine& pEngine, Vector2 pPoint);
+
+  float _Accuracy;
+  Random _Random;
+  bool _Replay = true;
+  WeakRef<CloverManager> _Manager;
+  bool _TurnSeen = false;      // the current answerable turn has been looked at
+  double _AnswerAt = -1.0;     // real time at which to tap, or -1
+  std::optional<Vector2> _AnswerPoint;
+  double _ButtonSeenAt = -1.0;  // when the button we are about to press first showed
+  const GameObject* _PendingButton = nullptr;
+};
+
+}  // namespace pebble

@@ -1,0 +1,116 @@
+// The controller's defaults, its class-wide state and the start-up sequence that assembles a game from the scene.
+#include "game/CloverManager.h"
+
+#include "game/CloverDrop.h"
+#include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/core/Random.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Application.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+
+bool CloverManager::IsFirstBoot = true;
+bool CloverManager::StartLevel = false;
+bool CloverManager::SOCIAL_TRIEDLOGGINGIN = false;
+bool CloverManager::SOCIAL_CONNECTED = false;
+std::string CloverManager::FACEBOOK_APP_ID = "pebbleton-share";
+std::string CloverManager::FACEBOOK_URL = "https://www.facebook.com/dialog/feed";
+
+void CloverManager::ResetClassWideState() {
+  IsFirstBoot = true;
+  StartLevel = false;
+  SOCIAL_TRIEDLOGGINGIN = false;
+  SOCIAL_CONNECTED = false;
+}
+
+CloverManager::CloverManager() {
+  std::vector<int> first;
+  for (int id = 1000; id <= 1009; ++id) first.push_back(id);
+  _KristalMap.push_back(std::move(first));
+}
+
+void CloverManager::Start() { StartSequence(StartupSequence()); }
+
+Sequence CloverManager::StartupSequence() {
+  SettingsStore& settings = SettingsStore::Current();
+  InitializeWheel();
+  Time::SetTimeScale(1.0f);
+  Application::SetKeepScreenAwake(true);
+  if (IsFirstBoot) Resources::LoadAllAudioClips("Sounds");
+  if (!settings.HasKey("WRONG_PAUSE")) settings.SetInt("WRONG_PAUSE", 1);
+  if (!settings.HasKey("TUTORIAL_ACTIVE")) settings.SetInt("TUTORIAL_ACTIVE", 1);
+  BuildPicturePool();
+  SaveDataHandler::LoadSettings();
+  if (IsFirstBoot) SaveDataHandler::SaveSettings();
+  const int completed = SaveDataHandler::CompletedCount();
+  _NumClovers = 4 + completed % 4;
+  _D_ScoreToAchieve = std::min(500 * completed + 500, 20000);
+  if (_BarProgressBar) {
+    if (Image* bar = _BarProgressBar->GetComponent<Image>()) bar->SetFillAmount(0.0f);
+  }
+  if (_BarProgressClover && static_cast<int>(_CloverIconTextures.size()) > _NumClovers - 4) {
+    if (RawImage* icon = _BarProgressClover->GetComponent<RawImage>()) {
+      icon->texture = _CloverIconTextures[static_cast<size_t>(_NumClovers - 4)];
+    }
+  }
+  _CurrentRandomFlowerId = Random::Game().Range(0, static_cast<int>(_FlowerColors.size()));
+  if (_BarProgressFlower && !_FlowerColors.empty()) {
+    if (Image* flower = _BarProgressFlower->GetComponent<Image>()) {
+      flower->color = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId)];
+    }
+  }
+  if (_ChangeFlowerColorButton) _ChangeFlowerColorButton->Subscribe([this] { ChangeFlowerColor(); });
+  LayoutLeaves();
+  if (_RainParticle) _RainParticleEmitAmount = _RainParticle->emission.rateOverTime;
+  UpdateInventoryButtonVisibleEnabled(0, true);
+  UpdateInventoryButtonVisibleEnabled(1, true);
+  UpdateInventoryButtonVisibleEnabled(2, true);
+  UpdateInventoryButtonVisibleEnabled(3, false);
+  ToggleInGameControls(false);
+  if (_GoCollider) _GoCollider->Subscribe([this] { GoButtonClicked(); });
+  StartSequence(NightAndDaySequenceFast());
+  _NormalWindRandomRange = _WindRandomRange;
+  _NormalWindSpeed = _WindSpeed;
+  if (_SettingsVolumeDisplayNew) {
+    _SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
+  }
+  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  const int musicVolume = settings.GetInt("MUSIC_VOLUME", 50);
+  if (_MusicSettingsVolumeDisplayNew) _MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
+  InitializeMenu();
+  UpdateInventory();
+  if (_AirPlane) {
+    _AirPlaneLocalPos = _AirPlane->transform().localPosition();
+    _AirPlaneLocalRot = _AirPlane->transform().localEulerAngles();
+  }
+  if (_OwlParent) _OwlLocalPos = _OwlParent->transform().localPosition();
+  SubscribeMenuButtonEvents();
+  if (_Timer) _Timer->OnTimerEnded.push_back([this] { TimerEnded(); });
+  UpdateScore(0);
+  RecordRestState();
+  _CloverScale = _CloverParent->transform().localScale();
+  if (IsFirstBoot) co_await LogoAnimation();
+
+  _MusicAudioSource = &gameObject().AddComponent<AudioSource>();
+  _MusicAudioSource->clip = Resources::LoadAudioClip("Sounds/Jaunty Gumption");
+  _MusicAudioSource->loop = true;
+  _MusicAudioSource->volume = static_cast<float>(settings.GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+  _MusicAudioSource->Play();
+  IsFirstBoot = false;
+  if (StartLevel) {
+    StartGame();
+  } else {
+    ToggleContainer(_MenuMainContainer, true);
+  }
+  if (settings.GetInt("AUTO_LOGIN", 1) == 1 && !SOCIAL_TRIEDLOGGINGIN) SocialLogin(false, false);
+}
+
+}  // namespace pebble

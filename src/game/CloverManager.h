@@ -1,0 +1,296 @@
+// The game controller: the state of the game and of the current turn, the tuning values, and every scene reference
+// the game drives. One component on one object of the scene.
+//
+// Its operations are defined in the folders of the subsystems they belong to:
+//   game/TurnGeneration.cpp  pictures, leaf layout, building a turn, presentation variations
+//   game/Answers.cpp         taps, GO, scoring
+//   game/Feedback.cpp        answer feedback, time bursts, clover growth
+//   game/GameFlow.cpp        start, count-in, turn cycle, endings, pause, the per-frame update
+//   game/CloverManager.cpp   defaults, class-wide state and the start-up sequence
+//   ui/Menus.cpp             screens and their buttons
+//   weather/, progress/, sound/, ui/  the weather, rewards, soundtrack, tutorial and intro parts
+// Scene references are plain pointers: the scene owns every object and the controller dies with it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "ui/TutorialState.h"
+#include "weather/WeatherState.h"
+
+namespace pebble {
+
+class AudioSource;
+class Collider;
+class CloverAudioHandler;
+class CloverCamera;
+class CloverDrop;
+class CloverTimer;
+class GameObject;
+class Image;
+class MyDynamicFont;
+class ObjectButton;
+class ParticleSystem;
+class RawImage;
+class Text;
+class Texture;
+
+class CloverManager : public Component {
+ public:
+  CloverManager();
+
+  // ---- Class-wide: survive a scene reload.
+  static bool IsFirstBoot;
+  static bool StartLevel;
+  static bool SOCIAL_TRIEDLOGGINGIN;
+  static bool SOCIAL_CONNECTED;
+  static std::string FACEBOOK_APP_ID;  // settings, not secrets: the share dialog's public id and page
+  static std::string FACEBOOK_URL;
+  static void ResetClassWideState();  // tests: a fresh run of the program
+
+  // ---- Tuning values.
+  int _D_StartTime = 60;
+  int _D_StartDayTime = 43200;
+  int _D_TimePerUpdate = 60;
+  float _D_DeltaTimeUpdate = 0.2f;
+  int _D_TimeToAddDay = 3;
+  int _D_TimeToAddNight = 2;
+  int _D_TimeToSubtractDay = 15;
+  int _D_TimeToSubtractNight = 10;
+  int _D_ScoreToAddDay = 50;
+  int _D_ScoreToAddNight = 30;
+  int _D_ScoreToSubtractDay = 50;
+  int _D_ScoreToSubtractNight = 30;
+  int _D_TimeToAddForClock = 60;
+  int _D_ScoreToAchieve = 20000;
+  float _D_MinScaleInfluence = 0.0022f;
+  float _D_MaxScaleInfluence = 0.011f;
+  float _D_ScaleMultiplierInfluence = 0.0005f;
+  float _CorrectAnswerAnimationTime = 0.4f;
+
+  // ---- Core state.
+  int _Score = 0;
+  int _Streak = 0;
+  int _CurrentScoreMultiplier = 1;
+  float _CurrentMultiplier = 1.0f;
+  int _CurrentCorrectAnswer = 0;
+  int _NumClovers = 4;
+  int _VariationId = 1;
+  std::vector<std::vector<int>> _KristalMap;
+  int _NumAnswersX = 10, _NumAnswersY = 10;
+  int _NumAnswersX2 = 12, _NumAnswersY2 = 11;
+  bool _IsNight = false;
+  bool _IsShowingStreakWheel = false;
+  TUTORIALSTATE _CurrentTutorialState = TUTORIALSTATE::END;
+
+  // ---- Game-phase flags.
+  bool _GameStarted = false;
+  bool _GameEnded = false;
+  bool _GameComplete = false;
+  bool _GameOver = false;
+  bool _CanGiveGameInput = false;
+  bool _CanGiveAnswer = false;
+  bool _GaveAnswer = false;
+  bool _IsPaused = false;
+  bool _CheckedTimeCritical = false;
+
+  // ---- Leaves, centre drop, atlases, turn presentation.
+  CloverDrop* _CenterDrop = nullptr;
+  std::vector<CloverDrop*> _Drops;
+  std::vector<Collider*> _CloverColliders;
+  std::shared_ptr<Texture> _BigAnswerTexture, _BigAnswerTexture2;
+  Vector3 _DropLocalScale{0, 0, 0};
+  Vector3 _DropCenterLocalPos{0, 0, 0};
+  Vector3 _CenterDropScale{0, 0, 0};
+  Vector3 _CenterDropSmallScale{0, 0, 0};
+  Vector3 _CenterFallOffset{0, 1, 0};
+  Color _DropNormalColor{0, 0, 0, 0};
+  bool _CenterMatch = false;  // the current turn has a match (the game sequence's centerMatch)
+
+  // ---- Score display and answer input.
+  Text* _ScoreDisplayNew = nullptr;
+  Text* _ScoreAddBurstDisplay = nullptr;
+  Text* _StreakMultiplierDisplay = nullptr;
+  GameObject* _BarProgressBar = nullptr;
+  ObjectButton* _GoCollider = nullptr;
+  float tutorialActiveCounter = 0.0f;
+  GameObject* _TutorialParent = nullptr;
+
+  // ---- Game flow and results of a lost game.
+  CloverTimer* _Timer = nullptr;
+  Text* _DebugText = nullptr;
+  AudioSource* _MusicAudioSource = nullptr;
+  CloverAudioHandler* _WeatherAudioHandler = nullptr;
+  CloverCamera* _Camera = nullptr;
+  ObjectButton* _PauseButton = nullptr;
+  GameObject* _FlowerObject = nullptr;
+  std::vector<GameObject*> _FlowerObjectsToColor;
+  std::vector<Color> _FlowerColors;
+  int _CurrentRandomFlowerId = 0;
+  GameObject* _BarProgressClover = nullptr;
+  Text* _PostGameResultsNew = nullptr;
+
+  // ---- Start-up.
+  GameObject* _BarProgressFlower = nullptr;
+  std::vector<std::shared_ptr<Texture>> _CloverIconTextures;
+  ObjectButton* _ChangeFlowerColorButton = nullptr;
+  ParticleSystem* _RainParticle = nullptr;
+  GameObject* _AirPlane = nullptr;
+  GameObject* _OwlParent = nullptr;
+  float _RainParticleEmitAmount = 0.0f;
+  Vector3 _WindRandomRange{5, 5, 5};
+  float _WindSpeed = 0.4f;
+  Vector3 _NormalWindRandomRange{0, 0, 0};
+  float _NormalWindSpeed = 0.0f;
+  Vector3 _AirPlaneLocalPos{0, 0, 0};
+  Vector3 _AirPlaneLocalRot{0, 0, 0};
+  Vector3 _OwlLocalPos{0, 0, 0};
+
+  // ---- Clover growth, sky colour, time bursts.
+  GameObject* _CloverParent = nullptr;
+  Vector3 _CloverScale{0, 0, 0};
+  Color _SkyColor1{0.53f, 0.78f, 0.94f, 1};
+  Color _SkyColor2{0.25f, 0.52f, 0.86f, 1};
+  Vector2 _SkyMultiplierData{1, 4};
+  Vector3 _CenterDropFallOffset{0, 1, 0};
+  GameObject* _TimeBurstDisplay = nullptr;
+  MyDynamicFont* _TimeBurstDisplayText = nullptr;
+  GameObject* _CenterTimeBurstPos = nullptr;
+  Text* RightBrusttxt = nullptr;
+  Text* WrongBrustTxt = nullptr;
+  std::shared_ptr<Texture> _TimeburstGradientTexture;
+  Color _CoinburstCorrectColor{0, 1, 0, 1};
+
+  // ---- Day and night (owned by the weather work; the camera background is what the sky fade writes).
+  GameObject* _DirectionalLight = nullptr;
+  Text* _DayTimeDisplayNew = nullptr;
+
+  // ---- Menu screens.
+  GameObject* _MenuMainContainer = nullptr;
+  GameObject* _UpgradesContainer = nullptr;
+  GameObject* _PurchaseContainer = nullptr;
+  GameObject* _PurchaseContainerSeperate = nullptr;
+  GameObject* _SettingsContainer = nullptr;
+  GameObject* _HighScoreContainer = nullptr;
+  GameObject* _AboutContainer = nullptr;
+  GameObject* _PauseContainer = nullptr;
+  GameObject* _PostGameContainer = nullptr;
+  GameObject* _PostGameSuccessContainer = nullptr;
+  GameObject* _PauseQuitConfirmContainer = nullptr;
+  GameObject* _ActiveContainer = nullptr;
+  std::vector<ObjectButton*> _BackButtons;
+  Text* _SettingsVolumeDisplayNew = nullptr;
+  Text* _MusicSettingsVolumeDisplayNew = nullptr;
+  ObjectButton* _MenuMainStartButton = nullptr;
+  ObjectButton* _MenuMainSettingsButton = nullptr;
+  ObjectButton* _MenuMainUpgradesButton = nullptr;
+  ObjectButton* _MenuMainHighScoreButton = nullptr;
+  ObjectButton* _MenuMainRateButton = nullptr;
+  ObjectButton* _MenuMainQuitButton = nullptr;
+  ObjectButton* _PauseContinueButton = nullptr;
+  ObjectButton* _PauseSettingsButton = nullptr;
+  ObjectButton* _PauseQuitButton = nullptr;
+  ObjectButton* _PostGameRetryButton = nullptr;
+  ObjectButton* _PostGameMenuButton = nullptr;
+  ObjectButton* _PostGameSuccesPlayAgainButton = nullptr;
+  ObjectButton* _PostGameSuccesQuitButton = nullptr;
+  ObjectButton* _PauseQuitConfirmYes = nullptr;
+  ObjectButton* _PauseQuitConfirmNo = nullptr;
+  ObjectButton* _TutorialGotItButton = nullptr;
+
+  // ---- Engine entry points.
+  void Start() override;
+  void Update() override;
+
+  // ---- Turn generation (game/TurnGeneration.cpp).
+  void BuildPicturePool();
+  void LayoutLeaves();
+  void RecordRestState();
+  void BuildTurn();
+  int GetRandomDropIndex(const std::vector<int>& chosenColors);
+  int GetRandomCenterIndex();
+  Vector2 GetUVOffsetFromId(int pId) const;
+  Vector2 GetUVOffset2FromId(int pId) const;
+  void ShowPicture(CloverDrop& pDrop, int pId);
+  Sequence HandleSpecialVariations();
+
+  // ---- Answers and scoring (game/Answers.cpp).
+  void HandlePointerInput();
+  void ChooseDrop(CloverDrop* pDrop);
+  void GoButtonClicked();
+  void CorrectAnswer(bool pAddTime);
+  void WrongAnswer();
+  void UpdateScore(int pDelta);
+  void ShowScoreBurst(int pScore);
+  Sequence BlinkPointMultiplierText();
+
+  // ---- Feedback and growth (game/Feedback.cpp).
+  Sequence CorrectDropAnimation(CloverDrop* pDrop);
+  Sequence WrongDropAnimation(CloverDrop* pDrop);
+  void ShowTimeBurst(GameObject* pParent, int pDelta);
+  void ScaleClover(float pMultiplier);
+
+  // ---- Game flow (game/GameFlow.cpp).
+  void StartGame();
+  Sequence GameSequence();
+  void TimerEnded();
+  Sequence WaitForMistake();
+  void ToggleInGameControls(bool pEnabled);
+  Sequence DelayedEnableGameInput();
+  void TogglePause(bool pPaused);
+
+  // ---- Start-up (game/CloverManager.cpp).
+  Sequence StartupSequence();
+
+  // ---- Menus (ui/Menus.cpp).
+  void ToggleContainer(GameObject* pContainer, bool pEnable);
+  void SubscribeMenuButtonEvents();
+  void InitializeMenu();
+  void BackFunction();
+  void MenuMainStartClicked();
+  void MenuMainUpgradesClicked();
+  void SettingsButtonClicked();
+  void MenuMainHighScoreClicked();
+  void MenuMainRateClicked();
+  void PauseClicked();
+  void PauseContinueClicked();
+  void PauseQuitClicked();
+  void PauseQuitConfirmNoClicked();
+  void PauseQuitConfirmYesClicked();
+  void PostGameRetryClicked();
+  void PostGameMenuClicked();
+
+  // ---- Tutorial (ui/Tutorial.cpp).
+  void CheckTutorial(TUTORIALSTATE pState);
+  void TutorialGotItButtonClicked();
+
+  // ---- Intro logo (ui/IntroLogo.cpp).
+  Sequence LogoAnimation();
+
+  // ---- Weather and time of day (weather/).
+  Sequence StormSpawnSequence();
+  Sequence NightAndDaySequenceFast();
+  Sequence FadeCameraColorTo(Color pColor);
+  Sequence WindSequence();
+  void ChangeFlowerColor();
+
+  // ---- Soundtrack (sound/Soundtrack.cpp).
+  Sequence GameSoundtrackSequence();
+
+  // ---- Rewards, inventory, results, social (progress/).
+  void InitializeWheel();
+  void CheckStreak();
+  Sequence SuperRewardSequence();
+  void ToggleInventoryButtons(bool pEnabled);
+  void UpdateInventoryButtonVisibleEnabled(int pId, bool pEnabled);
+  void UpdateInventory();
+  void UpdateHighScoreContainer();
+  void UpdatePostGame();
+  void AchievementPost(bool pSucces);
+  void SocialLogin(bool pShowLeaderBoard, bool pShowAchievements);
+};
+
+}  // namespace pebble

@@ -1,0 +1,212 @@
+// Game flow: starting a game, the count-in, the cycle of turns, both endings, pause and the per-frame update.
+#include "game/CloverCamera.h"
+#include "game/CloverDrop.h"
+#include "game/CloverManager.h"
+#include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Services.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
+#include "sound/AudioManager.h"
+#include "sound/CloverAudioHandler.h"
+#include "tween/ObjectExtender.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+
+namespace {
+const SeqName kGameSequence("GameSequence");
+const SeqName kGameSoundtrackSequence("GameSoundtrackSequence");
+// Ids at the leaderboard service; settings of ours, not of the game's rules.
+const char* const kCompletedCloverAchievement = "achievement_completed_clover";
+const char* const kCompletedCloversBoard = "leaderboard_completed_clovers";
+
+void SetText(Text* pText, const std::string& pValue) {
+  if (pText) pText->SetText(pValue);
+}
+}  // namespace
+
+void CloverManager::StartGame() {
+  Analytics::GameStarted();
+  StartSequence(kGameSequence, GameSequence());
+  StartSequence(WindSequence());
+  StartSequence(StormSpawnSequence());
+}
+
+Sequence CloverManager::GameSequence() {
+  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  Time::SetTimeScale(1.0f);
+  _GameOver = false;
+
+  AudioManager::Instance()->PlaySound("beep1", 1.0f, 0.8f);
+  SetText(_DebugText, "Ready");
+  co_await Wait(1.0f);
+  AudioManager::Instance()->PlaySound("beep1");
+  SetText(_DebugText, "Set");
+  co_await Wait(1.0f);
+  AudioManager::Instance()->PlaySound("beep1", 2.0f, 1.0f);
+  SetText(_DebugText, "Go");
+  _IsPaused = false;
+  _Timer->IsPaused = false;
+  _Timer->StartTimer(_D_StartTime);
+  ToggleInventoryButtons(true);
+  _GameStarted = true;
+  _GameEnded = false;
+  if (_WeatherAudioHandler) _WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
+  StopSequence(kGameSoundtrackSequence);
+  StartSequence(kGameSoundtrackSequence, GameSoundtrackSequence());
+  StartSequence(DelayedEnableGameInput());
+  co_await Wait(1.0f);
+  SetText(_DebugText, "");
+  _GameOver = false;
+
+  while (!_GameComplete) {
+    co_await Wait(_CorrectAnswerAnimationTime);
+    _CanGiveAnswer = false;
+    BuildTurn();
+    co_await Wait(1.0f);
+    _GaveAnswer = false;
+    _CanGiveAnswer = true;
+    float waitTimer = 0.0f;
+    while (true) {
+      if (_GaveAnswer || _GameComplete) {
+        if (_Score >= _D_ScoreToAchieve) _GameComplete = true;
+        break;
+      }
+      waitTimer += Time::deltaTime();
+      if (waitTimer > 0.25f) {
+        CheckTutorial(_CenterMatch ? TUTORIALSTATE::FIRSTMATCH : TUTORIALSTATE::FIRSTNOMATCH);
+        waitTimer -= 10000.0f;
+      }
+      co_await NextFrame();
+    }
+  }
+
+  // The clover is complete.
+  StopSequence(kGameSoundtrackSequence);
+  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  ToggleInGameControls(false);
+  _GameEnded = true;
+  _Timer->IsPaused = true;
+  Log::Warning("Game Complete");
+  if (_Camera) _Camera->ToggleLevelComplete();
+  AudioManager::Instance()->PlaySound("postgamesucces");
+  if (!_FlowerColors.empty()) {
+    const Color flower = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId) % _FlowerColors.size()];
+    for (GameObject* part : _FlowerObjectsToColor) {
+      if (Renderer* r = part->GetComponent<Renderer>()) r->material().SetColor(flower);
+    }
+  }
+  for (CloverDrop* leaf : _Drops) {
+    if (Renderer* r = leaf->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
+  }
+  if (Renderer* r = _CenterDrop->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
+  SaveDataHandler::Data->CompletedIndexes.push_back(_CurrentRandomFlowerId);
+  SaveDataHandler::SaveSettings();
+  Leaderboard::ReportProgress(kCompletedCloverAchievement, 100.0, [this](bool pOk) { AchievementPost(pOk); });
+  Leaderboard::ReportScore(kCompletedCloversBoard, static_cast<long>(SaveDataHandler::CompletedCount()),
+                           [](bool pOk) { Log::Info(std::string("Score posted: ") + (pOk ? "True" : "False")); });
+  if (_FlowerObject) {
+    _FlowerObject->SetActive(true);
+    ObjectExtender::PlayScaleAnimation(*_FlowerObject, {1.3f, 1.3f, 1.3f}, 18.0f, 0.0f, ANIMATIONTYPE::easeOutElastic);
+    ObjectExtender::PlayLocalMoveAnimation(*_FlowerObject, {0, 0.75f, 0}, 4.0f, 0.0f, ANIMATIONTYPE::easeOutBack);
+  }
+  co_await Wait(2.0f);
+
+  const int k = SaveDataHandler::CompletedCount();
+  if (k % 4 != 0) {
+    AudioManager::Instance()->PlaySound("voices/congratulations");
+  } else if (Random::Game().Range(0, 2) != 0 && k > 4) {
+    AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
+    co_await SuperRewardSequence();
+  } else {
+    AudioManager::Instance()->PlaySound("voices/Congratualtions... set complete");
+    co_await Wait(5.0f);
+    AudioManager::Instance()->PlaySound("voices/Up to the next set");
+    co_await SuperRewardSequence();
+  }
+
+  UpdatePostGame();
+  ToggleContainer(_PostGameSuccessContainer, true);
+  _Timer->gameObject().SetActive(false);
+  if (_BarProgressClover) _BarProgressClover->SetActive(false);
+  if (_BarProgressBar) _BarProgressBar->SetActive(false);
+  co_await Wait(1.0f);
+  if (_MusicAudioSource) {
+    _MusicAudioSource->clip = Resources::LoadAudioClip("Sounds/Carefree");
+    _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+    _MusicAudioSource->loop = true;
+    _MusicAudioSource->Play();
+  }
+}
+
+void CloverManager::TimerEnded() {
+  StopSequence(kGameSoundtrackSequence);
+  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  StartSequence(WaitForMistake());
+}
+
+Sequence CloverManager::WaitForMistake() {
+  while (_CurrentTutorialState == TUTORIALSTATE::WRONGANSWER1 || _CurrentTutorialState == TUTORIALSTATE::WRONGANSWER2) {
+    co_await NextFrame();
+  }
+  ToggleInventoryButtons(false);
+  ToggleInGameControls(false);
+  Analytics::GameFinished(_Score);
+  _GameOver = true;
+  for (CloverDrop* leaf : _Drops) {
+    ObjectExtender::PlayColorAnimation(leaf->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_Color", 1.0f, 0.0f,
+                                       ANIMATIONTYPE::linear);
+  }
+  ObjectExtender::PlayColorAnimation(_CenterDrop->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_TintColor",
+                                     1.0f, 0.0f, ANIMATIONTYPE::linear);
+  SetText(_PostGameResultsNew, "You scored " + std::to_string(_Score) + " points");
+  ToggleContainer(_PostGameContainer, true);
+}
+
+void CloverManager::ToggleInGameControls(bool pEnabled) {
+  _CanGiveGameInput = pEnabled;
+  ToggleInventoryButtons(pEnabled);
+  if (_GoCollider) _GoCollider->gameObject().SetActive(pEnabled);
+  if (_PauseButton) _PauseButton->gameObject().SetActive(pEnabled);
+}
+
+Sequence CloverManager::DelayedEnableGameInput() {
+  co_await NextFrame();
+  ToggleInGameControls(true);
+}
+
+void CloverManager::TogglePause(bool pPaused) {
+  if (_IsShowingStreakWheel) return;
+  TutorialGotItButtonClicked();
+  _IsPaused = pPaused;
+  _Timer->IsPaused = pPaused;
+  if (_IsPaused) {
+    ToggleInGameControls(false);
+  } else {
+    StartSequence(DelayedEnableGameInput());
+  }
+  ToggleContainer(_PauseContainer, _IsPaused);
+}
+
+void CloverManager::Update() {
+  if (!_CheckedTimeCritical && _Timer && _Timer->GetTimeLeft() <= 20.0f && _GameStarted && !_GameEnded) {
+    CheckTutorial(TUTORIALSTATE::FIRSTTIMECRITICAL);
+    _CheckedTimeCritical = true;
+  }
+  if (Input::GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
+    if (!_GameEnded && !_GameOver && _CanGiveAnswer) TogglePause(!_IsPaused);
+    if (!_IsPaused) BackFunction();
+  }
+  HandlePointerInput();
+}
+
+}  // namespace pebble

@@ -1,0 +1,256 @@
+#include "platform/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+
+namespace pebble {
+
+namespace {
+
+constexpr double kFixedOne = 4294967296.0;  // 1 << 32
+constexpr float kFracScale = 1.0f / 4294967296.0f;
+constexpr uint64_t kFracMask = 0xFFFFFFFFull;
+// Loop positions are advanced in chunks this long so chunk * step (step < 2^41) stays far below 2^64.
+constexpr int64_t kAdvanceChunk = int64_t{1} << 20;
+
+template <int CHANNELS>
+inline void MixFrame(const float* __restrict pSamples, int64_t pIndex, int64_t pNext, float pFrac, float pGain,
+                     float* __restrict pOut) {
+  if constexpr (CHANNELS == 1) {
+    const float a = pSamples[pIndex];
+    const float x = (a + (pSamples[pNext] - a) * pFrac) * pGain;
+    pOut[0] += x;
+    pOut[1] += x;
+  } else {
+    const float* a = pSamples + 2 * pIndex;
+    const float* b = pSamples + 2 * pNext;
+    pOut[0] += (a[0] + (b[0] - a[0]) * pFrac) * pGain;
+    pOut[1] += (a[1] + (b[1] - a[1]) * pFrac) * pGain;
+  }
+}
+
+inline float Frac(uint64_t pPosition) {
+  return static_cast<float>(static_cast<int64_t>(pPosition & kFracMask)) * kFracScale;  // signed: one instruction
+}
+
+// Renders one voice from the current position; returns the frames rendered, which fall short of pFrames only when
+// a non-looping voice reaches its end. Positions are stepped exactly as Mixer::AdvanceVoice counts them.
+template <int CHANNELS>
+int RenderFrames(const float* __restrict pSamples, int64_t pClipFrames, uint64_t& pPosition, uint64_t pStep,
+                 uint64_t pEnd, bool pLoop, float pGain, float* __restrict pOut, int pFrames) {
+  // Below this position the next sample exists and the end is not reached: no checks inside such a run.
+  const uint64_t inner = static_cast<uint64_t>(pClipFrames - 1) << 32;
+  uint64_t pos = pPosition;
+  int i = 0;
+  while (i < pFrames) {
+    if (pos < inner && pStep > 0) {
+      const uint64_t run = (inner - pos + pStep - 1) / pStep;
+      const int n = static_cast<int>(std::min<uint64_t>(run, static_cast<uint64_t>(pFrames - i)));
+      for (int k = 0; k < n; ++k, ++i, pos += pStep) {
+        const int64_t index = static_cast<int64_t>(pos >> 32);
+        MixFrame<CHANNELS>(pSamples, index, index + 1, Frac(pos), pGain, pOut + 2 * i);
+      }
+    } else {
+      const int64_t index = static_cast<int64_t>(pos >> 32);
+      const int64_t next = index + 1 < pClipFrames ? index + 1 : (pLoop ? 0 : index);
+      MixFrame<CHANNELS>(pSamples, index, next, Frac(pos), pGain, pOut + 2 * i);
+      ++i;
+      pos += pStep;
+    }
+    if (pos >= pEnd) {
+      if (!pLoop) break;
+      pos %= pEnd;
+    }
+  }
+  pPosition = pos;
+  return i;
+}
+
+}  // namespace
+
+Mixer::Mixer() = default;
+Mixer::~Mixer() = default;
+
+uint64_t Mixer::StepFor(const AudioClip& pClip, float pPitch) {
+  const double pitch = std::clamp(static_cast<double>(pPitch), 0.0, static_cast<double>(kMaxPitch));
+  const double ratio = pitch * pClip.sampleRate() / kSampleRate;
+  return static_cast<uint64_t>(std::llround(ratio * kFixedOne));
+}
+
+Mixer::Voice* Mixer::Find(VoiceId pId) {
+  if (!pId || pId.slot >= _Voices.size()) return nullptr;
+  Voice& v = _Voices[pId.slot];
+  return v.active && v.generation == pId.generation ? &v : nullptr;
+}
+
+const Mixer::Voice* Mixer::Find(VoiceId pId) const { return const_cast<Mixer*>(this)->Find(pId); }
+
+void Mixer::Release(Voice& pVoice) {
+  pVoice.active = false;
+  pVoice.clip.reset();
+  if (++pVoice.generation == 0) pVoice.generation = 1;
+  _Free.push_back(static_cast<uint32_t>(&pVoice - _Voices.data()));
+  --_Active;
+}
+
+VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float pVolume, bool pLoop,
+                    int64_t pDelayFrames) {
+  if (!pClip || pClip->frames() == 0) return {};
+  const uint64_t step = StepFor(*pClip, pPitch);
+  const uint64_t end = static_cast<uint64_t>(pClip->frames()) << 32;
+  std::lock_guard lock(_Mutex);
+  uint32_t slot;
+  if (!_Free.empty()) {
+    slot = _Free.back();
+    _Free.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(_Voices.size());
+    _Voices.emplace_back();
+  }
+  Voice& v = _Voices[slot];
+  v.clip = std::move(pClip);
+  v.position = 0;
+  v.step = step;
+  v.end = end;
+  v.delay = std::max<int64_t>(pDelayFrames, 0);
+  v.pitch = pPitch;
+  v.volume = std::clamp(pVolume, 0.0f, 1.0f);
+  v.loop = pLoop;
+  v.active = true;
+  ++_Active;
+  return {slot, v.generation};
+}
+
+void Mixer::Stop(VoiceId pId) {
+  std::lock_guard lock(_Mutex);
+  if (Voice* v = Find(pId)) Release(*v);
+}
+
+void Mixer::StopAll() {
+  std::lock_guard lock(_Mutex);
+  for (Voice& v : _Voices) {
+    if (v.active) Release(v);
+  }
+}
+
+bool Mixer::IsPlaying(VoiceId pId) const {
+  std::lock_guard lock(_Mutex);
+  return Find(pId) != nullptr;
+}
+
+void Mixer::SetPitch(VoiceId pId, float pPitch) {
+  std::lock_guard lock(_Mutex);
+  if (Voice* v = Find(pId)) {
+    v->pitch = pPitch;
+    v->step = StepFor(*v->clip, pPitch);
+  }
+}
+
+void Mixer::SetVolume(VoiceId pId, float pVolume) {
+  std::lock_guard lock(_Mutex);
+  if (Voice* v = Find(pId)) v->volume = std::clamp(pVolume, 0.0f, 1.0f);
+}
+
+void Mixer::SetLoop(VoiceId pId, bool pLoop) {
+  std::lock_guard lock(_Mutex);
+  if (Voice* v = Find(pId)) v->loop = pLoop;
+}
+
+int Mixer::ActiveVoiceCount() const {
+  std::lock_guard lock(_Mutex);
+  return _Active;
+}
+
+float Mixer::masterVolume() const {
+  std::lock_guard lock(_Mutex);
+  return _MasterVolume;
+}
+
+void Mixer::SetMasterVolume(float pVolume) {
+  std::lock_guard lock(_Mutex);
+  _MasterVolume = std::clamp(pVolume, 0.0f, 1.0f);
+}
+
+int64_t Mixer::framesMixed() const {
+  std::lock_guard lock(_Mutex);
+  return _FramesMixed;
+}
+
+float Mixer::Limit(float pSample) {
+  const float a = std::fabs(pSample);
+  if (a <= kLimiterKnee) return pSample;
+  // Same slope as the identity at the knee, so loud passages bend instead of cracking.
+  constexpr float room = 1.0f - kLimiterKnee;
+  return std::copysign(kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room), pSample);
+}
+
+void Mixer::AdvanceVoice(Voice& pVoice, int64_t pFrames) {
+  const int64_t wait = std::min(pVoice.delay, pFrames);
+  pVoice.delay -= wait;
+  int64_t frames = pFrames - wait;
+  if (frames <= 0) return;
+  if (pVoice.loop) {
+    while (frames > 0) {
+      const int64_t chunk = std::min(frames, kAdvanceChunk);
+      pVoice.position = (pVoice.position + static_cast<uint64_t>(chunk) * pVoice.step) % pVoice.end;
+      frames -= chunk;
+    }
+    return;
+  }
+  if (pVoice.step == 0) return;  // pitch 0 holds the voice where it is
+  // Frames still to sound: the last one is the first whose position, once stepped, reaches the end.
+  const uint64_t remaining = (pVoice.end - pVoice.position + pVoice.step - 1) / pVoice.step;
+  if (static_cast<uint64_t>(frames) >= remaining) {
+    Release(pVoice);
+  } else {
+    pVoice.position += static_cast<uint64_t>(frames) * pVoice.step;
+  }
+}
+
+void Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
+  const int wait = static_cast<int>(std::min<int64_t>(pVoice.delay, pFrames));
+  pVoice.delay -= wait;
+  const int frames = pFrames - wait;
+  if (frames <= 0) return;
+  if (pVoice.volume == 0.0f || pVoice.step == 0) {
+    AdvanceVoice(pVoice, frames);  // silent either way; only the position matters
+    return;
+  }
+  const AudioClip& clip = *pVoice.clip;
+  float* out = pOut + 2 * wait;
+  const int rendered = clip.channels() == 1
+                           ? RenderFrames<1>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
+                                             pVoice.end, pVoice.loop, pVoice.volume, out, frames)
+                           : RenderFrames<2>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
+                                             pVoice.end, pVoice.loop, pVoice.volume, out, frames);
+  if (rendered < frames || (!pVoice.loop && pVoice.position >= pVoice.end)) Release(pVoice);
+}
+
+void Mixer::Mix(float* pOut, int pFrames) {
+  if (pFrames <= 0) return;
+  std::fill(pOut, pOut + static_cast<size_t>(pFrames) * kChannels, 0.0f);
+  float master;
+  {
+    std::lock_guard lock(_Mutex);
+    for (Voice& v : _Voices) {
+      if (v.active) RenderVoice(v, pOut, pFrames);
+    }
+    master = _MasterVolume;
+    _FramesMixed += pFrames;
+  }
+  const size_t count = static_cast<size_t>(pFrames) * kChannels;
+  for (size_t i = 0; i < count; ++i) pOut[i] = Limit(pOut[i] * master);
+}
+
+void Mixer::Advance(int64_t pFrames) {
+  if (pFrames <= 0) return;
+  std::lock_guard lock(_Mutex);
+  for (Voice& v : _Voices) {
+    if (v.active) AdvanceVoice(v, pFrames);
+  }
+  _FramesMixed += pFrames;
+}
+
+}  // namespace pebble

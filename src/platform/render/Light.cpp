@@ -1,0 +1,18 @@
+#include "platform/render/Light.h"
+
+#include "platform/scene/Scene.h"
+
+namespace pebble {
+
+Light* Light::main() {
+  Light* found = nullptr;
+  Scene::Current().ForEachComponent([&](Component& pComponent) {
+    if (found || !pComponent.isActiveAndEnabled()) return;
+    found = dynamic_cast<Light*>(&pComponent);
+  });
+  return found;
+}
+
+Vector3 Light::direction() const { return transform().forward(); }
+
+}  // namespace pebble

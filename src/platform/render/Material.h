@@ -1,0 +1,61 @@
+// A material: a shader name and named colour, float and texture properties, plus the main texture's placement.
+//
+// A new material holds "_Color" = white, the colour every shader here multiplies by. The main texture is also
+// the texture property "_MainTex". Reading a property that was never set gives clear black, 0 or no texture.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/core/Math.h"
+
+namespace pebble {
+
+class Texture;
+
+class Material {
+ public:
+  explicit Material(std::string pShader = "Standard");
+
+  const std::string& shader() const { return _Shader; }
+  const std::string& name() const { return _Name; }
+  void SetName(std::string pName) { _Name = std::move(pName); }
+
+  void SetColor(const std::string& pName, Color pValue) { _Colors[pName] = pValue; }
+  Color GetColor(const std::string& pName) const;
+  bool HasColor(const std::string& pName) const { return _Colors.count(pName) != 0; }
+
+  void SetFloat(const std::string& pName, float pValue) { _Floats[pName] = pValue; }
+  float GetFloat(const std::string& pName) const;
+  bool HasFloat(const std::string& pName) const { return _Floats.count(pName) != 0; }
+
+  void SetTexture(const std::string& pName, std::shared_ptr<Texture> pTexture);
+  std::shared_ptr<Texture> GetTexture(const std::string& pName) const;
+  bool HasTexture(const std::string& pName) const;
+
+  // "_Color".
+  Color color() const { return GetColor("_Color"); }
+  void SetColor(Color pValue) { SetColor("_Color", pValue); }
+
+  // Every property, for a renderer that sets its uniforms by name.
+  const std::map<std::string, Color>& colors() const { return _Colors; }
+  const std::map<std::string, float>& floats() const { return _Floats; }
+  const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return _Textures; }
+
+  std::shared_ptr<Texture> mainTexture;
+  Vector2 mainTextureOffset{0, 0};
+  Vector2 mainTextureScale{1, 1};  // uv on screen = uv × scale + offset
+  bool transparent = false;        // drawn after the opaque ones, back to front, alpha blended
+  int renderQueue = 0;             // within its pass, lower draws first
+
+ private:
+  std::string _Shader;
+  std::string _Name;
+  std::map<std::string, Color> _Colors;
+  std::map<std::string, float> _Floats;
+  std::map<std::string, std::shared_ptr<Texture>> _Textures;  // without "_MainTex", which is mainTexture
+};
+
+}  // namespace pebble

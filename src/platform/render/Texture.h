@@ -1,0 +1,60 @@
+// A texture's pixels in memory (RGBA8, row 0 at the bottom) for the renderer to upload.
+//
+// The renderer re-uploads when `version()` has moved since its last upload: call MarkDirty() after writing
+// pixels(). SetPixel and Fill mark it themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace pebble {
+
+// One RGBA8 pixel; its byte order is the upload order (r, g, b, a).
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Color32&, const Color32&) = default;
+};
+static_assert(sizeof(Color32) == 4);
+
+Color32 ToColor32(const Color& pColor);  // clamped to 0..1, rounded
+Color ToColor(Color32 pColor);
+
+enum class TextureFilter { POINT, BILINEAR };
+enum class TextureWrap { REPEAT, CLAMP };
+
+class Texture {
+ public:
+  Texture(int pWidth, int pHeight, std::string pName = {});
+
+  int width() const { return _Width; }
+  int height() const { return _Height; }
+  const std::string& name() const { return _Name; }
+
+  // width × height pixels, row by row from the bottom.
+  std::vector<Color32>& pixels() { return _Pixels; }
+  const std::vector<Color32>& pixels() const { return _Pixels; }
+
+  // Out-of-range coordinates read clear black and write nothing.
+  Color32 GetPixel(int pX, int pY) const;
+  void SetPixel(int pX, int pY, Color32 pColor);
+  void Fill(Color32 pColor);
+
+  uint64_t version() const { return _Version; }
+  void MarkDirty() { ++_Version; }
+
+  bool premultiplied = false;  // colour already multiplied by alpha: blend with one, one-minus-source-alpha
+  TextureFilter filter = TextureFilter::BILINEAR;
+  TextureWrap wrap = TextureWrap::REPEAT;
+
+ private:
+  int _Width;
+  int _Height;
+  std::string _Name;
+  std::vector<Color32> _Pixels;
+  uint64_t _Version = 1;  // 1, so a renderer that starts at 0 uploads once
+};
+
+}  // namespace pebble

@@ -1,0 +1,269 @@
+#include "progress/SaveDataHandler.h"
+
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveCodec.h"
+
+namespace pebble {
+
+namespace fs = std::filesystem;
+
+namespace {
+// _IsSaving changes only under this mutex, so a waiter cannot miss the worker's wake-up.
+struct SaveGate {
+  std::mutex mutex;
+  std::condition_variable ended;
+};
+SaveGate& TheGate() {
+  static SaveGate gate;
+  return gate;
+}
+
+std::optional<fs::path>& TheFullFileName() {
+  static std::optional<fs::path> name;
+  return name;
+}
+
+bool FileExists(const fs::path& pPath) {
+  std::error_code ec;
+  return !pPath.empty() && fs::symlink_status(pPath, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char text[32] = "unknown-time";
+  if (gmtime_r(&now, &utc)) std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+}  // namespace
+
+const fs::path& SaveDataHandler::FullFileName() {
+  std::optional<fs::path>& name = TheFullFileName();
+  // An empty root would make a relative path and scatter save files into the working folder.
+  if (!name) name = DataFolder::Root().empty() ? fs::path() : DataFolder::Path(FILE_NAME);
+  return *name;
+}
+
+void SaveDataHandler::WaitWhileSaving() {
+  std::unique_lock lock(TheGate().mutex);
+  TheGate().ended.wait(lock, [] { return !_IsSaving.load(); });
+}
+
+void SaveDataHandler::EndSaving() {
+  {
+    std::lock_guard lock(TheGate().mutex);
+    _IsSaving = false;
+  }
+  TheGate().ended.notify_all();
+}
+
+void SaveDataHandler::LoadSettings() {
+  const fs::path& path = FullFileName();
+  WaitWhileSaving();
+  if (!FileExists(path)) {
+    ClearSaveData();
+    // Nowhere to write: the new record lives in memory for this run.
+    if (!FileExists(path)) return;
+  }
+  std::shared_ptr<SaveDataInfo> loaded = DeSerializeObject();
+  if (loaded) {
+    Data = std::move(loaded);
+    return;
+  }
+  // DeSerializeObject has moved the unreadable file aside: the new record is written beside it.
+  ClearSaveData();
+}
+
+void SaveDataHandler::SaveSettings() {
+  if (!Data) {
+    Log::Error("SaveSettings called before a player record was loaded; nothing saved");
+    return;
+  }
+  SerializeObject(*Data);
+}
+
+void SaveDataHandler::ClearSaveData() {
+  auto record = std::make_shared<SaveDataInfo>();
+  record->HighScore = 0;
+  record->I_Clocks = 2;
+  record->I_Fertilizers = 2;
+  record->I_Vitamins = 0;
+  record->I_Storms = 3;
+  record->CompletedIndexes = {};
+  record->VolumeBackground = 50;
+  record->Hash = {};
+  record->PlayerXP = 0;
+  Data = std::move(record);
+  SettingsStore::Current().SetInt("TUTORIAL_ACTIVE", 1);
+  SaveSettings();
+}
+
+void SaveDataHandler::ResetSaveGame() {
+  ClearSaveData();
+  SaveSettings();
+}
+
+void SaveDataHandler::SetHashInt(const std::string& pKey, int32_t pValue) {
+  if (!Data) {
+    Log::Error("SetHashInt " + pKey + " before a player record was loaded; ignored");
+    return;
+  }
+  Data->Hash[pKey] = pValue;
+}
+
+int32_t SaveDataHandler::GetHashInt(const std::string& pKey) {
+  if (Data) {
+    auto found = Data->Hash.find(pKey);
+    if (found != Data->Hash.end()) return found->second;
+  }
+  Log::Error(pKey + " NOT PRESENT IN HASH");
+  return 0;
+}
+
+bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
+  const fs::path& path = FullFileName();  // fixed here, on this thread, before the worker reads it
+  {
+    std::unique_lock lock(TheGate().mutex);
+    TheGate().ended.wait(lock, [] { return !_IsSaving.load(); });
+    _IsSaving = true;
+  }
+  // The worker reads the caller's record without a copy: this thread is blocked in join() meanwhile.
+  bool ok = false;
+  std::string error;
+  try {
+    std::thread worker([&objectToSerialize, &ok, &error] { ok = SaveFileOnOtherThread(objectToSerialize, error); });
+    worker.join();
+  } catch (const std::system_error& e) {
+    // No worker ran, so nobody else will clear the flag.
+    EndSaving();
+    error = std::string("cannot start the save thread: ") + e.what();
+  }
+  if (!ok) {
+    Log::Error("Cannot save the player record to " + path.string() + ": " + error);
+    return false;
+  }
+  if (Trace::Enabled()) TraceSaved(objectToSerialize);
+  return true;
+}
+
+bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError) {
+  _IsSaving = true;
+  bool ok = false;
+  try {
+    const std::optional<fs::path>& name = TheFullFileName();  // set by SerializeObject before the start
+    const fs::path path = name ? *name : fs::path();
+    if (path.empty()) {
+      pError = "no data folder (neither XDG_DATA_HOME nor a home folder is known)";
+    } else {
+      // Made here rather than once at start-up, so a folder removed while the game runs comes back.
+      std::error_code ec;
+      fs::create_directories(path.parent_path(), ec);
+      if (ec) {
+        pError = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+      } else {
+        std::vector<std::byte> bytes = SaveCodec::Encode(objectToSerialize);
+        ok = WriteFileAtomically(path, bytes, &pError);
+      }
+    }
+  } catch (const std::exception& e) {
+    pError = e.what();
+    ok = false;
+  } catch (...) {
+    pError = "unknown failure";
+    ok = false;
+  }
+  EndSaving();
+  return ok;
+}
+
+std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
+  const fs::path& path = FullFileName();
+  WaitWhileSaving();
+  if (!FileExists(path)) {
+    ClearSaveData();
+    if (!FileExists(path)) return Data;  // not writable: the default record, in memory only
+  }
+  WaitWhileSaving();
+
+  std::string error;
+  std::optional<SaveDataInfo> record;
+  if (std::optional<std::vector<std::byte>> bytes = ReadWholeFile(path, &error)) {
+    record = SaveCodec::Decode(*bytes, &error);
+  }
+  if (record) return std::make_shared<SaveDataInfo>(std::move(*record));
+
+  std::string message = "Cannot read the player record " + path.string() + ": " + error;
+  std::string keptAs;
+  if (KeepUnreadableFile(keptAs)) message += "; kept it as " + keptAs + " and starting from a new record";
+  else message += "; starting from a new record";
+  Log::Error(message);
+  return nullptr;
+}
+
+bool SaveDataHandler::KeepUnreadableFile(std::string& pKeptAs) {
+  const fs::path& path = FullFileName();
+  const std::string base = path.string() + ".unreadable-" + UtcStamp();
+  // Several bad loads within one second must not overwrite each other's copies.
+  for (int n = 1; n < 1000; ++n) {
+    fs::path candidate = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (FileExists(candidate)) continue;
+    std::error_code ec;
+    fs::rename(path, candidate, ec);
+    if (ec) {
+      pKeptAs.clear();
+      Log::Error("Cannot keep the unreadable player record as " + candidate.string() + ": " + ec.message());
+      return false;
+    }
+    pKeptAs = candidate.string();
+    return true;
+  }
+  Log::Error("Cannot keep the unreadable player record: too many kept copies beside " + path.string());
+  return false;
+}
+
+void SaveDataHandler::TraceSaved(const SaveDataInfo& pRecord) {
+  std::string list = "[";
+  for (size_t i = 0; i < pRecord.CompletedIndexes.size(); ++i) {
+    if (i) list += ',';
+    list += std::to_string(pRecord.CompletedIndexes[i]);
+  }
+  list += ']';
+  std::string table = "{";
+  for (const auto& [key, value] : pRecord.Hash) {
+    if (table.size() > 1) table += ',';
+    Trace::AppendQuoted(table, key);
+    table += ':' + std::to_string(value);
+  }
+  table += '}';
+  Trace::Event("save")
+      .Int("HighScore", pRecord.HighScore)
+      .Int("I_Clocks", pRecord.I_Clocks)
+      .Int("I_Fertilizers", pRecord.I_Fertilizers)
+      .Int("I_Vitamins", pRecord.I_Vitamins)
+      .Int("I_Storms", pRecord.I_Storms)
+      .Int("PlayerXP", pRecord.PlayerXP)
+      .Json("CompletedIndexes", list)
+      .Int("VolumeBackground", pRecord.VolumeBackground)
+      .Json("Hash", table)
+      .Emit();
+}
+
+void SaveDataHandler::ResetForTests() {
+  WaitWhileSaving();
+  Data.reset();
+  TheFullFileName().reset();
+  _IsSaving = false;
+}
+
+}  // namespace pebble

@@ -1,0 +1,64 @@
+// The class-wide keeper of the player record: loads it at scene start, holds the one shared copy, saves it.
+//
+// Game code changes fields of Data directly and then calls SaveSettings:
+//   SaveDataHandler::Data->I_Clocks--;
+//   SaveDataHandler::SaveSettings();
+// Frame thread only. A save runs on a short-lived worker thread while the caller waits, so it is complete
+// (or has failed with one error line) when SaveSettings returns; the file is replaced atomically, never torn.
+// A file that cannot be decoded is kept aside as savedata2.bytes.unreadable-<UTC time>[-n] and the player
+// starts from the default record. Without a usable data folder the game runs on in memory: each save logs
+// one error, a load gives the default record.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "progress/SaveDataInfo.h"
+
+namespace pebble {
+
+class SaveDataHandler {
+ public:
+  SaveDataHandler() = delete;
+
+  static constexpr const char* FILE_NAME = "savedata2.bytes";
+
+  // The data folder's savedata2.bytes, fixed when first asked for; empty when there is no data folder.
+  static const std::filesystem::path& FullFileName();
+
+  // The one shared record; empty until LoadSettings or ClearSaveData.
+  static inline std::shared_ptr<SaveDataInfo> Data;
+  // True while a write of the file is in flight.
+  static inline std::atomic<bool> _IsSaving{false};
+
+  static void LoadSettings();
+  static void SaveSettings();
+  static void ClearSaveData();  // Data becomes a new player's record, already saved; "TUTORIAL_ACTIVE" = 1
+  static void ResetSaveGame();
+  static void SetHashInt(const std::string& pKey, int32_t pValue);  // no save is made
+  static int32_t GetHashInt(const std::string& pKey);               // 0 and an error line when absent
+
+  // The number of completed clovers, the player's level; 0 before a record is loaded.
+  static int CompletedCount() { return Data ? static_cast<int>(Data->CompletedIndexes.size()) : 0; }
+
+  // Writes the record through the worker thread and waits for it; false after a failed write.
+  static bool SerializeObject(const SaveDataInfo& objectToSerialize);
+  // The worker's body: encodes and writes the file. Touches no log or trace (neither is thread-safe):
+  // a failure's description goes to pError for the caller to log.
+  static bool SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError);
+  // The record in the file, or nullptr (with an error line) when it cannot be read or decoded.
+  static std::shared_ptr<SaveDataInfo> DeSerializeObject();
+
+  // Tests: waits for a write in flight, forgets Data and the file name (the data folder is read again).
+  static void ResetForTests();
+
+ private:
+  static void WaitWhileSaving();
+  static void EndSaving();
+  static bool KeepUnreadableFile(std::string& pKeptAs);
+  static void TraceSaved(const SaveDataInfo& pRecord);
+};
+
+}  // namespace pebble

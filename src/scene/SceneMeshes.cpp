@@ -1,0 +1,248 @@
+#include "scene/SceneMeshes.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+
+namespace pebble::SceneMeshes {
+
+namespace {
+
+// Mesh data under construction; Add() winds every triangle towards pFront, so callers need not track winding.
+struct Builder {
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<uint32_t> triangles;
+
+  uint32_t Vertex(Vector3 pPosition, Vector2 pUv, Color pColor = Color::White()) {
+    vertices.push_back(pPosition);
+    uv.push_back(pUv);
+    colors.push_back(pColor);
+    return static_cast<uint32_t>(vertices.size() - 1);
+  }
+  void Add(uint32_t pA, uint32_t pB, uint32_t pC, Vector3 pFront) {
+    const Vector3 n = glm::cross(vertices[pB] - vertices[pA], vertices[pC] - vertices[pA]);
+    if (glm::dot(n, pFront) < 0.0f) std::swap(pB, pC);
+    triangles.insert(triangles.end(), {pA, pB, pC});
+  }
+  // A fan from pCenter over a closed outline.
+  void Fan(Vector3 pCenter, const std::vector<Vector3>& pOutline, Vector3 pFront, Color pColor,
+           Vector2 (*pUvOf)(Vector3)) {
+    const uint32_t c = Vertex(pCenter, pUvOf(pCenter), pColor);
+    const uint32_t first = static_cast<uint32_t>(vertices.size());
+    for (const Vector3& p : pOutline) Vertex(p, pUvOf(p), pColor);
+    const uint32_t n = static_cast<uint32_t>(pOutline.size());
+    for (uint32_t i = 0; i < n; ++i) Add(c, first + i, first + (i + 1) % n, pFront);
+  }
+  void QuadXY(Vector2 pMin, Vector2 pMax, float pZ, Color pColor, Vector2 (*pUvOf)(Vector3)) {
+    const Vector3 p[4] = {{pMin.x, pMin.y, pZ}, {pMax.x, pMin.y, pZ}, {pMax.x, pMax.y, pZ}, {pMin.x, pMax.y, pZ}};
+    uint32_t i[4];
+    for (int k = 0; k < 4; ++k) i[k] = Vertex(p[k], pUvOf(p[k]), pColor);
+    Add(i[0], i[1], i[2], {0, 0, 1});
+    Add(i[0], i[2], i[3], {0, 0, 1});
+  }
+
+  std::shared_ptr<Mesh> Make(const char* pName, bool pWithColors, bool pSmoothNormals, Vector3 pFlatNormal) {
+    auto mesh = std::make_shared<Mesh>(pName);
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->SetUV(uv);
+    if (pWithColors) mesh->SetColors(colors);
+    if (pSmoothNormals) {
+      mesh->RecalculateNormals();
+    } else {
+      mesh->SetNormals(std::vector<Vector3>(vertices.size(), pFlatNormal));
+    }
+    return mesh;
+  }
+};
+
+// Planar uvs: the x-y square of side 2 around the origin, and the top view of the x-z square of side 2.
+Vector2 UvXY(Vector3 p) { return {p.x * 0.5f + 0.5f, p.y * 0.5f + 0.5f}; }
+Vector2 UvXZ(Vector3 p) { return {p.x * 0.5f + 0.5f, p.z * 0.5f + 0.5f}; }
+
+// Leaf uvs span the leaf's own box (1.3 x 1.8), so the whole face shows one atlas cell.
+constexpr float kLeafHalfWidth = 0.65f;
+constexpr float kLeafHalfLength = 0.9f;
+Vector2 UvLeaf(Vector3 p) { return {p.x / (2.0f * kLeafHalfWidth) + 0.5f, p.y / (2.0f * kLeafHalfLength) + 0.5f}; }
+
+constexpr float kDropRadius = 0.6f;
+constexpr float kDropHeight = 0.25f;
+Vector2 UvDrop(Vector3 p) { return {p.x / (2.0f * kDropRadius) + 0.5f, p.z / (2.0f * kDropRadius) + 0.5f}; }
+
+std::shared_ptr<Mesh> MakeLeaf() {
+  // The classic heart curve, its point as the leaf's base and its notch as the tip; x mirrored so the outline runs
+  // counter-clockwise seen from the front. The curve spans x -16..16 and y -17..12.
+  constexpr int kPoints = 64;
+  std::vector<Vector3> outline;
+  for (int i = 0; i < kPoints; ++i) {
+    const float t = 2.0f * kPi * static_cast<float>(i) / kPoints;
+    const float s = std::sin(t);
+    const float x = -16.0f * s * s * s;
+    const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+    outline.push_back({x / 16.0f * kLeafHalfWidth, (y + 2.5f) / 14.5f * kLeafHalfLength, 0.0f});
+  }
+  Builder b;
+  b.Fan({0, -0.1f, 0}, outline, {0, 0, 1}, Color::White(), UvLeaf);
+  return b.Make("Leaf", false, false, {0, 0, 1});
+}
+
+std::shared_ptr<Mesh> MakeDrop() {
+  constexpr int kRings = 6;
+  constexpr int kSegments = 32;
+  Builder b;
+  const uint32_t top = b.Vertex({0, kDropHeight, 0}, UvDrop({0, 0, 0}));
+  std::vector<uint32_t> previous(kSegments, top);
+  for (int r = 1; r <= kRings; ++r) {
+    const float phi = 0.5f * kPi * static_cast<float>(r) / kRings;
+    std::vector<uint32_t> ring;
+    for (int s = 0; s < kSegments; ++s) {
+      const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+      const Vector3 p{kDropRadius * std::sin(phi) * std::cos(a), kDropHeight * std::cos(phi),
+                      kDropRadius * std::sin(phi) * std::sin(a)};
+      ring.push_back(b.Vertex(p, UvDrop(p)));
+    }
+    for (int s = 0; s < kSegments; ++s) {
+      const int n = (s + 1) % kSegments;
+      // Outwards is away from the base's centre.
+      const Vector3 out = b.vertices[ring[s]] + b.vertices[ring[n]];
+      if (r == 1) {
+        b.Add(top, ring[s], ring[n], out + Vector3(0, 1, 0));
+      } else {
+        b.Add(previous[s], ring[s], ring[n], out);
+        b.Add(previous[s], ring[n], previous[n], out);
+      }
+    }
+    previous = std::move(ring);
+  }
+  return b.Make("Drop", false, true, {});
+}
+
+void AddPetals(Builder& pBuilder, int pCount, float pAngleOffset, float pDistance, float pLength, float pWidth,
+               float pLift) {
+  constexpr int kPoints = 20;
+  for (int i = 0; i < pCount; ++i) {
+    const float a = pAngleOffset + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(pCount);
+    const float ca = std::cos(a), sa = std::sin(a);
+    std::vector<Vector3> outline;
+    for (int k = 0; k < kPoints; ++k) {
+      const float s = 2.0f * kPi * static_cast<float>(k) / kPoints;
+      const float u = pDistance + pLength * std::cos(s);
+      const float w = pWidth * std::sin(s);
+      outline.push_back({u * ca - w * sa, pLift, u * sa + w * ca});
+    }
+    pBuilder.Fan({pDistance * ca, pLift, pDistance * sa}, outline, {0, 1, 0}, Color::White(), UvXZ);
+  }
+}
+
+std::shared_ptr<Mesh> MakeFlowerPetals() {
+  Builder b;
+  AddPetals(b, 6, 0.0f, 0.55f, 0.45f, 0.25f, 0.0f);
+  return b.Make("FlowerPetals", false, false, {0, 1, 0});
+}
+
+std::shared_ptr<Mesh> MakeFlowerPetalsInner() {
+  Builder b;
+  AddPetals(b, 5, 0.2f * kPi, 0.35f, 0.3f, 0.18f, 0.03f);
+  return b.Make("FlowerPetalsInner", false, false, {0, 1, 0});
+}
+
+std::shared_ptr<Mesh> MakeWatchFace() {
+  const Color dial{0.98f, 0.96f, 0.88f, 1};
+  const Color ink{0.12f, 0.12f, 0.14f, 1};
+  constexpr int kSegments = 48;
+  Builder b;
+  std::vector<Vector3> rim;
+  for (int s = 0; s < kSegments; ++s) {
+    const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+    rim.push_back({0.92f * std::cos(a), 0.92f * std::sin(a), 0.0f});
+  }
+  b.Fan({0, 0, 0}, rim, {0, 0, 1}, dial, UvXY);
+  // The bezel: a dark ring from 0.92 to 1.
+  for (int s = 0; s < kSegments; ++s) {
+    const float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
+    const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+    const Vector3 p[4] = {{0.92f * std::cos(a0), 0.92f * std::sin(a0), 0},
+                          {1.0f * std::cos(a0), 1.0f * std::sin(a0), 0},
+                          {1.0f * std::cos(a1), 1.0f * std::sin(a1), 0},
+                          {0.92f * std::cos(a1), 0.92f * std::sin(a1), 0}};
+    uint32_t i[4];
+    for (int k = 0; k < 4; ++k) i[k] = b.Vertex(p[k], UvXY(p[k]), ink);
+    b.Add(i[0], i[1], i[2], {0, 0, 1});
+    b.Add(i[0], i[2], i[3], {0, 0, 1});
+  }
+  // Hour marks, a hair in front of the dial; the quarters longer.
+  for (int h = 0; h < 12; ++h) {
+    const float a = 2.0f * kPi * static_cast<float>(h) / 12.0f;
+    const float inner = h % 3 == 0 ? 0.68f : 0.78f;
+    const Vector2 dir{std::sin(a), std::cos(a)};
+    const Vector2 side{dir.y * 0.03f, -dir.x * 0.03f};
+    const Vector2 q[4] = {dir * inner - side, dir * inner + side, dir * 0.88f + side, dir * 0.88f - side};
+    uint32_t i[4];
+    for (int k = 0; k < 4; ++k) {
+      const Vector3 p{q[k].x, q[k].y, 0.002f};
+      i[k] = b.Vertex(p, UvXY(p), ink);
+    }
+    b.Add(i[0], i[1], i[2], {0, 0, 1});
+    b.Add(i[0], i[2], i[3], {0, 0, 1});
+  }
+  return b.Make("WatchFace", true, false, {0, 0, 1});
+}
+
+std::shared_ptr<Mesh> MakeHand(const char* pName, float pLength, float pWidth) {
+  Builder b;
+  const Vector3 p[4] = {
+      {-pWidth, -0.12f, 0}, {pWidth, -0.12f, 0}, {pWidth * 0.4f, pLength, 0}, {-pWidth * 0.4f, pLength, 0}};
+  uint32_t i[4];
+  for (int k = 0; k < 4; ++k) i[k] = b.Vertex(p[k], UvXY(p[k]));
+  b.Add(i[0], i[1], i[2], {0, 0, 1});
+  b.Add(i[0], i[2], i[3], {0, 0, 1});
+  return b.Make(pName, false, false, {0, 0, 1});
+}
+
+std::shared_ptr<Mesh> MakeQuad() {
+  Builder b;
+  b.QuadXY({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Color::White(),
+           [](Vector3 p) { return Vector2(p.x + 0.5f, p.y + 0.5f); });
+  return b.Make("Quad", false, false, {0, 0, 1});
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Leaf() {
+  static const std::shared_ptr<Mesh> mesh = MakeLeaf();
+  return mesh;
+}
+std::shared_ptr<Mesh> Drop() {
+  static const std::shared_ptr<Mesh> mesh = MakeDrop();
+  return mesh;
+}
+std::shared_ptr<Mesh> FlowerPetals() {
+  static const std::shared_ptr<Mesh> mesh = MakeFlowerPetals();
+  return mesh;
+}
+std::shared_ptr<Mesh> FlowerPetalsInner() {
+  static const std::shared_ptr<Mesh> mesh = MakeFlowerPetalsInner();
+  return mesh;
+}
+std::shared_ptr<Mesh> WatchFace() {
+  static const std::shared_ptr<Mesh> mesh = MakeWatchFace();
+  return mesh;
+}
+std::shared_ptr<Mesh> WatchMinuteHand() {
+  static const std::shared_ptr<Mesh> mesh = MakeHand("WatchMinuteHand", 0.62f, 0.06f);
+  return mesh;
+}
+std::shared_ptr<Mesh> WatchSecondHand() {
+  static const std::shared_ptr<Mesh> mesh = MakeHand("WatchSecondHand", 0.85f, 0.03f);
+  return mesh;
+}
+std::shared_ptr<Mesh> Quad() {
+  static const std::shared_ptr<Mesh> mesh = MakeQuad();
+  return mesh;
+}
+
+}  // namespace pebble::SceneMeshes

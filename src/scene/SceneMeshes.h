@@ -1,0 +1,35 @@
+// Procedural meshes of the scene: the clover's leaf and drop, the flower, the watch, and a few simple shapes.
+//
+// Each is built once per program run and shared by every renderer that shows it (meshes are never written after
+// they are made). Flat pieces that carry a picture have uvs covering 0..1 over their whole face, so a material's
+// main-texture offset and scale pick one atlas cell.
+#pragma once
+
+#include <memory>
+
+namespace pebble {
+
+class Mesh;
+
+namespace SceneMeshes {
+
+// A heart-shaped clover leaf in the local x-y plane, its face towards +z, base at y = -0.9, notched tip at
+// y = +0.9, 1.3 wide: a holder turned by Euler (270, ...) lays it flat, face up, tip outwards.
+std::shared_ptr<Mesh> Leaf();
+// A low round dome of radius 0.6 and height 0.25 on the x-z plane, facing +y; uv = the top view (v along +z).
+std::shared_ptr<Mesh> Drop();
+// A ring of six petals of radius 1 on the x-z plane, facing +y.
+std::shared_ptr<Mesh> FlowerPetals();
+// Five shorter petals, lifted a little, to lie over FlowerPetals turned by 36 degrees.
+std::shared_ptr<Mesh> FlowerPetalsInner();
+// The watch's dial: a disc of radius 1 in the x-y plane facing +z, rim and twelve hour marks in vertex colours,
+// twelve o'clock along +y.
+std::shared_ptr<Mesh> WatchFace();
+// A tapered hand from just behind the pivot to y = pLength (a dial radius is 1), in the x-y plane facing +z.
+std::shared_ptr<Mesh> WatchMinuteHand();
+std::shared_ptr<Mesh> WatchSecondHand();
+// A unit square centred on the origin in the x-y plane, facing +z.
+std::shared_ptr<Mesh> Quad();
+
+}  // namespace SceneMeshes
+}  // namespace pebble

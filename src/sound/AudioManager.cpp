@@ -1,0 +1,132 @@
+#include "sound/AudioManager.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+
+namespace pebble {
+
+WeakRef<AudioManager> AudioManager::ms_Instance;
+
+AudioManager* AudioManager::Instance() {
+  if (!ms_Instance) ms_Instance.Reset(Scene::Current().FindObjectOfType<AudioManager>());
+  if (!ms_Instance) {
+    GameObject& o = Scene::Current().CreateObject("Audio Manager");
+    o.AddComponent<AudioManager>();
+    ms_Instance.Reset(Scene::Current().FindObjectOfType<AudioManager>());
+  }
+  return ms_Instance.Get();
+}
+
+void AudioManager::Init(const std::string& pAudioPath) {
+  AudioPath = pAudioPath;
+  Resources::LoadAllAudioClips(pAudioPath);
+  LoadAudioPool({"correct", "wrong"}, {2, 2});
+}
+
+void AudioManager::LoadAudioPool(const std::vector<std::string>& pPreloaded, const std::vector<int>& pCount) {
+  for (size_t i = 0; i < pPreloaded.size() && i < pCount.size(); ++i) {
+    std::vector<AudioSource*> list;
+    for (int n = 0; n < pCount[i]; ++n) {
+      AudioSource& s = gameObject().AddComponent<AudioSource>();
+      s.clip = Resources::LoadAudioClip(AudioPath + pPreloaded[i]);
+      if (s.clip) list.push_back(&s);
+    }
+    if (!list.empty()) _AudioPool[pPreloaded[i]] = std::move(list);
+  }
+}
+
+AudioSource& AudioManager::NewSource(const std::string& pName) {
+  AudioSource& s = gameObject().AddComponent<AudioSource>();
+  s.clip = Resources::LoadAudioClip(AudioPath + pName);
+  return s;
+}
+
+AudioSource* AudioManager::GetSourceFromPool(const std::string& pName) {
+  auto it = _AudioPool.find(pName);
+  if (it == _AudioPool.end()) {
+    AudioSource& s = NewSource(pName);
+    _AudioPool.emplace(pName, std::vector<AudioSource*>{&s});
+    return &s;
+  }
+  for (AudioSource* s : it->second) {
+    if (!s->isPlaying()) return s;
+  }
+  AudioSource& s = NewSource(pName);
+  it->second.push_back(&s);
+  return &s;
+}
+
+float AudioManager::GetSoundDelay(const std::string& pName) const {
+  auto it = _AudioTimes.find(pName);
+  if (it == _AudioTimes.end()) return 0.0f;
+  float t = Time::timeSinceLevelLoad();
+  int n = 0;
+  while (t < it->second + 0.02f) {
+    ++n;
+    t += 0.02f;
+  }
+  return static_cast<float>(n) * 0.08f;
+}
+
+void AudioManager::Play(const std::string& pName, Settings pSettings, float pPitch, float pVolume) {
+  const float delay = GetSoundDelay(pName);
+  if (delay > _MaxSoundDelay) return;
+  AudioSource* source = GetSourceFromPool(pName);
+  if (pSettings != Settings::NONE) source->pitch = pPitch;
+  if (pSettings == Settings::PITCH_VOLUME) source->volume = pVolume;
+  source->PlayDelayed(delay);
+  _AudioTimes.insert_or_assign(pName, delay + Time::timeSinceLevelLoad());
+  if (Trace::Enabled()) {
+    Trace::Event("sound").Str("name", pName).Num("pitch", source->pitch.get()).Num("volume", source->volume.get()).Emit();
+  }
+}
+
+void AudioManager::PlaySound(const std::string& pName) { Play(pName, Settings::NONE, 1.0f, 1.0f); }
+
+void AudioManager::PlaySound(const std::string& pName, float pPitch) { Play(pName, Settings::PITCH, pPitch, 1.0f); }
+
+void AudioManager::PlaySound(const std::string& pName, float pPitch, float pVolume) {
+  Play(pName, Settings::PITCH_VOLUME, pPitch, pVolume);
+}
+
+void AudioManager::PlaySoundWithSemitoneOffset(const std::string& pName, int pSemitoneOffset) {
+  Play(pName, Settings::PITCH, std::pow(1.05946f, static_cast<float>(pSemitoneOffset)), 1.0f);
+}
+
+void AudioManager::PlayHackedSound(const std::string& pName, float pPitch) {
+  AudioSource* source = GetSourceFromPool(pName);
+  source->pitch = pPitch;
+  source->volume = 1.0f;
+  source->Play();
+  if (Trace::Enabled()) Trace::Event("sound").Str("name", pName).Num("pitch", pPitch).Num("volume", 1.0).Emit();
+}
+
+void AudioManager::PlaySoundWithDelay(const std::string& pName, float pSeconds) {
+  StartSequence(DelayedPlaySound(pName, pSeconds));
+}
+
+Sequence AudioManager::DelayedPlaySound(std::string pName, float pSeconds) {
+  co_await Wait(pSeconds);
+  PlaySound(pName);
+}
+
+AudioSource* AudioManager::PlaySoundLoop(const std::string& pName) {
+  AudioSource& s = NewSource(pName);
+  if (!s.clip) return nullptr;
+  s.loop = true;
+  s.Play();
+  return &s;
+}
+
+const std::vector<AudioSource*>* AudioManager::PoolOf(const std::string& pName) const {
+  auto it = _AudioPool.find(pName);
+  return it == _AudioPool.end() ? nullptr : &it->second;
+}
+
+}  // namespace pebble

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/AutoplayBot.h"
+#include "app/CommandLine.h"
+#include "support/GameFixture.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+
+class AutoplayTest : public GameFixture {
+ protected:
+  void BootWithBot(float pAccuracy) {
+    bot = std::make_unique<AutoplayBot>(pAccuracy, 7);
+    auto backend = std::make_unique<HeadlessBackend>();
+    headless = backend.get();
+    engine = std::make_unique<Engine>(std::move(backend));
+    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+  }
+  // Runs until a results screen is up, at most pSeconds of simulated time.
+  bool PlayUntilResults(double pSeconds) {
+    for (int i = 0; i < static_cast<int>(pSeconds * 60); ++i) {
+      Step();
+      CloverManager& m = M();
+      if (m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf()) return true;
+    }
+    return false;
+  }
+  std::unique_ptr<AutoplayBot> bot;
+};
+
+TEST_F(AutoplayTest, NewPlayerWinsTheFirstCloverAndTheNextRunIsHarder) {
+  BootWithBot(1.0f);
+  bot->SetReplay(false);
+  ASSERT_TRUE(PlayUntilResults(120));
+  CloverManager& m = M();
+  EXPECT_TRUE(m._PostGameSuccessContainer->activeSelf());
+  EXPECT_EQ(Count("answer", "\"correct\":true"), 10);
+  EXPECT_EQ(Count("answer", "\"correct\":false"), 0);
+  EXPECT_EQ(Count("sound", "\"name\":\"voices/congratulations\""), 1);
+  EXPECT_EQ(m._Score, 500);
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), 1);
+
+  bot->SetReplay(true);  // the bot presses play again: the next run starts at once
+  for (int i = 0; i < 120 && M()._NumClovers == 4; ++i) Step();
+  EXPECT_EQ(M()._NumClovers, 5);
+  EXPECT_EQ(M()._D_ScoreToAchieve, 1000);
+  EXPECT_EQ(M()._Drops.size(), 5u);
+}
+
+TEST_F(AutoplayTest, BotThatAlwaysErrsLosesWithNothing) {
+  BootWithBot(0.0f);
+  bot->SetReplay(false);
+  ASSERT_TRUE(PlayUntilResults(200));
+  CloverManager& m = M();
+  EXPECT_TRUE(m._PostGameContainer->activeSelf());
+  EXPECT_EQ(m._PostGameResultsNew->text(), "You scored 0 points");
+  EXPECT_EQ(Count("answer", "\"correct\":true"), 0);
+  EXPECT_GT(Count("answer", "\"correct\":false"), 0);
+}
+
+TEST(CommandLineTest, ParsesOptionsAndRejectsBadValues) {
+  auto ok = ParseCommandLine({"--headless", "--seed", "42", "--autoplay=0.5", "--games", "3", "--trace=t.jsonl"});
+  ASSERT_TRUE(ok.options) << ok.error;
+  EXPECT_TRUE(ok.options->headless);
+  EXPECT_EQ(*ok.options->seed, 42u);
+  EXPECT_FLOAT_EQ(ok.options->accuracy, 0.5f);
+  EXPECT_EQ(ok.options->games, 3);
+  EXPECT_EQ(ok.options->traceFile, "t.jsonl");
+  const std::vector<std::vector<std::string>> bad = {
+      {"--seed"}, {"--seed", "-1"}, {"--games", "0"}, {"--autoplay=2"}, {"--max-seconds", "x"}, {"--bogus"},
+      {"--data-dir"}};
+  for (const auto& args : bad) {
+    auto r = ParseCommandLine(args);
+    EXPECT_FALSE(r.options) << args[0];
+    EXPECT_NE(r.error.find(args[0].substr(0, args[0].find('='))), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace pebble

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "game/CloverDrop.h"
+#include "game/CloverTimer.h"
+#include "platform/canvas/Graphic.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+
+class GameFlowTest : public GameFixture {
+ protected:
+  // Scene-clock time of the first trace line of an event containing pFragment, or -1.
+  double TimeOf(const std::string& pEvent, const std::string& pFragment) const {
+    for (const std::string& l : trace) {
+      if (l.find("\"event\":\"" + pEvent + "\"") == std::string::npos || l.find(pFragment) == std::string::npos) {
+        continue;
+      }
+      const size_t at = l.find("\"time\":");
+      return std::stod(l.substr(at + 7));
+    }
+    return -1;
+  }
+  void AnswerRight() {
+    CloverManager& m = M();
+    for (CloverDrop* d : m._Drops) {
+      if (d->ID == m._CenterDrop->ID) {
+        m.ChooseDrop(d);
+        return;
+      }
+    }
+    m.GoButtonClicked();
+  }
+  // Plays turns right until the game is complete.
+  void WinGame() {
+    for (int guard = 0; guard < 100000 && !M()._GameComplete; ++guard) {
+      if (M()._CanGiveAnswer && !M()._GaveAnswer) AnswerRight();
+      Step();
+    }
+  }
+};
+
+TEST_F(GameFlowTest, MenuThenCountInThenTurns) {
+  Boot();
+  CloverManager& m = M();
+  EXPECT_TRUE(m._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(m._GoCollider->gameObject().activeSelf());
+  Tap(m._MenuMainStartButton->gameObject());
+  Step();
+  const double start = TimeOf("text", "\"text\":\"Ready\"");
+  ASSERT_GE(start, 0);
+  EXPECT_FALSE(m._MenuMainContainer->activeSelf());
+  StepSeconds(5);
+  EXPECT_NEAR(TimeOf("text", "\"text\":\"Set\"") - start, 1.0, 0.02);
+  EXPECT_NEAR(TimeOf("text", "\"text\":\"Go\"") - start, 2.0, 0.02);
+  EXPECT_NEAR(TimeOf("text", "\"object\":\"_DebugText\",\"text\":\"\"") - start, 3.0, 0.02);
+  EXPECT_NEAR(TimeOf("turn", "") - start, 3.4, 0.02);
+  EXPECT_EQ(Count("sound", "\"name\":\"beep1\""), 3);
+  EXPECT_TRUE(m._GoCollider->gameObject().activeSelf());
+  EXPECT_TRUE(m._CanGiveAnswer);  // answerable 1 s after the turn was built
+  EXPECT_NEAR(m._Timer->GetTimeLeft(), 57.0f, 0.05f);
+}
+
+TEST_F(GameFlowTest, BackKeyPausesResumesAndNeverQuitsDuringAGame) {
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(1.0);
+  headless->QueueKey(KeyCode::ESCAPE);  // during the count-in: nothing
+  Step();
+  EXPECT_FALSE(M()._IsPaused);
+  EXPECT_FALSE(engine->QuitRequested());
+
+  StepSeconds(2.7);  // after "Go", between turns: not answerable, and the hidden main menu is the active screen
+  ASSERT_TRUE(M()._GameStarted);
+  ASSERT_FALSE(M()._CanGiveAnswer);
+  headless->QueueKey(KeyCode::ESCAPE);
+  Step();
+  EXPECT_FALSE(M()._IsPaused);
+  EXPECT_FALSE(engine->QuitRequested());
+
+  StepSeconds(1.0);  // answerable: pauses
+  ASSERT_TRUE(M()._CanGiveAnswer);
+  headless->QueueKey(KeyCode::ESCAPE);
+  Step();
+  EXPECT_TRUE(M()._IsPaused);
+  EXPECT_TRUE(M()._PauseContainer->activeSelf());
+  const float frozen = M()._Timer->GetTimeLeft();
+  StepSeconds(2);
+  EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
+  headless->QueueKey(KeyCode::ESCAPE);  // on the pause screen: resumes
+  Step(3);
+  EXPECT_FALSE(M()._IsPaused);
+  EXPECT_FALSE(M()._PauseContainer->activeSelf());
+  EXPECT_TRUE(M()._CanGiveGameInput);
+  EXPECT_LT(M()._Timer->GetTimeLeft(), frozen);
+}
+
+TEST_F(GameFlowTest, BackKeyOnTheMainMenuQuits) {
+  Boot();
+  // The menu opens; no game has started, so the back action is the menu's own.
+  M().BackFunction();
+  EXPECT_TRUE(engine->QuitRequested());
+}
+
+TEST_F(GameFlowTest, ClockRunningOutShowsTheResults) {
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  M()._Score = 120;
+  M()._Timer->AddTime(-100, true);
+  Step(3);
+  EXPECT_TRUE(M()._GameOver);
+  EXPECT_EQ(M()._PostGameResultsNew->text(), "You scored 120 points");
+  EXPECT_TRUE(M()._PostGameContainer->activeSelf());
+  EXPECT_FALSE(M()._GoCollider->gameObject().activeSelf());
+  EXPECT_EQ(Count("screen", "\"container\":\"_PostGameContainer\",\"active\":true"), 1);
+}
+
+TEST_F(GameFlowTest, CompletingTheFourthCloverSaysSetCompleteThenNextSet) {
+  SetCompletedClovers(3);
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  WinGame();
+  StepSeconds(2.5);
+  EXPECT_EQ(Count("sound", "Congratualtions... set complete"), 1);
+  EXPECT_EQ(Count("sound", "Up to the next set"), 0);
+  StepSeconds(5.0);
+  EXPECT_EQ(Count("sound", "Up to the next set"), 1);
+  StepSeconds(1.5);
+  EXPECT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), 4);
+  EXPECT_EQ(Count("save"), 2);  // the first start-up's save, then the completed clover
+}
+
+TEST_F(GameFlowTest, RetryReloadsIntoAGameAndMenuReloadsIntoTheMenu) {
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  M()._Timer->AddTime(-100, true);
+  Step(3);
+  ASSERT_TRUE(M()._PostGameContainer->activeSelf());
+  M().PostGameRetryClicked();
+  Step();
+  EXPECT_EQ(engine->scene().LoadCount(), 2u);
+  EXPECT_FALSE(CloverManager::IsFirstBoot);
+  EXPECT_EQ(M()._DebugText->text(), "Ready");
+  M().PostGameMenuClicked();
+  Step();
+  EXPECT_TRUE(M()._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(M()._GameStarted);
+}
+
+}  // namespace
+}  // namespace pebble

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "game/CloverDrop.h"
+#include "game/CloverTimer.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/render/Renderer.h"
+#include "support/GameFixture.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+
+class ScoringTest : public GameFixture {
+ protected:
+  ScoringTest() { Boot(); }
+};
+
+struct StreakCase {
+  int streakBefore;
+  bool night;
+  int points;
+  int seconds;
+  const char* text;
+};
+
+TEST_F(ScoringTest, CorrectAnswersByDayAndNightWithTheStreakMultiplier) {
+  const StreakCase cases[] = {{0, false, 50, 3, ""},
+                              {0, true, 30, 2, ""},
+                              {49, false, 100, 3, "DOUBLE POINTS"},
+                              {99, false, 150, 3, "TRIPLE POINTS"},
+                              {149, false, 200, 3, "POINTS X 4"},
+                              {199, true, 150, 2, "POINTS X 5"}};
+  CloverManager& m = M();
+  for (const StreakCase& c : cases) {
+    m._Score = 0;
+    m._Streak = c.streakBefore;
+    m._IsNight = c.night;
+    m._Timer->_Value = 10.0f;
+    m.CorrectAnswer(true);
+    EXPECT_EQ(m._Score, c.points) << c.streakBefore;
+    EXPECT_FLOAT_EQ(m._Timer->GetTimeLeft(), 10.0f + static_cast<float>(c.seconds));
+    EXPECT_EQ(m._StreakMultiplierDisplay->text(), c.text);
+    EXPECT_EQ(m._StreakMultiplierDisplay->gameObject().activeSelf(), c.streakBefore + 1 >= 50);
+    EXPECT_EQ(m._ScoreDisplayNew->text(),
+              "Score: " + std::to_string(c.points) + "\nStreak: " + std::to_string(c.streakBefore + 1));
+    Step(2);  // past the sound repeat rule
+  }
+}
+
+TEST_F(ScoringTest, WrongAnswerResetsTheStreakAndNeverTakesTheScoreBelowZero) {
+  CloverManager& m = M();
+  m._Streak = 60;
+  m._CurrentScoreMultiplier = 2;
+  m._Timer->_Value = 8.0f;
+  m.WrongAnswer();
+  EXPECT_EQ(m._Streak, 0);
+  EXPECT_EQ(m._CurrentScoreMultiplier, 1);
+  EXPECT_FLOAT_EQ(m._Timer->GetTimeLeft(), 0.0f);
+  m._Score = 20;
+  m.UpdateScore(-50);
+  EXPECT_EQ(m._Score, 0);
+  EXPECT_EQ(m._ScoreAddBurstDisplay->text(), "-50");
+  EXPECT_EQ(m._ScoreAddBurstDisplay->color, Color(1, 0, 0, 1));
+  m._Score = 10000;
+  m.UpdateScore(0);
+  EXPECT_FLOAT_EQ(m._BarProgressBar->GetComponent<Image>()->fillAmount(), 1.0f);
+}
+
+TEST_F(ScoringTest, GrowthStepsShrinkAsTheCloverGrowsAndNeverBelowScene) {
+  CloverManager& m = M();
+  m.CorrectAnswer(false);  // by day: two steps
+  const float g1 = 1.011f * (1.0f - 0.0005f);
+  const float g2 = 1.011f * (1.0f - g1 * 0.0005f);
+  EXPECT_NEAR(m._CurrentMultiplier, g1 * g2, 1e-6f);
+  m._IsNight = true;
+  const float before = m._CurrentMultiplier;
+  m.CorrectAnswer(false);
+  EXPECT_NEAR(m._CurrentMultiplier, before * 1.011f * (1.0f - before * 0.0005f), 1e-6f);
+
+  m._CurrentMultiplier = 20.0f;
+  m.ScaleClover(1.0022f);
+  m._IsNight = false;
+  m.CorrectAnswer(false);  // from about 17.4 on, every step is the smallest
+  EXPECT_NEAR(m._CurrentMultiplier, 20.0f * 1.0022f * 1.0022f * 1.0022f, 1e-4f);
+
+  m._CurrentMultiplier = 1.0f;
+  for (int i = 0; i < 3; ++i) m.WrongAnswer();
+  EXPECT_FLOAT_EQ(m._CurrentMultiplier, 1.0f);
+  StepSeconds(3.1);
+  EXPECT_NEAR(m._CloverParent->transform().localScale().x, m._CloverScale.x, 1e-5f);
+  EXPECT_FLOAT_EQ(m._Camera ? 1.0f : 0.0f, 1.0f);
+}
+
+class FeedbackTest : public GameFixture {
+ protected:
+  FeedbackTest() {
+    StartLevelNow();
+    StepSeconds(4.5);  // count-in, then the first turn becomes answerable
+  }
+  void StartLevelNow() {
+    CloverManager::StartLevel = true;
+    Boot();
+  }
+  // Draws turns until one has a match (or, with false, none).
+  void EnsureTurn(bool pMatch) {
+    while ((M()._CurrentCorrectAnswer != -1) != pMatch) M().BuildTurn();
+  }
+  CloverDrop* Matching() {
+    for (CloverDrop* d : M()._Drops) {
+      if (d->ID == M()._CurrentCorrectAnswer) return d;
+    }
+    return nullptr;
+  }
+  CloverDrop* NotMatching() {
+    for (CloverDrop* d : M()._Drops) {
+      if (d->ID != M()._CurrentCorrectAnswer) return d;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(FeedbackTest, WrongAnswerTakesThePointsOnlyAfterThePanelCloses) {
+  CloverManager& m = M();
+  ASSERT_TRUE(m._CanGiveAnswer);
+  m._Score = 200;
+  const float clock = m._Timer->GetTimeLeft();
+  m.StartSequence(m.WrongDropAnimation(NotMatching()));
+  EXPECT_TRUE(m._GaveAnswer);
+  m._CurrentTutorialState = TUTORIALSTATE::WRONGANSWER1;  // as if the wrong-answer panel were up
+  Step(30);
+  EXPECT_EQ(m._Score, 200);
+  EXPECT_NEAR(m._Timer->GetTimeLeft(), clock - 15.0f, 0.6f);
+  m._CurrentTutorialState = TUTORIALSTATE::END;
+  Step();
+  EXPECT_EQ(m._Score, 150);
+  EXPECT_EQ(m.WrongBrustTxt->text(), "-15s");
+  EXPECT_TRUE(m.WrongBrustTxt->gameObject().activeSelf());
+}
+
+TEST_F(FeedbackTest, WrongAnswerFlashesTheMatchingLeafGreen) {
+  CloverManager& m = M();
+  EnsureTurn(true);
+  CloverDrop* match = Matching();
+  m.StartSequence(m.WrongDropAnimation(NotMatching()));
+  const Color green = match->gameObject().GetComponent<Renderer>()->material().GetColor("_Color");
+  const Color red = NotMatching()->gameObject().GetComponent<Renderer>()->material().GetColor("_Color");
+  EXPECT_GT(green.g, 0.9f);
+  EXPECT_GT(red.r, 0.9f);
+  EXPECT_LT(red.g, 0.1f);
+}
+
+TEST_F(FeedbackTest, CorrectTapCollapsesTheLeafAndFloatsTheSecondsWon) {
+  CloverManager& m = M();
+  EnsureTurn(true);
+  CloverDrop* match = Matching();
+  Tap(match->gameObject());
+  Step();
+  EXPECT_TRUE(m._GaveAnswer);
+  EXPECT_EQ(m._Score, 50);
+  EXPECT_EQ(m.RightBrusttxt->text(), "+3s");
+  EXPECT_EQ(m._TimeBurstDisplay->parent(), match->gameObject().parent());
+  StepSeconds(0.38);  // the collapse takes 0.4 s; the next turn is built right after
+  EXPECT_LT(match->transform().localScale().x, m._DropLocalScale.x * 0.05f);
+  EXPECT_LT(m._CenterDrop->transform().localPosition().y, m._DropCenterLocalPos.y);
+}
+
+}  // namespace
+}  // namespace pebble

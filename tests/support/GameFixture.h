@@ -1,0 +1,96 @@
+// The real game scene on the headless engine, with a fresh data folder and a fresh run of the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/audio/Resources.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/scene/GameObject.h"
+#include "scene/GameScene.h"
+
+namespace pebble::test {
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture() {
+    folder = std::filesystem::temp_directory_path() / ("pebble-game-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    DataFolder::SetOverride(folder);
+    DataFolder::Ensure();
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+    SaveDataHandler::ResetForTests();
+    CloverManager::ResetClassWideState();
+    Random::SeedGame(1234);
+    Log::SetPrintLevel(LogLevel::ERROR);
+    Trace::SetListener([this](std::string_view pLine) { trace.emplace_back(pLine); });
+  }
+  ~GameFixture() override {
+    engine.reset();
+    Trace::SetListener(nullptr);
+    Log::SetPrintLevel(LogLevel::INFO);
+    SettingsStore::SetCurrent(nullptr);
+    SaveDataHandler::ResetForTests();
+    DataFolder::ClearOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  // Builds the scene; the start-up runs inside.
+  void Boot() {
+    auto backend = std::make_unique<HeadlessBackend>();
+    headless = backend.get();
+    engine = std::make_unique<Engine>(std::move(backend));
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+  }
+  CloverManager& M() { return *engine->scene().FindObjectOfType<CloverManager>(); }
+  void Step(int pFrames = 1) {
+    for (int i = 0; i < pFrames; ++i) engine->Frame(HeadlessBackend::kDefaultStep);
+  }
+  void StepSeconds(double pSeconds) { Step(static_cast<int>(pSeconds * 60.0 + 0.5)); }
+  void Tap(const GameObject& pObject) {
+    auto p = ScreenPointOf(pObject);
+    ASSERT_TRUE(p.has_value()) << pObject.name();
+    headless->QueueTap(*p);
+  }
+  // Trace lines of one event kind that contain every given fragment.
+  int Count(const std::string& pEvent, const std::string& pFragment = "") const {
+    int n = 0;
+    for (const std::string& l : trace) {
+      if (l.find("\"event\":\"" + pEvent + "\"") != std::string::npos && l.find(pFragment) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  // Plays the current game's turns by calling the answer paths the way a tap would.
+  void SetCompletedClovers(int pCount) {
+    SaveDataHandler::LoadSettings();
+    SaveDataHandler::Data->CompletedIndexes.assign(static_cast<size_t>(pCount), 0);
+    SaveDataHandler::SaveSettings();
+    trace.clear();
+  }
+
+  inline static int counter = 0;
+  std::filesystem::path folder;
+  std::unique_ptr<Engine> engine;
+  HeadlessBackend* headless = nullptr;
+  std::vector<std::string> trace;
+};
+
+}  // namespace pebble::test

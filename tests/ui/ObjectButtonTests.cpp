@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Trace.h"
+#include "platform/time/Time.h"
+#include "support/EngineFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+class ObjectButtonTest : public test::EngineFixture {
+ protected:
+  ObjectButtonTest() {
+    GameObject& o = Make("button");
+    o.transform().SetLocalScale({2, 2, 2});
+    button = &o.AddComponent<ObjectButton>();
+    Step();  // start-up records the resting scale
+    Trace::SetListener([this](std::string_view pLine) {
+      if (pLine.find("SFX_Button_Hit006") != std::string_view::npos) ++clicks;
+    });
+  }
+  ~ObjectButtonTest() override { Trace::SetListener(nullptr); }
+  float ScaleX() { return button->transform().localScale().x; }
+
+  ObjectButton* button = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(ObjectButtonTest, SwellsToItsPeakAndBackBeforeHandlersSeeIt) {
+  std::vector<float> seenByHandler;
+  button->Subscribe([&] { seenByHandler.push_back(ScaleX()); });
+  button->OnClick();
+  ASSERT_EQ(seenByHandler.size(), 1u);
+  EXPECT_GT(seenByHandler[0], 2.0f);  // the first step ran inside OnClick
+  EXPECT_EQ(clicks, 1);
+  float peak = 0;
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    peak = std::max(peak, ScaleX());
+  }
+  EXPECT_LE(peak, 2.0f * 1.15f + 1e-5f);
+  EXPECT_GT(peak, 2.0f * 1.14f);
+  EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+}
+
+TEST_F(ObjectButtonTest, SecondTapRestartsTheSwell) {
+  button->OnClick();
+  Step(10);  // most of the way through
+  button->OnClick();
+  const float first = ScaleX();
+  EXPECT_LT(first, 2.0f * 1.03f);  // phase back near 0
+  Step(25);
+  EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+}
+
+TEST_F(ObjectButtonTest, HandlersRunInOrderAndTwiceWhenSubscribedTwice) {
+  std::string order;
+  auto a = [&] { order += "a"; };
+  button->Subscribe(a);
+  const int b = button->Subscribe([&] { order += "b"; });
+  button->Subscribe(a);
+  button->OnClick();
+  EXPECT_EQ(order, "aba");
+  button->Unsubscribe(b);
+  Step(2);  // past the 0.02 s repeat rule of the click sound
+  button->OnClick();
+  EXPECT_EQ(order, "abaaa");
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ObjectButtonTest, FrozenTimeSoundsAndHandlesButDoesNotSwell) {
+  int handled = 0;
+  button->Subscribe([&] { ++handled; });
+  Time::SetTimeScale(0.0f);
+  Step();  // the frame's delta follows the scale from the next frame on
+  button->OnClick();
+  Step(10);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
+  Time::SetTimeScale(1.0f);
+  Step(3);
+  EXPECT_GT(ScaleX(), 2.0f);
+}
+
+TEST_F(ObjectButtonTest, HandlerHidingItsScreenLeavesTheButtonSlightlyLarger) {
+  button->Subscribe([&] { button->gameObject().SetActive(false); });
+  button->OnClick();
+  button->gameObject().SetActive(true);
+  Step(30);
+  EXPECT_NEAR(ScaleX() / 2.0f, 1.0f + std::sin(10.0f / 60.0f) * 0.15f, 1e-4f);  // about 1.025
+}
+
+}  // namespace
+}  // namespace pebble
