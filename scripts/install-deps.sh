@@ -4,6 +4,14 @@ set -euo pipefail
 
 # Everything the build needs beyond g++, cmake, libgtest-dev and libbenchmark-dev. Add new packages here.
 PACKAGES=(libsqlite3-dev libglm-dev ninja-build pkg-config)
+# Each tool or backend that needs more lists its packages, one a line, in scripts/packages/<name>.txt.
+here=$(dirname "${BASH_SOURCE[0]}")
+for list in "$here"/packages/*.txt; do
+  [[ -e $list ]] || continue
+  while read -r pkg _; do
+    [[ -n $pkg && $pkg != \#* ]] && PACKAGES+=("$pkg")
+  done <"$list"
+done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: no dpkg-query here; make sure these are installed: ${PACKAGES[*]}" >&2

@@ -80,6 +80,7 @@ void GameObject::Attach(std::unique_ptr<Component> pComponent) {
   Component& c = *pComponent;
   c._Object = this;
   _Components.push_back(std::move(pComponent));
+  ForgetLookups();
   _Scene.MarkOrderDirty();
   if (activeInHierarchy() && c._Enabled) {
     c._EnabledCalled = true;
@@ -102,6 +103,7 @@ void GameObject::MarkDestroyed() {
     c.OnDestroy();
     c._Life.reset();
   }
+  ForgetLookups();
   _Destroyed = true;
   _Life.reset();
 }

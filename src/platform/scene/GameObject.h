@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -49,14 +50,42 @@ class GameObject {
     return ref;
   }
 
-  // The first live component of the kind, in attach order.
+  // The first live component of the kind, in attach order. Answers are remembered until the component list
+  // changes: the game asks the same objects for the same kinds every frame, and a dynamic_cast that fails walks
+  // type names.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* kind = &typeid(T);
+    for (const Lookup& l : _Lookups) {
+      if (l.kind == kind) return static_cast<T*>(l.found);
+    }
+    T* found = nullptr;
     for (auto& c : _Components) {
       if (c->IsDestroyed()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
     }
-    return nullptr;
+    _Lookups.push_back({kind, found});
+    return found;
+  }
+  // Calls pVisit(T&) for every live component of the kind, in attach order, without allocating once the kind has
+  // been asked for. pVisit must not add or destroy components of this object.
+  template <class T, class F>
+  void ForEachComponentOf(F&& pVisit) const {
+    const std::type_info* kind = &typeid(T);
+    const ListLookup* list = nullptr;
+    for (const ListLookup& l : _ListLookups) {
+      if (l.kind == kind) list = &l;
+    }
+    if (!list) {
+      ListLookup made{kind, {}};
+      for (auto& c : _Components) {
+        if (c->IsDestroyed()) continue;
+        if (T* t = dynamic_cast<T*>(c.get())) made.found.push_back(t);
+      }
+      _ListLookups.push_back(std::move(made));
+      list = &_ListLookups.back();
+    }
+    for (size_t i = 0; i < list->found.size(); ++i) pVisit(*static_cast<T*>(list->found[i]));
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -85,7 +114,22 @@ class GameObject {
   void PropagateActive(bool pWasActive);
   void MarkDestroyed();
 
+  struct Lookup {
+    const std::type_info* kind;
+    void* found;  // a T* of that kind, or null
+  };
+  struct ListLookup {
+    const std::type_info* kind;
+    std::vector<void*> found;
+  };
+  void ForgetLookups() {
+    _Lookups.clear();
+    _ListLookups.clear();
+  }
+
   Scene& _Scene;
+  mutable std::vector<Lookup> _Lookups;
+  mutable std::vector<ListLookup> _ListLookups;
   std::string _Name;
   Transform _Transform;
   LifeToken _Life = MakeLifeToken();

@@ -73,6 +73,7 @@ void Scene::Destroy(Component& pComponent) {
   }
   pComponent.StopAllSequences();
   pComponent._Destroyed = true;
+  pComponent.gameObject().ForgetLookups();
   pComponent.OnDestroy();
   pComponent._Life.reset();
   _OrderDirty = true;
