@@ -78,9 +78,8 @@ void ResumePhase(benchmark::State& pState, bool pSeconds) {
     s.ResumeTimed(clock.SceneTimeNs());
   }
   pState.SetItemsProcessed(pState.iterations() * n);
-  pState.counters["ns_per_sequence"] =
-      benchmark::Counter(static_cast<double>(pState.iterations() * n), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+  pState.counters["ns_per_sequence"] = benchmark::Counter(static_cast<double>(pState.iterations() * n),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_NextFrameResume(benchmark::State& pState) { ResumePhase(pState, false); }

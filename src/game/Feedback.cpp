@@ -3,11 +3,11 @@
 
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
-#include "game/CloverTimer.h"
 #include "game/CloverManager.h"
-#include "platform/core/Trace.h"
+#include "game/CloverTimer.h"
 #include "platform/canvas/Animator.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "tween/EaseType.h"
@@ -42,8 +42,8 @@ Sequence CloverManager::CorrectDropAnimation(CloverDrop* pDrop) {
     GameObject& o = leaf->gameObject();
     if (!pDrop || leaf != pDrop) {
       const Color c = MaterialOf(o).GetColor("_Color");
-      ObjectExtender::PlayColorAnimation(o, c, Color(c.r, c.g, c.b, 0.0f), "_Color", _CorrectAnswerAnimationTime,
-                                         0.0f, ANIMATIONTYPE::linear);
+      ObjectExtender::PlayColorAnimation(o, c, Color(c.r, c.g, c.b, 0.0f), "_Color", _CorrectAnswerAnimationTime, 0.0f,
+                                         ANIMATIONTYPE::linear);
     }
     if (!pDrop) {
       ShowTimeBurst(&_CenterDrop->gameObject(), won);

@@ -166,8 +166,8 @@ Sequence CloverManager::WaitForMistake() {
     ObjectExtender::PlayColorAnimation(leaf->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_Color", 1.0f, 0.0f,
                                        ANIMATIONTYPE::linear);
   }
-  ObjectExtender::PlayColorAnimation(_CenterDrop->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_TintColor",
-                                     1.0f, 0.0f, ANIMATIONTYPE::linear);
+  ObjectExtender::PlayColorAnimation(_CenterDrop->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_TintColor", 1.0f,
+                                     0.0f, ANIMATIONTYPE::linear);
   SetText(_PostGameResultsNew, "You scored " + std::to_string(_Score) + " points");
   ToggleContainer(_PostGameContainer, true);
 }

@@ -20,10 +20,13 @@ namespace {
 constexpr int kExcludedPictures[] = {46,   1008, 1009, 1012, 1017, 1019, 1027, 1032, 1034, 1040, 1058, 1068,
                                      1083, 1090, 1097, 1107, 1108, 1109, 1110, 1117, 1123, 1128, 1130, 1131};
 
-bool IsExcluded(int pId) { return std::find(std::begin(kExcludedPictures), std::end(kExcludedPictures), pId) !=
-                                  std::end(kExcludedPictures); }
+bool IsExcluded(int pId) {
+  return std::find(std::begin(kExcludedPictures), std::end(kExcludedPictures), pId) != std::end(kExcludedPictures);
+}
 
-bool Contains(const std::vector<int>& pList, int pId) { return std::find(pList.begin(), pList.end(), pId) != pList.end(); }
+bool Contains(const std::vector<int>& pList, int pId) {
+  return std::find(pList.begin(), pList.end(), pId) != pList.end();
+}
 
 Material& MaterialOf(CloverDrop& pDrop) { return pDrop.gameObject().GetComponent<Renderer>()->material(); }
 
@@ -185,8 +188,8 @@ Sequence CloverManager::HandleSpecialVariations() {
   const auto pulseLeaves = [this](Color pTo, float pPass, float pFirstDelay, float pDelayStep, float pGap) {
     for (size_t i = 0; i < _Drops.size(); ++i) {
       ObjectExtender::PlayColorAnimation(_Drops[i]->gameObject(), kWhite, pTo, "_Color", pPass,
-                                         pFirstDelay + pDelayStep * static_cast<float>(i),
-                                         ANIMATIONTYPE::easeInOutSine, WRAPMODE::PINGPONGFOREVER, pGap, 0);
+                                         pFirstDelay + pDelayStep * static_cast<float>(i), ANIMATIONTYPE::easeInOutSine,
+                                         WRAPMODE::PINGPONGFOREVER, pGap, 0);
     }
   };
 

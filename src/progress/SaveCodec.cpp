@@ -22,9 +22,12 @@ constexpr std::array<uint32_t, 256> CRC_TABLE = MakeCrcTable();
 
 const char* TagName(uint8_t pTag) {
   switch (static_cast<TYPETAG>(pTag)) {
-    case TYPETAG::INT32: return "int32";
-    case TYPETAG::INT32_LIST: return "int32 list";
-    case TYPETAG::STRING_INT32_TABLE: return "text-to-int32 table";
+    case TYPETAG::INT32:
+      return "int32";
+    case TYPETAG::INT32_LIST:
+      return "int32 list";
+    case TYPETAG::STRING_INT32_TABLE:
+      return "text-to-int32 table";
   }
   return "unknown type";
 }
@@ -124,8 +127,8 @@ class Reader {
     uint8_t tag = 0;
     if (!Text(name, "a member name") || !U8(tag, "a type tag")) return false;
     if (name != pName || tag != static_cast<uint8_t>(pTag)) {
-      return Fail("expected member " + std::string(pName) + " (" + TagName(static_cast<uint8_t>(pTag)) +
-                  "), found " + name + " (" + TagName(tag) + ")");
+      return Fail("expected member " + std::string(pName) + " (" + TagName(static_cast<uint8_t>(pTag)) + "), found " +
+                  name + " (" + TagName(tag) + ")");
     }
     return true;
   }
@@ -154,8 +157,8 @@ class Reader {
       int32_t value = 0;
       if (!Text(key, "a table key") || !I32(value, "a table value")) return false;
       // Ascending keys make the encoding canonical and rule out a repeated key silently dropping a value.
-      if (!pOut.empty() && !(pOut.rbegin()->first < key)) return Fail("table " + std::string(pName) +
-                                                                       ": keys repeated or out of order");
+      if (!pOut.empty() && !(pOut.rbegin()->first < key))
+        return Fail("table " + std::string(pName) + ": keys repeated or out of order");
       pOut.emplace_hint(pOut.end(), key, value);
     }
     return true;
@@ -219,19 +222,19 @@ std::optional<SaveDataInfo> Decode(std::span<const std::byte> pBytes, std::strin
   if (version != VERSION) return fail("unsupported format version " + std::to_string(version));
   std::string recordName;
   if (!r.Text(recordName, "the record name")) return fail(r.error());
-  if (recordName != RECORD_NAME) return fail("the file holds a " + recordName + " record, not " +
-                                             std::string(RECORD_NAME));
+  if (recordName != RECORD_NAME)
+    return fail("the file holds a " + recordName + " record, not " + std::string(RECORD_NAME));
   uint16_t members = 0;
   if (!r.U16(members, "the member count")) return fail(r.error());
-  if (members != MEMBER_COUNT) return fail(std::to_string(members) + " members, expected " +
-                                           std::to_string(MEMBER_COUNT));
+  if (members != MEMBER_COUNT)
+    return fail(std::to_string(members) + " members, expected " + std::to_string(MEMBER_COUNT));
 
   SaveDataInfo record;
   bool ok = r.Int("HighScore", record.HighScore) && r.Int("I_Clocks", record.I_Clocks) &&
             r.Int("I_Fertilizers", record.I_Fertilizers) && r.Int("I_Vitamins", record.I_Vitamins) &&
             r.Int("I_Storms", record.I_Storms) && r.Int("PlayerXP", record.PlayerXP) &&
-            r.List("CompletedIndexes", record.CompletedIndexes) &&
-            r.Int("VolumeBackground", record.VolumeBackground) && r.Table("Hash", record.Hash);
+            r.List("CompletedIndexes", record.CompletedIndexes) && r.Int("VolumeBackground", record.VolumeBackground) &&
+            r.Table("Hash", record.Hash);
   if (!ok) return fail(r.error());
   if (r.left() != 0) return fail(std::to_string(r.left()) + " trailing bytes after the last member");
   return record;

@@ -205,8 +205,10 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
 
   std::string message = "Cannot read the player record " + path.string() + ": " + error;
   std::string keptAs;
-  if (KeepUnreadableFile(keptAs)) message += "; kept it as " + keptAs + " and starting from a new record";
-  else message += "; starting from a new record";
+  if (KeepUnreadableFile(keptAs))
+    message += "; kept it as " + keptAs + " and starting from a new record";
+  else
+    message += "; starting from a new record";
   Log::Error(message);
   return nullptr;
 }

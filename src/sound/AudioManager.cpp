@@ -83,7 +83,11 @@ void AudioManager::Play(const std::string& pName, Settings pSettings, float pPit
   source->PlayDelayed(delay);
   _AudioTimes.insert_or_assign(pName, delay + Time::timeSinceLevelLoad());
   if (Trace::Enabled()) {
-    Trace::Event("sound").Str("name", pName).Num("pitch", source->pitch.get()).Num("volume", source->volume.get()).Emit();
+    Trace::Event("sound")
+        .Str("name", pName)
+        .Num("pitch", source->pitch.get())
+        .Num("volume", source->volume.get())
+        .Emit();
   }
 }
 

@@ -70,9 +70,9 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadValues) {
   EXPECT_FLOAT_EQ(ok.options->accuracy, 0.5f);
   EXPECT_EQ(ok.options->games, 3);
   EXPECT_EQ(ok.options->traceFile, "t.jsonl");
-  const std::vector<std::vector<std::string>> bad = {
-      {"--seed"}, {"--seed", "-1"}, {"--games", "0"}, {"--autoplay=2"}, {"--max-seconds", "x"}, {"--bogus"},
-      {"--data-dir"}};
+  const std::vector<std::vector<std::string>> bad = {{"--seed"},       {"--seed", "-1"},       {"--games", "0"},
+                                                     {"--autoplay=2"}, {"--max-seconds", "x"}, {"--bogus"},
+                                                     {"--data-dir"}};
   for (const auto& args : bad) {
     auto r = ParseCommandLine(args);
     EXPECT_FALSE(r.options) << args[0];

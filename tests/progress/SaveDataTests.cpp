@@ -68,8 +68,8 @@ class SaveDataTest : public ::testing::Test {
   }
   static Bytes ReadBytes(const fs::path& pFile) { return ReadWholeFile(pFile, nullptr).value_or(Bytes{}); }
   static void WriteBytes(const fs::path& pFile, const Bytes& pBytes) {
-    std::ofstream(pFile, std::ios::binary).write(reinterpret_cast<const char*>(pBytes.data()),
-                                                 static_cast<std::streamsize>(pBytes.size()));
+    std::ofstream(pFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
   }
   // Every file in the save folder whose name starts with pPrefix.
   std::vector<fs::path> FilesStartingWith(const std::string& pPrefix) const {
@@ -277,13 +277,41 @@ TEST_F(SaveDataTest, UndecodableFileIsKeptAsideAndANewPlayerStarts) {
       {"truncated", [](Bytes& b) { b.resize(b.size() / 2); }},
       {"empty", [](Bytes& b) { b.clear(); }},
       {"flipped bit", [](Bytes& b) { b[b.size() / 2] ^= std::byte{0x10}; }},
-      {"wrong magic", [](Bytes& b) { b[3] = std::byte{'X'}; Reseal(b); }},
-      {"wrong version", [](Bytes& b) { b[4] = std::byte{2}; Reseal(b); }},
-      {"renamed member", [](Bytes& b) { b[ValueOffset(b, "I_Storms") - 2] = std::byte{'x'}; Reseal(b); }},
-      {"wrong type tag", [](Bytes& b) { b[ValueOffset(b, "VolumeBackground") - 1] = std::byte{2}; Reseal(b); }},
-      {"list length huge", [](Bytes& b) { PutU32(b, ValueOffset(b, "CompletedIndexes"), 0x40000000); Reseal(b); }},
-      {"table length huge", [](Bytes& b) { PutU32(b, ValueOffset(b, "Hash"), 0xFFFFFFFF); Reseal(b); }},
-      {"trailing garbage", [](Bytes& b) { b.insert(b.end() - 4, 3, std::byte{0}); Reseal(b); }},
+      {"wrong magic",
+       [](Bytes& b) {
+         b[3] = std::byte{'X'};
+         Reseal(b);
+       }},
+      {"wrong version",
+       [](Bytes& b) {
+         b[4] = std::byte{2};
+         Reseal(b);
+       }},
+      {"renamed member",
+       [](Bytes& b) {
+         b[ValueOffset(b, "I_Storms") - 2] = std::byte{'x'};
+         Reseal(b);
+       }},
+      {"wrong type tag",
+       [](Bytes& b) {
+         b[ValueOffset(b, "VolumeBackground") - 1] = std::byte{2};
+         Reseal(b);
+       }},
+      {"list length huge",
+       [](Bytes& b) {
+         PutU32(b, ValueOffset(b, "CompletedIndexes"), 0x40000000);
+         Reseal(b);
+       }},
+      {"table length huge",
+       [](Bytes& b) {
+         PutU32(b, ValueOffset(b, "Hash"), 0xFFFFFFFF);
+         Reseal(b);
+       }},
+      {"trailing garbage",
+       [](Bytes& b) {
+         b.insert(b.end() - 4, 3, std::byte{0});
+         Reseal(b);
+       }},
       {"garbage after the checksum", [](Bytes& b) { b.push_back(std::byte{0}); }},
   };
   for (const Case& c : cases) {

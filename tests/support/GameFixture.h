@@ -12,16 +12,16 @@
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/canvas/Graphic.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
-#include "platform/canvas/Graphic.h"
-#include "platform/scene/GameObject.h"
 #include "scene/GameScene.h"
 
 namespace pebble::test {
@@ -29,8 +29,8 @@ namespace pebble::test {
 class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
-    folder = std::filesystem::temp_directory_path() / ("pebble-game-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(counter++));
+    folder = std::filesystem::temp_directory_path() /
+             ("pebble-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder);
     DataFolder::SetOverride(folder);
     DataFolder::Ensure();

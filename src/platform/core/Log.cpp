@@ -8,9 +8,12 @@ namespace pebble {
 
 const char* LogLevelName(LogLevel pLevel) {
   switch (pLevel) {
-    case LogLevel::INFO: return "info";
-    case LogLevel::WARNING: return "warning";
-    case LogLevel::ERROR: return "error";
+    case LogLevel::INFO:
+      return "info";
+    case LogLevel::WARNING:
+      return "warning";
+    case LogLevel::ERROR:
+      return "error";
   }
   return "info";
 }

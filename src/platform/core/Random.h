@@ -14,8 +14,8 @@ class Random {
   void Seed(uint64_t pSeed);
 
   uint32_t NextU32();
-  int Range(int pMin, int pMaxExclusive);    // pMin when the range is empty
-  float Range(float pMin, float pMax);       // both ends included
+  int Range(int pMin, int pMaxExclusive);  // pMin when the range is empty
+  float Range(float pMin, float pMax);     // both ends included
   float value() { return Range(0.0f, 1.0f); }
 
   // The one game generator.

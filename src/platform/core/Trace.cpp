@@ -50,11 +50,21 @@ void AppendQuoted(std::string& pOut, std::string_view pText) {
   pOut += '"';
   for (unsigned char c : pText) {
     switch (c) {
-      case '"': pOut += "\\\""; break;
-      case '\\': pOut += "\\\\"; break;
-      case '\n': pOut += "\\n"; break;
-      case '\r': pOut += "\\r"; break;
-      case '\t': pOut += "\\t"; break;
+      case '"':
+        pOut += "\\\"";
+        break;
+      case '\\':
+        pOut += "\\\\";
+        break;
+      case '\n':
+        pOut += "\\n";
+        break;
+      case '\r':
+        pOut += "\\r";
+        break;
+      case '\t':
+        pOut += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

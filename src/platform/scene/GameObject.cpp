@@ -6,8 +6,7 @@
 
 namespace pebble {
 
-GameObject::GameObject(Scene& pScene, std::string pName)
-    : _Scene(pScene), _Name(std::move(pName)), _Transform(*this) {}
+GameObject::GameObject(Scene& pScene, std::string pName) : _Scene(pScene), _Name(std::move(pName)), _Transform(*this) {}
 
 GameObject::~GameObject() = default;
 

@@ -23,7 +23,7 @@ class Scene {
 
   // The builder makes the scene's content; it runs again on every reload.
   void SetBuilder(Builder pBuilder) { _Builder = std::move(pBuilder); }
-  void Load();           // destroys everything, builds again, runs the start-ups
+  void Load();  // destroys everything, builds again, runs the start-ups
   void RequestReload() { _ReloadRequested = true; }
   bool ReloadRequested() const { return _ReloadRequested; }
   uint64_t LoadCount() const { return _LoadCount; }
@@ -66,8 +66,8 @@ class Scene {
   Builder _Builder;
   std::vector<std::unique_ptr<GameObject>> _Objects;  // creation order
   std::vector<GameObject*> _Roots;
-  std::vector<Component*> _Order;    // every live component in scene order, rebuilt when the hierarchy changes
-  std::vector<Component*> _Walk;     // snapshot for one phase, so hooks may change the scene
+  std::vector<Component*> _Order;  // every live component in scene order, rebuilt when the hierarchy changes
+  std::vector<Component*> _Walk;   // snapshot for one phase, so hooks may change the scene
   std::vector<std::unique_ptr<Component>> _DeadComponents;
   bool _OrderDirty = true;
   bool _ReloadRequested = false;

@@ -46,8 +46,10 @@ void Scheduler::AddOrphan(Sequence::promise_type* pPromise) {
 
 void Scheduler::RemoveOrphan(Sequence::promise_type* pPromise) {
   if (pPromise->adopted) return;
-  if (pPromise->orphanPrev) pPromise->orphanPrev->orphanNext = pPromise->orphanNext;
-  else if (_Orphans == pPromise) _Orphans = pPromise->orphanNext;
+  if (pPromise->orphanPrev)
+    pPromise->orphanPrev->orphanNext = pPromise->orphanNext;
+  else if (_Orphans == pPromise)
+    _Orphans = pPromise->orphanNext;
   if (pPromise->orphanNext) pPromise->orphanNext->orphanPrev = pPromise->orphanPrev;
   pPromise->orphanPrev = pPromise->orphanNext = nullptr;
   pPromise->adopted = true;

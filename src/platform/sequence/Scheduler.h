@@ -28,7 +28,7 @@ class Scheduler {
 
   // Frame phases, called by the engine in frame order.
   void BeginFrame(uint64_t pFrame, int64_t pSceneTimeNs);  // next-frame waits of the previous frame become due
-  void ResumeTimed(int64_t pSceneTimeNs);                   // next-frame and seconds waits
+  void ResumeTimed(int64_t pSceneTimeNs);                  // next-frame and seconds waits
   void ResumeEndOfFrame();
   void ReclaimOrphans();  // frames that were made but never started
   void SetSceneTime(int64_t pSceneTimeNs) { _NowNs = pSceneTimeNs; }
@@ -54,7 +54,7 @@ class Scheduler {
     uint32_t name = 0;
     uint32_t ownerIndex = 0;  // position in the owner's list
     uint32_t nextFree = 0;
-    SequenceId waiter;        // the sequence waiting for this one to end
+    SequenceId waiter;  // the sequence waiting for this one to end
     WaitKind wait = WaitKind::NONE;
     bool onStack = false;
     bool stopped = false;

@@ -69,7 +69,7 @@ void* AllocateFrame(std::size_t pSize) {
     head = n->next;
     return n;
   }
-  return ::operator new(c * kClass);
+  return ::operator new(c* kClass);
 }
 
 void FreeFrame(void* pFrame, std::size_t pSize) noexcept {

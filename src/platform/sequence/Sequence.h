@@ -34,7 +34,7 @@ class SeqName {
  public:
   constexpr SeqName() = default;
   SeqName(const char* pName) : SeqName(std::string_view(pName)) {}  // NOLINT: names are written as literals
-  SeqName(std::string_view pName);                                   // NOLINT
+  SeqName(std::string_view pName);                                  // NOLINT
   uint32_t Id() const { return _Id; }
   std::string_view Text() const;
   bool IsEmpty() const { return _Id == 0; }
@@ -130,7 +130,7 @@ void FreeFrame(void* pFrame, std::size_t pSize) noexcept;
 }  // namespace detail
 
 struct Sequence::promise_type {
-  SequenceId id;             // set when the scheduler adopts the frame
+  SequenceId id;                       // set when the scheduler adopts the frame
   promise_type* orphanPrev = nullptr;  // frames made but not yet started form a list, reclaimed at frame end
   promise_type* orphanNext = nullptr;
   bool adopted = false;
@@ -159,7 +159,7 @@ struct Sequence::promise_type {
 
 namespace pebble::detail {
 template <class T>
-inline constexpr bool kIsObjectParameter = std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_reference_t<T>>;
+inline constexpr bool kIsObjectParameter = std::is_lvalue_reference_v<T>&& std::is_class_v<std::remove_reference_t<T>>;
 
 template <class... Args>
 struct CheckSequenceParams;
@@ -168,8 +168,8 @@ struct CheckSequenceParams<> : std::true_type {};
 template <class First, class... Rest>
 struct CheckSequenceParams<First, Rest...> {
   // The first parameter of a member coroutine is the object itself; every other one must be a value.
-  static constexpr bool value = (kIsObjectParameter<First> || !std::is_reference_v<First>) &&
-                                (!std::is_reference_v<Rest> && ...);
+  static constexpr bool value =
+      (kIsObjectParameter<First> || !std::is_reference_v<First>)&&(!std::is_reference_v<Rest> && ...);
 };
 }  // namespace pebble::detail
 

@@ -106,7 +106,7 @@ std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path&
     return std::nullopt;
   }
   std::vector<std::byte> bytes;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
 
   // Read to the end rather than trusting the size: the file may grow, or be a pipe.

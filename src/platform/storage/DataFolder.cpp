@@ -55,8 +55,9 @@ std::filesystem::path Root() {
 bool Ensure() {
   std::filesystem::path root = Root();
   if (root.empty()) {
-    Log::Error("No data folder: neither XDG_DATA_HOME nor a home folder is known; "
-               "progress and settings stay in memory");
+    Log::Error(
+        "No data folder: neither XDG_DATA_HOME nor a home folder is known; "
+        "progress and settings stay in memory");
     return false;
   }
   std::error_code ec;

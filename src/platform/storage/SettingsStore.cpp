@@ -88,8 +88,9 @@ void SettingsStore::FallBackToMemory(const std::string& pMessage) {
   if (_Db && sqlite3_prepare_v2(_Db, "SELECT key, value FROM settings", -1, &all, nullptr) == SQLITE_OK) {
     while (sqlite3_step(all) == SQLITE_ROW) {
       const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-      if (key) rows.emplace_back(std::string(key, static_cast<size_t>(sqlite3_column_bytes(all, 0))),
-                                 sqlite3_value_dup(sqlite3_column_value(all, 1)));
+      if (key)
+        rows.emplace_back(std::string(key, static_cast<size_t>(sqlite3_column_bytes(all, 0))),
+                          sqlite3_value_dup(sqlite3_column_value(all, 1)));
     }
   }
   sqlite3_finalize(all);
@@ -177,7 +178,8 @@ void SettingsStore::SetString(std::string_view pKey, std::string_view pValue) {
 }
 
 void SettingsStore::DeleteAll() {
-  Run(&SettingsStore::_DeleteAllStatement, [](sqlite3_stmt*) {}, [](sqlite3_stmt*) {});
+  Run(
+      &SettingsStore::_DeleteAllStatement, [](sqlite3_stmt*) {}, [](sqlite3_stmt*) {});
 }
 
 namespace {

@@ -22,7 +22,7 @@ TEST(EulerTest, AppliesZThenXThenYOnWorldAxes) {
 }
 
 TEST(EulerTest, RoundTripsIntoTheCanonicalRange) {
-  const Vector3 cases[] = {{0, 0, 0},     {10, 20, 30},   {350, 10, 200}, {-30, -45, -60},
+  const Vector3 cases[] = {{0, 0, 0},      {10, 20, 30},  {350, 10, 200}, {-30, -45, -60},
                            {89, 179, 359}, {271, 90, 45}, {45, 0, 0},     {0, 360, 720}};
   for (const Vector3& e : cases) {
     const Quaternion q = EulerToQuaternion(e);

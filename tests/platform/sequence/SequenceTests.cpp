@@ -166,8 +166,8 @@ TEST_F(SequenceTest, SecondsWaitsUnderTimeScales) {
     float seconds;
     int frames;  // frames after the one in which the wait began
   };
-  const Case cases[] = {{1.0f, 0.4f, 24}, {1.0f, 1.0f / 60.0f, 1}, {1.0f, 0.41f, 25},
-                        {0.02f, 1.0f / 60.0f, 50}, {0.02f, 0.02f, 60}, {0.5f, 1.0f, 120}};
+  const Case cases[] = {{1.0f, 0.4f, 24},          {1.0f, 1.0f / 60.0f, 1}, {1.0f, 0.41f, 25},
+                        {0.02f, 1.0f / 60.0f, 50}, {0.02f, 0.02f, 60},      {0.5f, 1.0f, 120}};
   for (const Case& c : cases) {
     Recorder& r = MakeRecorder();
     Time::SetTimeScale(c.scale);

@@ -105,8 +105,8 @@ TEST_F(SettingsStoreTest, MissingKeysAndTypeMismatchesReadAsTheDefault) {
 
 TEST_F(SettingsStoreTest, KeysAndValuesAreStoredLiterally) {
   const fs::path db = _Dir / SettingsStore::FileName;
-  const std::vector<std::string> keys = {"it's", "say \"hi\"", "x'); DROP TABLE settings; --", "%", "_", "a", "A",
-                                         std::string("nul\0byte", 8), ""};
+  const std::vector<std::string> keys = {"it's", "say \"hi\"", "x'); DROP TABLE settings; --", "%", "_",
+                                         "a",    "A",          std::string("nul\0byte", 8),    ""};
   {
     SettingsStore store(db);
     for (size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], static_cast<int>(i));
@@ -273,15 +273,19 @@ class DataFolderTest : public StorageTest {
   }
   void TearDown() override {
     for (const auto& [name, value] : _SavedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     DataFolder::ClearOverride();
     StorageTest::TearDown();
   }
   static void SetEnv(const char* pName, const char* pValue) {
-    if (pValue) setenv(pName, pValue, 1);
-    else unsetenv(pName);
+    if (pValue)
+      setenv(pName, pValue, 1);
+    else
+      unsetenv(pName);
   }
 
   std::vector<std::pair<std::string, std::optional<std::string>>> _SavedEnv;
