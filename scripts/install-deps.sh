@@ -12,6 +12,8 @@ for list in "$here"/packages/*.txt; do
     [[ -n $pkg && $pkg != \#* ]] && PACKAGES+=("$pkg")
   done <"$list"
 done
+# Several lists may name one package.
+mapfile -t PACKAGES < <(printf '%s\n' "${PACKAGES[@]}" | sort -u)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: no dpkg-query here; make sure these are installed: ${PACKAGES[*]}" >&2

@@ -14,6 +14,18 @@ bool ParseNumber(const std::string& pText, T& pOut) {
   return ec == std::errc() && ptr == end && !pText.empty();
 }
 
+// "540x960": both sides whole numbers in a range any display can show.
+bool ParseSize(const std::string& pText, int& pWidth, int& pHeight) {
+  const size_t x = pText.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseNumber(pText.substr(0, x), w) || !ParseNumber(pText.substr(x + 1), h)) return false;
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  pWidth = w;
+  pHeight = h;
+  return true;
+}
+
 // Accepts "--name VALUE" and "--name=VALUE".
 struct Cursor {
   const std::vector<std::string>& args;
@@ -42,6 +54,7 @@ struct Cursor {
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
   CommandLine c;
   Cursor cur{pArgs, 0, {}, {}, false};
+  bool windowGiven = false, atGiven = false;
   auto fail = [](const std::string& pWhat) { return ParseResult{std::nullopt, pWhat}; };
   while (cur.Next()) {
     const std::string& n = cur.name;
@@ -74,28 +87,55 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
         return fail("--max-seconds expects a number of seconds above 0, got '" + v.value_or("") + "'");
       }
       c.maxSeconds = s;
-    } else if (n == "--data-dir" || n == "--trace" || n == "--assets") {
+    } else if (n == "--window") {
+      auto v = cur.Value();
+      if (!v || !ParseSize(*v, c.windowWidth, c.windowHeight)) {
+        return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" +
+                    v.value_or("") + "'");
+      }
+      windowGiven = true;
+    } else if (n == "--at") {
+      auto v = cur.Value();
+      double s = 0;
+      if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s < 0) {
+        return fail("--at expects a scene time in seconds from 0 up, got '" + v.value_or("") + "'");
+      }
+      c.screenshotAt = s;
+      atGiven = true;
+    } else if (n == "--data-dir" || n == "--trace" || n == "--assets" || n == "--screenshot") {
       auto v = cur.Value();
       if (!v || v->empty()) return fail(n + " expects a path");
-      (n == "--data-dir" ? c.dataDir : n == "--trace" ? c.traceFile : c.assetsDir) = *v;
+      std::string& target = n == "--data-dir" ? c.dataDir
+                            : n == "--trace"  ? c.traceFile
+                            : n == "--assets" ? c.assetsDir
+                                              : c.screenshotFile;
+      target = *v;
     } else {
       return fail("unknown option '" + n + "' (try --help)");
     }
   }
+  if (atGiven && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
+  if (c.headless && !c.screenshotFile.empty()) return fail("--screenshot draws in the window backend: drop --headless");
+  if (c.headless && windowGiven) return fail("--window sizes the window, and the headless screen is fixed: drop one");
   return ParseResult{c, {}};
 }
 
 std::string UsageText() {
   return "usage: pebbleton [--headless] [--seed N] [--data-dir DIR] [--autoplay[=ACCURACY]] [--games N]\n"
-         "                 [--max-seconds S] [--trace FILE] [--assets DIR]\n"
+         "                 [--max-seconds S] [--trace FILE] [--assets DIR] [--window WxH]\n"
+         "                 [--screenshot FILE [--at SECONDS]]\n"
+         "  (no --headless)       play in a window; the mouse is the finger, Escape goes back, F11 fullscreen\n"
          "  --headless            run without a window, as fast as the machine allows (1/60 s steps)\n"
          "  --seed N              fix the game's random numbers\n"
          "  --data-dir DIR        keep the save file and settings in DIR\n"
          "  --autoplay[=ACC]      let the bot play; ACC is its chance of answering right (default 1)\n"
          "  --games N             headless: stop after N games (default 1)\n"
-         "  --max-seconds S       headless: stop after S simulated seconds\n"
+         "  --max-seconds S       stop after S seconds (headless: simulated seconds)\n"
          "  --trace FILE          write game events to FILE as JSON Lines\n"
-         "  --assets DIR          look for sounds and pictures in DIR before the built pack\n";
+         "  --assets DIR          look for sounds and pictures in DIR before the built pack\n"
+         "  --window WxH          the window's size (default 540x960)\n"
+         "  --screenshot FILE     write the frame at --at SECONDS of scene time (default 0: the first) as a PNG\n"
+         "                        and exit; frames step by 1/60 s; without a display it renders offscreen\n";
 }
 
 }  // namespace pebble

@@ -18,6 +18,10 @@ struct CommandLine {
   double maxSeconds = 0.0;  // 0: no limit
   std::string traceFile;
   std::string assetsDir;
+  int windowWidth = 540;  // the window's size in points; portrait
+  int windowHeight = 960;
+  std::string screenshotFile;  // write the frame at screenshotAt on the scene clock as a PNG, then exit
+  double screenshotAt = 0.0;
   bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,62 +26,65 @@ namespace {
 // A game that has not ended after this much simulated time means the bot is stuck: say so rather than spin.
 constexpr double kStuckSeconds = 4 * 3600.0;
 
-void SetUpStorage(const CommandLine& pOptions) {
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+bool PrepareRun(const CommandLine& pOptions) {
+  Log::SetPrintLevel(LogLevel::WARNING);  // information lines go to the trace; the console keeps the summaries
   if (!pOptions.dataDir.empty()) DataFolder::SetOverride(pOptions.dataDir);
   if (DataFolder::Ensure()) {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>(DataFolder::Path(std::string(SettingsStore::FileName))));
   } else {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
   }
+  // The build puts the pack beside the executable; without one every resource is simply missing, which is silent.
+  if (const auto exeFolder = ExecutableFolder(); !exeFolder.empty()) Resources::SetPackFolder(exeFolder / "assets");
   if (!pOptions.assetsDir.empty()) Resources::SetOverrideFolder(pOptions.assetsDir);
+  if (pOptions.seed) Random::SeedGame(*pOptions.seed);
+  return pOptions.traceFile.empty() || Trace::Open(pOptions.traceFile);
 }
 
-// Watches the controller for the start and the end of each game; one line per game, each scene load reported once
-// (a game never outlives its scene).
-struct GameWatch {
-  uint64_t reported = 0;
-  uint64_t started = 0;
-  int cloversBefore = 0, leaves = 0, target = 0;
-  double startedAt = 0;
-
-  // Returns true when a game has just ended, after printing its line.
-  bool Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex) {
-    if (!pManager || pLoad == reported) return false;
-    if (started != pLoad && pManager->_GameStarted) {
-      started = pLoad;
-      cloversBefore = SaveDataHandler::CompletedCount();
-      leaves = pManager->_NumClovers;
-      target = pManager->_D_ScoreToAchieve;
-      startedAt = pNow;
-    }
-    if (started != pLoad) return false;
-    const bool won = pManager->_PostGameSuccessContainer && pManager->_PostGameSuccessContainer->activeSelf();
-    const bool lost = pManager->_GameOver && pManager->_PostGameContainer && pManager->_PostGameContainer->activeSelf();
-    if (!won && !lost) return false;
-    std::printf("game %d: completed clovers before %d, leaves %d, target %d, score %d, %s, %.1f s\n", pIndex,
-                cloversBefore, leaves, target, pManager->_Score, won ? "won" : "lost", pNow - startedAt);
-    std::fflush(stdout);
-    reported = pLoad;
-    return true;
-  }
-};
-
-}  // namespace
-
-int RunHeadless(const CommandLine& pOptions) {
-  Log::SetPrintLevel(LogLevel::WARNING);  // information lines go to the trace; the console keeps the summaries
-  SetUpStorage(pOptions);
-  if (pOptions.seed) Random::SeedGame(*pOptions.seed);
-  if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return 1;
-
-  Engine engine(std::make_unique<HeadlessBackend>());
+std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions) {
   std::unique_ptr<AutoplayBot> bot;
   if (pOptions.autoplay) {
     bot = std::make_unique<AutoplayBot>(pOptions.accuracy, pOptions.seed.value_or(1));
-    engine.AddInputHook([&bot](Engine& pEngine) { bot->OnInput(pEngine); });
+    AutoplayBot* player = bot.get();
+    pEngine.AddInputHook([player](Engine& pHooked) { player->OnInput(pHooked); });
   }
-  InstallPointerRouting(engine);
-  engine.LoadScene(BuildGameScene);
+  InstallPointerRouting(pEngine);
+  pEngine.LoadScene(BuildGameScene);
+  return bot;
+}
+
+bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex) {
+  if (!pManager || pLoad == reported) return false;
+  if (started != pLoad && pManager->_GameStarted) {
+    started = pLoad;
+    cloversBefore = SaveDataHandler::CompletedCount();
+    leaves = pManager->_NumClovers;
+    target = pManager->_D_ScoreToAchieve;
+    startedAt = pNow;
+  }
+  if (started != pLoad) return false;
+  const bool won = pManager->_PostGameSuccessContainer && pManager->_PostGameSuccessContainer->activeSelf();
+  const bool lost = pManager->_GameOver && pManager->_PostGameContainer && pManager->_PostGameContainer->activeSelf();
+  if (!won && !lost) return false;
+  std::printf("game %d: completed clovers before %d, leaves %d, target %d, score %d, %s, %.1f s\n", pIndex,
+              cloversBefore, leaves, target, pManager->_Score, won ? "won" : "lost", pNow - startedAt);
+  std::fflush(stdout);
+  reported = pLoad;
+  return true;
+}
+
+int RunHeadless(const CommandLine& pOptions) {
+  if (!PrepareRun(pOptions)) return 1;
+  Engine engine(std::make_unique<HeadlessBackend>());
+  const std::unique_ptr<AutoplayBot> bot = StartGame(engine, pOptions);
 
   // Without the bot nobody starts a game: run for the time asked, ten simulated minutes by default.
   const double limit = pOptions.maxSeconds > 0 ? pOptions.maxSeconds : (pOptions.autoplay ? 0.0 : 600.0);

@@ -5,6 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#ifdef PEBBLE_HAVE_WINDOW
+#include "app/WindowRunner.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace pebble;
@@ -19,8 +22,15 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (!options.headless) {
-    std::fputs("pebbleton: this build has no window backend yet; running headless\n", stderr);
+  if (options.headless) return RunHeadless(options);
+#ifdef PEBBLE_HAVE_WINDOW
+  return RunWindow(options);
+#else
+  if (!options.screenshotFile.empty()) {
+    std::fputs("pebbleton: this build has no window backend, so it cannot take a screenshot\n", stderr);
+    return 1;
   }
+  std::fputs("pebbleton: this build has no window backend; running headless\n", stderr);
   return RunHeadless(options);
+#endif
 }

@@ -40,7 +40,7 @@ const Vector3 kLeafColliderSize{1.15f, 1.7f, 0.1f};
 // ---- The camera: from in front of the clover and above it, so the clover spans the portrait screen's width with
 // room above for the scores and below for the GO button. The rig scales the offset as the clover grows.
 const Vector3 kCameraOffset{0, 6.35f, -5.4f};
-const Vector3 kCameraOrbitOffset{0, 4.5f, 0};  // y only: the orbit of a completed clover rewrites x and z
+const Vector3 kCameraOrbitOffset{0, 6.0f, 0};  // y only: the orbit of a completed clover rewrites x and z
 constexpr float kCameraPosSmooth = 2.0f;
 constexpr float kCameraRotSmooth = 2.0f;
 // The watch rides with the camera, top left, so it keeps its size on screen however far the camera backs away.
@@ -138,11 +138,15 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   // The flower that blooms out of a completed clover; hidden until then.
   GameObject& flower = Object(pScene, "_FlowerObject", &pRoot, {0, kLeafPlaneY, 0}, {0, 0, 0}, {0.01f, 0.01f, 0.01f});
   pManager._FlowerObject = &flower;
-  GameObject& petals = Object(pScene, "FlowerPetals", &flower, {0, 0, 0});
+  // Sized so the bloom (the game scales the flower to 1.3) stands about as wide as the clover.
+  constexpr float kBloom = 0.55f;
+  GameObject& petals = Object(pScene, "FlowerPetals", &flower, {0, 0, 0}, {0, 0, 0}, {kBloom, kBloom, kBloom});
   AddMesh(petals, SceneMeshes::FlowerPetals(), NewMaterial("Standard", kFlowerColors[0]));
-  GameObject& innerPetals = Object(pScene, "FlowerPetalsInner", &flower, {0, 0, 0});
+  GameObject& innerPetals =
+      Object(pScene, "FlowerPetalsInner", &flower, {0, 0, 0}, {0, 0, 0}, {kBloom, kBloom, kBloom});
   AddMesh(innerPetals, SceneMeshes::FlowerPetalsInner(), NewMaterial("Standard", kFlowerColors[0]));
-  GameObject& heart = Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0}, {0.45f, 0.6f, 0.45f});
+  GameObject& heart = Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0},
+                             {0.45f * kBloom, 0.6f * kBloom, 0.45f * kBloom});
   AddMesh(heart, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.85f, 0.25f, 1}));
   pManager._FlowerObjectsToColor = {&petals, &innerPetals};
   flower.SetActive(false);

@@ -97,7 +97,12 @@ GameObject& Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::s
                    Color pBackdrop = kBackdrop) {
   GameObject& screen = Ui(pScene, pName, pCanvas, Stretch());
   screen.AddComponent<Image>().color = pBackdrop;
-  Label(pScene, pName + "Title", screen, At(kMiddle, {0, 600}, {1000, 200}), std::move(pTitle), kTitleFont, kTitleInk);
+  Text& title =
+      Label(pScene, pName + "Title", screen, At(kMiddle, {0, 600}, {1000, 200}), std::move(pTitle), kTitleFont, kTitleInk);
+  // Long titles shrink to one line rather than wrap over the HUD.
+  title.bestFit = true;
+  title.maxFontSize = kTitleFont;
+  title.minFontSize = kTitleFont / 2;
   return screen;
 }
 
@@ -124,9 +129,10 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
       &Label(pScene, "_DayTimeDisplayNew", hud, At(kTopRight, {-110, -215}, {200, 70}), "", 44);
 
   // The progress bar: the clover icon at its start, the flower it grows into at its end (tap: another colour).
-  GameObject& bar = Ui(pScene, "ProgressBar", hud, At(kTop, {0, -330}, {700, 96}));
-  Panel(pScene, "ProgressBarBack", bar, At(kMiddle, {0, 0}, {500, 36}), kBarBack, false);
-  Image& fill = Panel(pScene, "_BarProgressBar", bar, At(kMiddle, {0, 0}, {500, 36}), kBarFill, false);
+  // Right of centre, so the clock's text under the watch keeps clear of the clover icon.
+  GameObject& bar = Ui(pScene, "ProgressBar", hud, At(kTop, {95, -330}, {640, 96}));
+  Panel(pScene, "ProgressBarBack", bar, At(kMiddle, {0, 0}, {440, 36}), kBarBack, false);
+  Image& fill = Panel(pScene, "_BarProgressBar", bar, At(kMiddle, {0, 0}, {440, 36}), kBarFill, false);
   fill.fillMethod = FillMethod::HORIZONTAL;
   fill.fillOrigin = 0;
   fill.SetFillAmount(0.0f);

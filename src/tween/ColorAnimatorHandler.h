@@ -6,32 +6,27 @@
 
 #include <string>
 
-#include "tween/ObjectAnimator.h"
+#include "tween/ValueAnimator.h"
 
 namespace pebble {
 
-class ColorAnimatorHandler : public ObjectAnimator {
+class ColorAnimatorHandler : public ValueAnimator<Color, ColorAnimatorHandler> {
  public:
-  void ColorAnimation(const Color& pFrom, const Color& pTo, const std::string& pPropertyName);
-  void Abort(bool pFinalize) override;
+  ColorAnimatorHandler() : ValueAnimator(Color::Clear()) {}
 
-  // PINGPONG leaves these swapped after each pass.
-  const Color& from() const { return _From; }
-  const Color& to() const { return _To; }
+  void ColorAnimation(const Color& pFrom, const Color& pTo, const std::string& pPropertyName);
   const std::string& propertyName() const { return _PropertyName; }
 
   static const SeqName ColorSequenceName;
 
- protected:
-  void StartPass() override;
-
  private:
+  friend ValueAnimator;
+  static const SeqName& PassName() { return ColorSequenceName; }
   void Write(const Color& pValue);
-  Sequence ColorSequence();
 
-  Color _From{0, 0, 0, 0};
-  Color _To{0, 0, 0, 0};
   std::string _PropertyName = "_Color";
 };
+
+extern template class ValueAnimator<Color, ColorAnimatorHandler>;
 
 }  // namespace pebble

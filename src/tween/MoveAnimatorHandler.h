@@ -1,32 +1,27 @@
 // Tweens a scene object's position, in world space or relative to its parent.
 #pragma once
 
-#include "tween/ObjectAnimator.h"
+#include "tween/ValueAnimator.h"
 
 namespace pebble {
 
-class MoveAnimatorHandler : public ObjectAnimator {
+class MoveAnimatorHandler : public ValueAnimator<Vector3, MoveAnimatorHandler> {
  public:
-  void MoveAnimation(const Vector3& pFrom, const Vector3& pTo, bool pWorldSpace);
-  void Abort(bool pFinalize) override;
+  MoveAnimatorHandler() : ValueAnimator(Vector3(0, 0, 0)) {}
 
-  // PINGPONG leaves these swapped after each pass.
-  const Vector3& from() const { return _From; }
-  const Vector3& to() const { return _To; }
+  void MoveAnimation(const Vector3& pFrom, const Vector3& pTo, bool pWorldSpace);
   bool useWorldSpace() const { return _UseWorldSpace; }
 
   static const SeqName MoveSequenceName;
 
- protected:
-  void StartPass() override;
-
  private:
+  friend ValueAnimator;
+  static const SeqName& PassName() { return MoveSequenceName; }
   void Write(const Vector3& pValue);
-  Sequence MoveSequence();
 
-  Vector3 _From{0, 0, 0};
-  Vector3 _To{0, 0, 0};
   bool _UseWorldSpace = true;
 };
+
+extern template class ValueAnimator<Vector3, MoveAnimatorHandler>;
 
 }  // namespace pebble

@@ -66,20 +66,10 @@ RotateAnimatorHandler* PlayRotate(const char* pOperation, GameObject& pTarget, c
 // Move.
 
 MoveAnimatorHandler* ObjectExtender::PlayMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                       float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayMoveAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-MoveAnimatorHandler* ObjectExtender::PlayMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                        float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                        WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops) {
   return PlayMove("PlayMoveAnimation", pTarget, pFrom, pTo, pTime, pDelay, pAnimType, pWrapMode, pWrapDeltaTime,
                   pNumLoops, true);
-}
-
-MoveAnimatorHandler* ObjectExtender::PlayMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                       float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayMoveAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 MoveAnimatorHandler* ObjectExtender::PlayMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
@@ -93,21 +83,10 @@ MoveAnimatorHandler* ObjectExtender::PlayMoveAnimation(GameObject& pTarget, cons
 
 MoveAnimatorHandler* ObjectExtender::PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pFrom,
                                                             const Vector3& pTo, float pTime, float pDelay,
-                                                            ANIMATIONTYPE pAnimType) {
-  return PlayLocalMoveAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-MoveAnimatorHandler* ObjectExtender::PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pFrom,
-                                                            const Vector3& pTo, float pTime, float pDelay,
                                                             ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                             float pWrapDeltaTime, int32_t pNumLoops) {
   return PlayMove("PlayLocalMoveAnimation", pTarget, pFrom, pTo, pTime, pDelay, pAnimType, pWrapMode, pWrapDeltaTime,
                   pNumLoops, false);
-}
-
-MoveAnimatorHandler* ObjectExtender::PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                            float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayLocalMoveAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 MoveAnimatorHandler* ObjectExtender::PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
@@ -121,21 +100,10 @@ MoveAnimatorHandler* ObjectExtender::PlayLocalMoveAnimation(GameObject& pTarget,
 
 RotateAnimatorHandler* ObjectExtender::PlayRotateAnimation(GameObject& pTarget, const Vector3& pFrom,
                                                            const Vector3& pTo, float pTime, float pDelay,
-                                                           ANIMATIONTYPE pAnimType) {
-  return PlayRotateAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-RotateAnimatorHandler* ObjectExtender::PlayRotateAnimation(GameObject& pTarget, const Vector3& pFrom,
-                                                           const Vector3& pTo, float pTime, float pDelay,
                                                            ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                            float pWrapDeltaTime, int32_t pNumLoops) {
   return PlayRotate("PlayRotateAnimation", pTarget, pFrom, pTo, pTime, pDelay, pAnimType, pWrapMode, pWrapDeltaTime,
                     pNumLoops, true);
-}
-
-RotateAnimatorHandler* ObjectExtender::PlayRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                           float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayRotateAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 RotateAnimatorHandler* ObjectExtender::PlayRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
@@ -149,21 +117,10 @@ RotateAnimatorHandler* ObjectExtender::PlayRotateAnimation(GameObject& pTarget, 
 
 RotateAnimatorHandler* ObjectExtender::PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pFrom,
                                                                 const Vector3& pTo, float pTime, float pDelay,
-                                                                ANIMATIONTYPE pAnimType) {
-  return PlayLocalRotateAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-RotateAnimatorHandler* ObjectExtender::PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pFrom,
-                                                                const Vector3& pTo, float pTime, float pDelay,
                                                                 ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                                 float pWrapDeltaTime, int32_t pNumLoops) {
   return PlayRotate("PlayLocalRotateAnimation", pTarget, pFrom, pTo, pTime, pDelay, pAnimType, pWrapMode,
                     pWrapDeltaTime, pNumLoops, false);
-}
-
-RotateAnimatorHandler* ObjectExtender::PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                                float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayLocalRotateAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 RotateAnimatorHandler* ObjectExtender::PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
@@ -177,11 +134,6 @@ RotateAnimatorHandler* ObjectExtender::PlayLocalRotateAnimation(GameObject& pTar
 // Scale.
 
 ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                         float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayScaleAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                          float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                          WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops) {
   if (!CanPlay("PlayScaleAnimation", pTarget, pAnimType)) return nullptr;
@@ -189,11 +141,6 @@ ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, co
       LoadFreeAnimator<ScaleAnimatorHandler>(pTarget, pTime, pDelay, pAnimType, pWrapMode, pWrapDeltaTime, pNumLoops);
   animator->ScaleAnimation(pFrom, pTo);
   return animator;
-}
-
-ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                         float pDelay, ANIMATIONTYPE pAnimType) {
-  return PlayScaleAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
@@ -207,12 +154,6 @@ ScaleAnimatorHandler* ObjectExtender::PlayScaleAnimation(GameObject& pTarget, co
 
 ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, const Color& pFrom, const Color& pTo,
                                                          const std::string& pPropertyName, float pTime, float pDelay,
-                                                         ANIMATIONTYPE pAnimType) {
-  return PlayColorAnimation(pTarget, pFrom, pTo, pPropertyName, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
-}
-
-ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, const Color& pFrom, const Color& pTo,
-                                                         const std::string& pPropertyName, float pTime, float pDelay,
                                                          ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                          float pWrapDeltaTime, int32_t pNumLoops) {
   if (ColorTargetRenderer("PlayColorAnimation", pTarget, pAnimType) == nullptr) return nullptr;
@@ -220,12 +161,6 @@ ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, co
       LoadFreeAnimator<ColorAnimatorHandler>(pTarget, pTime, pDelay, pAnimType, pWrapMode, pWrapDeltaTime, pNumLoops);
   animator->ColorAnimation(pFrom, pTo, pPropertyName);
   return animator;
-}
-
-ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, const Color& pTo,
-                                                         const std::string& pPropertyName, float pTime, float pDelay,
-                                                         ANIMATIONTYPE pAnimType) {
-  return PlayColorAnimation(pTarget, pTo, pPropertyName, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
 }
 
 ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, const Color& pTo,
@@ -242,14 +177,13 @@ ColorAnimatorHandler* ObjectExtender::PlayColorAnimation(GameObject& pTarget, co
 // Whole object.
 
 void ObjectExtender::ClearComponents(GameObject& pTarget) {
-  for (ObjectAnimator* animator : pTarget.GetComponents<ObjectAnimator>()) animator->Abort(false);
+  pTarget.ForEachComponentOf<ObjectAnimator>([](ObjectAnimator& pAnimator) { pAnimator.Abort(false); });
 }
 
 bool ObjectExtender::IsPlayingObjectAnimations(GameObject& pTarget) {
-  for (ObjectAnimator* animator : pTarget.GetComponents<ObjectAnimator>()) {
-    if (animator->IsRunning) return true;
-  }
-  return false;
+  bool running = false;
+  pTarget.ForEachComponentOf<ObjectAnimator>([&](ObjectAnimator& pAnimator) { running |= pAnimator.IsRunning; });
+  return running;
 }
 
 }  // namespace pebble

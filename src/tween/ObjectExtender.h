@@ -24,60 +24,80 @@ namespace pebble {
 struct ObjectExtender {
   // World position.
   static MoveAnimatorHandler* PlayMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                float pTime, float pDelay, ANIMATIONTYPE pAnimType);
+                                                float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayMoveAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static MoveAnimatorHandler* PlayMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                 float pTime, float pDelay, ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                 float pWrapDeltaTime, int32_t pNumLoops);
   static MoveAnimatorHandler* PlayMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
-                                                ANIMATIONTYPE pAnimType);
+                                                ANIMATIONTYPE pAnimType) {
+    return PlayMoveAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static MoveAnimatorHandler* PlayMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
                                                 ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,
                                                 int32_t pNumLoops);
 
   // Position relative to the parent.
   static MoveAnimatorHandler* PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                     float pTime, float pDelay, ANIMATIONTYPE pAnimType);
+                                                     float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayLocalMoveAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static MoveAnimatorHandler* PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                      float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                      WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops);
   static MoveAnimatorHandler* PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
-                                                     ANIMATIONTYPE pAnimType);
+                                                     ANIMATIONTYPE pAnimType) {
+    return PlayLocalMoveAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static MoveAnimatorHandler* PlayLocalMoveAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
                                                      ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,
                                                      int32_t pNumLoops);
 
   // World orientation, as Euler angles in degrees.
   static RotateAnimatorHandler* PlayRotateAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                    float pTime, float pDelay, ANIMATIONTYPE pAnimType);
+                                                    float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayRotateAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static RotateAnimatorHandler* PlayRotateAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                     float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                     WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops);
   static RotateAnimatorHandler* PlayRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
-                                                    ANIMATIONTYPE pAnimType);
+                                                    ANIMATIONTYPE pAnimType) {
+    return PlayRotateAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static RotateAnimatorHandler* PlayRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
                                                     ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,
                                                     int32_t pNumLoops);
 
   // Orientation relative to the parent, as Euler angles in degrees.
   static RotateAnimatorHandler* PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                         float pTime, float pDelay, ANIMATIONTYPE pAnimType);
+                                                         float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayLocalRotateAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static RotateAnimatorHandler* PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                          float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                          WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops);
   static RotateAnimatorHandler* PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
-                                                         float pDelay, ANIMATIONTYPE pAnimType);
+                                                         float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayLocalRotateAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static RotateAnimatorHandler* PlayLocalRotateAnimation(GameObject& pTarget, const Vector3& pTo, float pTime,
                                                          float pDelay, ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode,
                                                          float pWrapDeltaTime, int32_t pNumLoops);
 
   // Local scale.
   static ScaleAnimatorHandler* PlayScaleAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
-                                                  float pTime, float pDelay, ANIMATIONTYPE pAnimType);
+                                                  float pTime, float pDelay, ANIMATIONTYPE pAnimType) {
+    return PlayScaleAnimation(pTarget, pFrom, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static ScaleAnimatorHandler* PlayScaleAnimation(GameObject& pTarget, const Vector3& pFrom, const Vector3& pTo,
                                                   float pTime, float pDelay, ANIMATIONTYPE pAnimType,
                                                   WRAPMODE pWrapMode, float pWrapDeltaTime, int32_t pNumLoops);
   static ScaleAnimatorHandler* PlayScaleAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
-                                                  ANIMATIONTYPE pAnimType);
+                                                  ANIMATIONTYPE pAnimType) {
+    return PlayScaleAnimation(pTarget, pTo, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static ScaleAnimatorHandler* PlayScaleAnimation(GameObject& pTarget, const Vector3& pTo, float pTime, float pDelay,
                                                   ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,
                                                   int32_t pNumLoops);
@@ -85,14 +105,18 @@ struct ObjectExtender {
   // Colour property pPropertyName of the material of the object's renderer.
   static ColorAnimatorHandler* PlayColorAnimation(GameObject& pTarget, const Color& pFrom, const Color& pTo,
                                                   const std::string& pPropertyName, float pTime, float pDelay,
-                                                  ANIMATIONTYPE pAnimType);
+                                                  ANIMATIONTYPE pAnimType) {
+    return PlayColorAnimation(pTarget, pFrom, pTo, pPropertyName, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static ColorAnimatorHandler* PlayColorAnimation(GameObject& pTarget, const Color& pFrom, const Color& pTo,
                                                   const std::string& pPropertyName, float pTime, float pDelay,
                                                   ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,
                                                   int32_t pNumLoops);
   static ColorAnimatorHandler* PlayColorAnimation(GameObject& pTarget, const Color& pTo,
                                                   const std::string& pPropertyName, float pTime, float pDelay,
-                                                  ANIMATIONTYPE pAnimType);
+                                                  ANIMATIONTYPE pAnimType) {
+    return PlayColorAnimation(pTarget, pTo, pPropertyName, pTime, pDelay, pAnimType, WRAPMODE::ONCE, 0.0f, 0);
+  }
   static ColorAnimatorHandler* PlayColorAnimation(GameObject& pTarget, const Color& pTo,
                                                   const std::string& pPropertyName, float pTime, float pDelay,
                                                   ANIMATIONTYPE pAnimType, WRAPMODE pWrapMode, float pWrapDeltaTime,

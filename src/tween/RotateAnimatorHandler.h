@@ -2,32 +2,28 @@
 // 350 to 10 turns back through 340, not the short way.
 #pragma once
 
-#include "tween/ObjectAnimator.h"
+#include "tween/ValueAnimator.h"
 
 namespace pebble {
 
-class RotateAnimatorHandler : public ObjectAnimator {
+// from() and to() are Euler angles.
+class RotateAnimatorHandler : public ValueAnimator<Vector3, RotateAnimatorHandler> {
  public:
-  void RotateAnimation(const Vector3& pFrom, const Vector3& pTo, bool pWorldSpace);
-  void Abort(bool pFinalize) override;
+  RotateAnimatorHandler() : ValueAnimator(Vector3(0, 0, 0)) {}
 
-  // Euler angles; PINGPONG leaves them swapped after each pass.
-  const Vector3& from() const { return _From; }
-  const Vector3& to() const { return _To; }
+  void RotateAnimation(const Vector3& pFrom, const Vector3& pTo, bool pWorldSpace);
   bool useWorldSpace() const { return _UseWorldSpace; }
 
   static const SeqName RotateSequenceName;
 
- protected:
-  void StartPass() override;
-
  private:
+  friend ValueAnimator;
+  static const SeqName& PassName() { return RotateSequenceName; }
   void Write(const Vector3& pValue);
-  Sequence RotateSequence();
 
-  Vector3 _From{0, 0, 0};
-  Vector3 _To{0, 0, 0};
   bool _UseWorldSpace = true;
 };
+
+extern template class ValueAnimator<Vector3, RotateAnimatorHandler>;
 
 }  // namespace pebble

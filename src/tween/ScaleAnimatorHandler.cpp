@@ -1,47 +1,15 @@
 #include "tween/ScaleAnimatorHandler.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "platform/scene/Transform.h"
-#include "platform/time/Time.h"
 
 namespace pebble {
 
 const SeqName ScaleAnimatorHandler::ScaleSequenceName("ScaleSequence");
 
-void ScaleAnimatorHandler::ScaleAnimation(const Vector3& pFrom, const Vector3& pTo) {
-  _From = pFrom;
-  _To = pTo;
-  BeginTween();
-}
-
-void ScaleAnimatorHandler::Abort(bool pFinalize) {
-  ObjectAnimator::Abort(pFinalize);
-  if (pFinalize) Write(_To);
-}
-
-void ScaleAnimatorHandler::StartPass() { StartSequence(ScaleSequenceName, ScaleSequence()); }
+void ScaleAnimatorHandler::ScaleAnimation(const Vector3& pFrom, const Vector3& pTo) { BeginTween(pFrom, pTo); }
 
 void ScaleAnimatorHandler::Write(const Vector3& pValue) { transform().SetLocalScale(pValue); }
 
-Sequence ScaleAnimatorHandler::ScaleSequence() {
-  float p = 0.0f;
-  do {
-    p = std::min(p + Time::deltaTime() * _LerpSpeed, 1.0f);
-    Write(EaseType::Lerp(_From, _To, _EaseHandler(p)));
-    co_await NextFrame();
-  } while (p < 1.0f);
-  Write(_To);
-  if (RepeatsAfterPass()) {
-    if (_WrapDeltaTime != 0.0f) co_await Wait(_WrapDeltaTime);
-    if (TakeNextPass()) {
-      if (ReversesAfterPass()) std::swap(_From, _To);
-      StartPass();  // the new pass takes its first step now; this one ends
-      co_return;
-    }
-  }
-  Abort(true);
-}
+template class ValueAnimator<Vector3, ScaleAnimatorHandler>;
 
 }  // namespace pebble

@@ -1,30 +1,24 @@
 // Tweens a scene object's local scale.
 #pragma once
 
-#include "tween/ObjectAnimator.h"
+#include "tween/ValueAnimator.h"
 
 namespace pebble {
 
-class ScaleAnimatorHandler : public ObjectAnimator {
+class ScaleAnimatorHandler : public ValueAnimator<Vector3, ScaleAnimatorHandler> {
  public:
-  void ScaleAnimation(const Vector3& pFrom, const Vector3& pTo);
-  void Abort(bool pFinalize) override;
+  ScaleAnimatorHandler() : ValueAnimator(Vector3(0, 0, 0)) {}
 
-  // PINGPONG leaves these swapped after each pass.
-  const Vector3& from() const { return _From; }
-  const Vector3& to() const { return _To; }
+  void ScaleAnimation(const Vector3& pFrom, const Vector3& pTo);
 
   static const SeqName ScaleSequenceName;
 
- protected:
-  void StartPass() override;
-
  private:
+  friend ValueAnimator;
+  static const SeqName& PassName() { return ScaleSequenceName; }
   void Write(const Vector3& pValue);
-  Sequence ScaleSequence();
-
-  Vector3 _From{0, 0, 0};
-  Vector3 _To{0, 0, 0};
 };
+
+extern template class ValueAnimator<Vector3, ScaleAnimatorHandler>;
 
 }  // namespace pebble

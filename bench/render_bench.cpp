@@ -1,0 +1,169 @@
+// The OpenGL ES renderer on an offscreen 540 x 960 target: a frame of play against an empty clear frame.
+//
+// Run it as it is (the software rasterizer picks its own thread count) and with LP_NUM_THREADS=2, as on a
+// two-core machine. BM_PlayFrame's vs_empty counter is its cost over BM_EmptyFrame's, measured in the same run.
+// With PEBBLE_RENDER_PNG=file.png set, the first frame of play is also written there to look at.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AutoplayBot.h"
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/GlOffscreen.h"
+#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveDataHandler.h"
+#include "scene/GameScene.h"
+
+namespace pebble {
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr double kStep = 1.0 / 60.0;
+
+// One context and renderer for the whole run: making a context costs far more than a frame.
+struct Gpu {
+  GlOffscreen target;
+  GlRenderer renderer;
+  bool ok = false;
+  std::string why;
+  Gpu() { ok = target.Create(kWidth, kHeight, &why) && renderer.Init(&why); }
+};
+
+Gpu& TheGpu() {
+  static Gpu gpu;
+  return gpu;
+}
+
+// A fresh player whose game starts at once, the bot answering every turn.
+struct Game {
+  Game() {
+    folder = std::filesystem::temp_directory_path() / ("pebble-render-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    DataFolder::SetOverride(folder);
+    DataFolder::Ensure();
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+    SaveDataHandler::ResetForTests();
+    CloverManager::ResetClassWideState();
+    CloverManager::StartLevel = true;
+    Random::SeedGame(99);
+    Log::SetPrintLevel(LogLevel::ERROR);
+    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+    bot = std::make_unique<AutoplayBot>(0.8f, 3);
+    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+    for (int i = 0; i < 60 * 5; ++i) engine->Frame(kStep);  // into the first turns
+  }
+  ~Game() {
+    engine.reset();
+    SettingsStore::SetCurrent(nullptr);
+    SaveDataHandler::ResetForTests();
+    std::filesystem::remove_all(folder);
+  }
+  bool Ended() {
+    CloverManager& m = *engine->scene().FindObjectOfType<CloverManager>();
+    return m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf();
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<AutoplayBot> bot;
+};
+
+void EmptyFrame(Gpu& pGpu) {
+  pGpu.target.Bind();
+  glClearColor(0.55f, 0.8f, 0.96f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  pGpu.target.Finish();
+}
+
+// Mean seconds of an empty frame, measured here so the play frame can be compared within one run.
+double EmptyFrameSeconds(Gpu& pGpu) {
+  static double seconds = 0;
+  if (seconds > 0) return seconds;
+  for (int i = 0; i < 50; ++i) EmptyFrame(pGpu);
+  constexpr int kFrames = 500;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) EmptyFrame(pGpu);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
+  return seconds;
+}
+
+void WritePng(Gpu& pGpu, const char* pPath) {
+  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(kWidth, kHeight);
+  if (!stbi_write_png(pPath, kWidth, kHeight, 4, pixels.data(), kWidth * 4))
+    std::fprintf(stderr, "cannot write %s\n", pPath);
+}
+
+void BM_EmptyFrame(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  for (auto _ : pState) EmptyFrame(gpu);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+// The game's frame (updates, tweens, the bot) and the renderer's, until the GPU is done with it.
+void BM_PlayFrame(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  auto game = std::make_unique<Game>();
+  gpu.target.Bind();
+  // The first frames compile shader variants and upload the atlases: start-up work, not a frame's.
+  for (int i = 0; i < 10; ++i) {
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.target.Finish();
+  }
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
+  double seconds = 0;
+  for (auto _ : pState) {
+    const auto start = std::chrono::steady_clock::now();
+    game->engine->Frame(kStep);
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.target.Finish();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (game->Ended()) {
+      pState.PauseTiming();
+      game.reset();  // engines nest: the old one must be gone before the next is made
+      game = std::make_unique<Game>();
+      pState.ResumeTiming();
+    }
+  }
+  const double frame = seconds / static_cast<double>(pState.iterations());
+  pState.counters["vs_empty"] = frame / EmptyFrameSeconds(gpu);
+  pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Start-up of the renderer itself: shaders and the font atlas.
+void BM_RendererInit(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  for (auto _ : pState) {
+    GlRenderer renderer;
+    std::string why;
+    if (!renderer.Init(&why)) return pState.SkipWithError(why.c_str());
+    gpu.target.Finish();
+  }
+}
+BENCHMARK(BM_RendererInit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace pebble
+
+BENCHMARK_MAIN();

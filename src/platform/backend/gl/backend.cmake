@@ -1,0 +1,19 @@
+# What the OpenGL ES renderer (src/platform/backend/sdl/Gl*.cpp, built into pebble_sdl) needs beyond the window
+# backend: FreeType for the font atlas, the glyph-text component it draws, and stb for the render benchmark's
+# pictures (packages: scripts/packages/gl.txt).
+#
+# Fragments are included in folder order, so this one runs before the window backend's and before the tests and
+# benchmarks exist: the wiring is deferred to the end of the top-level CMakeLists.txt.
+find_package(Freetype REQUIRED)
+
+function(pebble_wire_gl_renderer)
+  if(NOT TARGET pebble_sdl)
+    return()
+  endif()
+  # The renderer reads MyDynamicFont (ui/) to draw glyph texts; linking it here keeps the link order right.
+  target_link_libraries(pebble_sdl PRIVATE Freetype::Freetype pebble_game)
+  if(TARGET render_bench)
+    target_link_libraries(render_bench PRIVATE pebble_sdl stb)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL pebble_wire_gl_renderer)

@@ -1,0 +1,52 @@
+// The OpenGL ES 3.0 renderer: draws a scene's cameras, meshes, particles and canvases into the bound framebuffer.
+//
+// It reads the scene and never changes it. Construct it and call Init once a GLES 3.0 context is current; every
+// call after that needs the same context current. Draw renders into whatever framebuffer is bound when it is
+// called (the window's, or a test's offscreen one); ReadPixels reads that frame back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pebble {
+
+class Scene;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders and bakes the font atlas. False, with the reason (a shader's GL log, a missing GLES 3
+  // context, an unreadable font), when the renderer cannot work.
+  bool Init(std::string* pError);
+  // The drawable size is in pixels; cameras and canvases lay out against it.
+  void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight);
+  // RGBA8, top row first, of the last drawn frame.
+  std::vector<uint8_t> ReadPixels(int pWidth, int pHeight);
+
+  // What the last frame cost the GPU side, for benchmarks and tests.
+  struct Stats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+    int particlesDrawn = 0;
+    int textsDrawn = 0;
+    uint64_t textureUploads = 0;  // since Init
+    uint64_t meshUploads = 0;     // since Init
+  };
+  const Stats& stats() const { return _Stats; }
+
+  // The font the UI texts use.
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _Impl;
+  Stats _Stats;
+};
+
+}  // namespace pebble

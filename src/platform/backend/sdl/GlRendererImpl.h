@@ -1,0 +1,94 @@
+// The renderer's insides, shared by its world pass (GlWorld.cpp) and its UI pass (GlUi.cpp).
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/sdl/GlResources.h"
+#include "platform/backend/sdl/GlShaders.h"
+#include "platform/backend/sdl/GlText.h"
+#include "platform/core/Math.h"
+
+namespace pebble {
+
+class Camera;
+class Canvas;
+class GameObject;
+class Light;
+class Material;
+class MeshRenderer;
+class MyDynamicFont;
+class ParticleSystem;
+struct UIFrame;
+
+struct GlRenderer::Impl {
+  gl::ProgramSet programs;
+  gl::TextureCache textures;
+  gl::MeshCache meshes;
+  gl::StreamBuffer worldStream;
+  gl::StreamBuffer uiStream;
+  gl::FontAtlas font;
+  bool ready = false;
+  GLint target = 0;  // the framebuffer the last frame went to
+  uint64_t frames = 0;
+  float time = 0;  // scene clock, for the moving clouds
+
+  // What the scene holds this frame, in scene order.
+  std::vector<Camera*> cameras;
+  const Light* light = nullptr;
+  std::vector<const MeshRenderer*> renderers;
+  std::vector<const ParticleSystem*> particleSystems;
+  std::vector<const MyDynamicFont*> glyphTexts;
+  std::vector<const Canvas*> canvases;
+
+  // ---- World (GlWorld.cpp)
+  enum class ItemKind { MESH, PARTICLES, GLYPHS };
+  struct Item {
+    ItemKind kind;
+    const void* source;  // the MeshRenderer, ParticleSystem or MyDynamicFont
+    const Material* material;
+    Matrix4 model;
+    int sortingOrder;
+    int queue;
+    float depth;      // along the camera's forward axis
+    GLint first = 0;  // streamed vertices, for particles and glyphs
+    GLsizei count = 0;
+  };
+  std::vector<Item> opaque, transparent;
+  bool blending = false;
+  std::vector<gl::StreamVertex> worldVertices;
+  std::vector<gl::GlyphQuad> glyphs;
+
+  void Gather(const Scene& pScene);
+  void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
+  void BuildStreamed(Item& pItem, const Camera& pCamera);
+  void DrawItem(const Item& pItem, Stats& pStats);
+  void SetBlending(bool pOn);
+  void SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos);
+
+  // ---- UI (GlUi.cpp)
+  struct UiCommand {
+    const gl::Program* program;  // one of the UI programs
+    GLuint texture;
+    GLint first;
+    GLsizei count;
+    Vector2 halfSize{0, 0};
+    float radius = 0, softness = 0;
+    Vector4 fill{0, 0, 1, 1};
+    Vector2 shade{1, 1};
+    Color shadow = Color::Clear();
+    Vector2 shadowUv{0, 0};
+    float weight = 0;
+  };
+  std::vector<UiCommand> uiCommands;
+  std::vector<gl::StreamVertex> uiVertices;
+
+  void DrawCanvases(Vector2 pScreen, Stats& pStats);
+  void VisitUi(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);
+  void AddGraphics(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);
+  void AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand);
+};
+
+}  // namespace pebble

@@ -1,0 +1,236 @@
+#include "platform/backend/sdl/GlResources.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/geometric.hpp>
+
+#include "platform/backend/sdl/GlShaders.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace pebble::gl {
+
+// ---- Textures
+
+void TextureCache::Create() {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &_White);
+  glBindTexture(GL_TEXTURE_2D, _White);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void TextureCache::Release() {
+  for (auto& [key, entry] : _Entries) glDeleteTextures(1, &entry.id);
+  _Entries.clear();
+  if (_White) glDeleteTextures(1, &_White);
+  _White = 0;
+}
+
+GLuint TextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
+  if (!pTexture || pTexture->width() <= 0 || pTexture->height() <= 0) return _White;
+  Entry& entry = _Entries[pTexture.get()];
+  // A texture freed and another made at the same address is a new texture.
+  if (entry.id != 0 && entry.source.expired()) {
+    glDeleteTextures(1, &entry.id);
+    entry = Entry{};
+  }
+  if (entry.id == 0 || entry.version != pTexture->version()) {
+    entry.source = pTexture;
+    Upload(*pTexture, entry);
+  }
+  return entry.id;
+}
+
+void TextureCache::Upload(const Texture& pTexture, Entry& pEntry) {
+  ++_Uploads;
+  const int w = pTexture.width(), h = pTexture.height();
+  const std::vector<Color32>& pixels = pTexture.pixels();
+  _Scratch.resize(pixels.size() * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const Color32 p = pixels[i];
+    uint8_t* out = &_Scratch[i * 4];
+    if (pTexture.premultiplied || p.a == 255) {
+      out[0] = p.r, out[1] = p.g, out[2] = p.b;
+    } else {
+      // Rounded, so an opaque-looking edge does not darken by a step.
+      out[0] = static_cast<uint8_t>((p.r * p.a + 127) / 255);
+      out[1] = static_cast<uint8_t>((p.g * p.a + 127) / 255);
+      out[2] = static_cast<uint8_t>((p.b * p.a + 127) / 255);
+    }
+    out[3] = p.a;
+  }
+  const bool fresh = pEntry.id == 0;
+  if (fresh) glGenTextures(1, &pEntry.id);
+  glBindTexture(GL_TEXTURE_2D, pEntry.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
+  if (!fresh && pEntry.width == w && pEntry.height == h) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, _Scratch.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, _Scratch.data());
+  }
+  const bool point = pTexture.filter == TextureFilter::POINT;
+  if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  const GLint wrap = pTexture.wrap == TextureWrap::CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  pEntry.width = w;
+  pEntry.height = h;
+  pEntry.version = pTexture.version();
+}
+
+void TextureCache::Collect() {
+  for (auto it = _Entries.begin(); it != _Entries.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = _Entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- Meshes
+
+namespace {
+constexpr int kMeshFloats = 14;  // position 3, normal 3, uv 2, uv2 2, colour 4
+}
+
+void MeshCache::Free(GpuMesh& pMesh) {
+  if (pMesh.vao) glDeleteVertexArrays(1, &pMesh.vao);
+  if (pMesh.vbo) glDeleteBuffers(1, &pMesh.vbo);
+  if (pMesh.ebo) glDeleteBuffers(1, &pMesh.ebo);
+  pMesh = GpuMesh{};
+}
+
+void MeshCache::Release() {
+  for (auto& [key, entry] : _Entries) Free(entry.gpu);
+  _Entries.clear();
+}
+
+const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& pMesh) {
+  if (!pMesh || pMesh->triangles().empty()) return nullptr;
+  Entry& entry = _Entries[pMesh.get()];
+  if (entry.gpu.vao != 0 && entry.source.expired()) {
+    Free(entry.gpu);
+    entry = Entry{};
+  }
+  if (entry.gpu.vao == 0 || entry.version != pMesh->version()) {
+    entry.source = pMesh;
+    Upload(*pMesh, entry);
+  }
+  return &entry.gpu;
+}
+
+void MeshCache::Upload(const Mesh& pMesh, Entry& pEntry) {
+  ++_Uploads;
+  const auto& vertices = pMesh.vertices();
+  const auto& triangles = pMesh.triangles();
+  // A mesh without normals gets smooth ones here, so every lit shader has something to shade with.
+  std::vector<Vector3> normals = pMesh.normals();
+  if (normals.empty()) {
+    normals.assign(vertices.size(), Vector3(0.0f));
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const Vector3& a = vertices[triangles[t]];
+      const Vector3 n = glm::cross(vertices[triangles[t + 1]] - a, vertices[triangles[t + 2]] - a);
+      for (size_t k = 0; k < 3; ++k) normals[triangles[t + k]] += n;
+    }
+  }
+  const auto& uv = pMesh.uv();
+  const auto& uv2 = pMesh.uv2();
+  const auto& colors = pMesh.colors();
+  _Scratch.resize(vertices.size() * kMeshFloats);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    float* f = &_Scratch[i * kMeshFloats];
+    const Vector3 p = vertices[i], n = normals[i];
+    const Vector2 t = uv.empty() ? Vector2(0.0f) : uv[i];
+    const Vector2 t2 = uv2.empty() ? Vector2(0.0f) : uv2[i];
+    const Color c = colors.empty() ? Color::White() : colors[i];
+    const float values[kMeshFloats] = {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, t2.x, t2.y, c.r, c.g, c.b, c.a};
+    for (int k = 0; k < kMeshFloats; ++k) f[k] = values[k];
+  }
+  GpuMesh& g = pEntry.gpu;
+  if (g.vao == 0) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_Scratch.size() * sizeof(float)), _Scratch.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)), triangles.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = kMeshFloats * sizeof(float);
+  const auto attribute = [&](GLuint pSlot, GLint pSize, int pOffset) {
+    glEnableVertexAttribArray(pSlot);
+    glVertexAttribPointer(pSlot, pSize, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(pOffset) * sizeof(float)));
+  };
+  attribute(kAttrPosition, 3, 0);
+  attribute(kAttrNormal, 3, 3);
+  attribute(kAttrUv, 2, 6);
+  attribute(kAttrUv2, 2, 8);
+  attribute(kAttrColor, 4, 10);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(triangles.size());
+  pEntry.version = pMesh.version();
+}
+
+void MeshCache::Collect() {
+  for (auto it = _Entries.begin(); it != _Entries.end();) {
+    if (it->second.source.expired()) {
+      Free(it->second.gpu);
+      it = _Entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- Streamed geometry
+
+void StreamBuffer::Create() {
+  glGenVertexArrays(1, &_Vao);
+  glGenBuffers(1, &_Vbo);
+  glBindVertexArray(_Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _Vbo);
+  const GLsizei stride = sizeof(StreamVertex);
+  const auto attribute = [&](GLuint pSlot, GLint pSize, size_t pOffset) {
+    glEnableVertexAttribArray(pSlot);
+    glVertexAttribPointer(pSlot, pSize, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(pOffset));
+  };
+  attribute(kAttrPosition, 3, offsetof(StreamVertex, x));
+  // The second value feeds both the UI's local position and the meshes' second uv channel.
+  attribute(kAttrNormal, 2, offsetof(StreamVertex, lx));
+  attribute(kAttrUv2, 2, offsetof(StreamVertex, lx));
+  attribute(kAttrUv, 2, offsetof(StreamVertex, u));
+  attribute(kAttrColor, 4, offsetof(StreamVertex, r));
+  glBindVertexArray(0);
+}
+
+void StreamBuffer::Release() {
+  if (_Vao) glDeleteVertexArrays(1, &_Vao);
+  if (_Vbo) glDeleteBuffers(1, &_Vbo);
+  _Vao = _Vbo = 0;
+  _Capacity = 0;
+}
+
+void StreamBuffer::Upload(const std::vector<StreamVertex>& pVertices) {
+  glBindVertexArray(_Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _Vbo);
+  const size_t bytes = pVertices.size() * sizeof(StreamVertex);
+  // Orphaning the old store lets the driver keep drawing from it while the new data goes up.
+  if (bytes > _Capacity) _Capacity = std::max<size_t>(bytes, 64 * 1024);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_Capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pVertices.data());
+}
+
+void StreamBuffer::Bind() const { glBindVertexArray(_Vao); }
+
+}  // namespace pebble::gl

@@ -1,0 +1,403 @@
+#include "platform/backend/sdl/GlShaders.h"
+
+#include <string>
+#include <vector>
+
+namespace pebble::gl {
+
+namespace {
+
+// Every colour leaves a fragment shader premultiplied: textures are uploaded premultiplied, and straight colours
+// are premultiplied before they multiply a texel, so one blend function (one, one minus source alpha) serves all.
+
+// Lighting runs per vertex: the software rasterizers the game must run on pay for every fragment instruction, and
+// the scene's lit pieces are flat or gently curved.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aUv2;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uMainST;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uShininess;
+out vec2 vUv;
+out vec2 vCell;
+out vec2 vUv2;
+out vec4 vColor;
+out vec3 vLight;
+out float vGloss;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = uNormalMatrix * aNormal;
+  float len = length(n);
+  n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  vec3 toEye = normalize(uCameraPos - world.xyz);
+  // Two-sided: a face seen from behind is lit as its front would be.
+  if (dot(n, toEye) < 0.0) n = -n;
+  vLight = uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+  vGloss = uShininess > 0.0 ? pow(max(dot(n, normalize(toEye + uLightDir)), 0.0), uShininess) : 0.0;
+  vUv = aUv * uMainST.xy + uMainST.zw;
+  vCell = aUv;
+  vUv2 = aUv2;
+  vColor = aColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// The start of every mesh fragment shader.
+const char* kMeshFragmentHead = R"(
+precision highp float;
+in vec2 vUv;
+in vec2 vCell;
+in vec2 vUv2;
+in vec4 vColor;
+in vec3 vLight;
+in float vGloss;
+uniform vec3 uLightColor;
+out vec4 oColor;
+vec4 Premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+)";
+
+const char* kStandardFragment = R"(
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+void main() {
+  vec4 c = texture(uMainTex, vUv) * Premultiplied(uColor * vColor);
+  c.rgb = c.rgb * vLight + uLightColor * (0.12 * vGloss * c.a);
+  oColor = c;
+}
+)";
+
+const char* kUnlitFragment = R"(
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+void main() { oColor = texture(uMainTex, vUv) * Premultiplied(uColor * vColor); }
+)";
+
+// The picture lies on a pale plate, so cells with a clear ground still read as a leaf. With CLOUDY a cloud drifts
+// over it in scene time: at a slider of 1 there is none, at 0.28 only gaps show through. (A separate program,
+// since a software rasterizer runs both sides of a branch.)
+const char* kDropFragment = R"(
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform vec4 uTint;
+uniform float uCloud;
+uniform float uTime;
+#ifdef CLOUDY
+float Hash(vec2 p) {
+  p = fract(p * vec2(123.34, 456.21));
+  p += dot(p, p + 45.32);
+  return fract(p.x * p.y);
+}
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x),
+             u.y);
+}
+float Clouds(vec2 p) {
+  float sum = 0.0;
+  float amplitude = 0.5;
+  for (int k = 0; k < 4; ++k) {
+    sum += amplitude * Noise(p);
+    p = p * 2.03 + 17.0;
+    amplitude *= 0.5;
+  }
+  return sum / 0.9375;
+}
+#endif
+void main() {
+  vec4 picture = texture(uMainTex, vUv);
+  picture = vec4(picture.rgb + vec3(1.0 - picture.a), 1.0);
+#ifdef CLOUDY
+  float cover = clamp((1.0 - uCloud) / 0.72, 0.0, 1.0);
+  float n = Clouds(vCell * 3.0 + vec2(uTime * 0.12, uTime * 0.05));
+  float threshold = mix(1.15, 0.36, cover);
+  float m = smoothstep(threshold - 0.08, threshold + 0.08, n);
+  vec3 cloud = mix(vec3(0.78, 0.82, 0.88), vec3(1.0), smoothstep(0.3, 0.8, n));
+  picture.rgb = mix(picture.rgb, cloud, m);
+#endif
+  vec4 c = picture * Premultiplied(uColor * uTint);
+  // Pictures must stay readable in any light, so the light only shades them a little.
+  c.rgb = c.rgb * mix(vec3(1.0), vLight, 0.3) + (uLightColor * 0.3 + 0.08) * (vGloss * c.a);
+  oColor = c;
+}
+)";
+
+const char* kGlyphFragment = R"(
+uniform sampler2D uMainTex;
+uniform sampler2D uGradientTex;
+uniform float uHasGradient;
+uniform vec4 uColor;
+void main() {
+  float s = texture(uMainTex, vUv).r;
+  float w = max(fwidth(s) * 0.7, 1e-4);
+  float coverage = smoothstep(0.5 - w, 0.5 + w, s);
+  vec4 c = Premultiplied(uColor * vColor);
+  if (uHasGradient > 0.5) c *= texture(uGradientTex, vUv2);
+  oColor = c * coverage;
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Tint times two, so a mid-grey tint leaves the particle's own colour as it is.
+const char* kParticleFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec4 uTint;
+out vec4 oColor;
+void main() {
+  vec4 c = clamp(2.0 * uTint * vColor, 0.0, 1.0);
+  c.rgb *= c.a;
+#ifdef TEXTURED
+  c *= texture(uMainTex, vUv);
+#else
+  c *= 1.0 - smoothstep(0.45, 1.0, length(vUv * 2.0 - 1.0));
+#endif
+  oColor = c;
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vLocal = aLocal;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// One source, four programs: IMAGE (texture times colour), SHAPE (a rectangle rounded by uRadius, blurred by
+// uSoftness, shaded top to bottom by uShade), FILL (a shape or image cut by uFill) and TEXT (the distance-field
+// font atlas over a soft shadow).
+const char* kUiFragment = R"(
+precision highp float;
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec2 uHalfSize;
+uniform float uRadius;
+uniform float uSoftness;
+uniform vec4 uFill;
+uniform vec2 uShade;
+uniform vec4 uShadowColor;
+uniform vec2 uShadowUv;
+uniform float uWeight;
+out vec4 oColor;
+const float kTau = 6.2831853;
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+  vec2 q = abs(p) - halfSize + radius;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+float Filled(vec2 n) {
+  int method = int(uFill.x + 0.5);
+  int origin = int(uFill.y + 0.5);
+  float amount = uFill.z;
+  if (method == 1) return (origin == 0 ? n.x <= amount : n.x >= 1.0 - amount) ? 1.0 : 0.0;
+  if (method == 2) return (origin == 0 ? n.y <= amount : n.y >= 1.0 - amount) ? 1.0 : 0.0;
+  vec2 p = n - 0.5;
+  float a = atan(p.y, p.x);
+  float start = origin == 0 ? -0.25 * kTau : origin == 1 ? 0.0 : origin == 2 ? 0.25 * kTau : 0.5 * kTau;
+  float turn = uFill.w > 0.5 ? start - a : a - start;
+  return mod(turn, kTau) / kTau <= amount ? 1.0 : 0.0;
+}
+void main() {
+  vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);
+#if defined(TEXT)
+  float s = texture(uMainTex, vUv).r;
+  float w = max(fwidth(s) * 0.7, 1e-4);
+  float edge = 0.5 - uWeight;
+  float coverage = smoothstep(edge - w, edge + w, s);
+  float shadow = smoothstep(edge - 0.16, edge + 0.12, texture(uMainTex, vUv - uShadowUv).r) * uShadowColor.a;
+  vec4 under = vec4(uShadowColor.rgb * shadow, shadow) * vColor.a;
+  oColor = c * coverage + under * (1.0 - coverage * vColor.a);
+#elif defined(IMAGE)
+  oColor = texture(uMainTex, vUv) * c;
+#else
+  vec2 n = vLocal / (2.0 * uHalfSize) + 0.5;
+  float d = RoundedBox(vLocal, uHalfSize, uRadius);
+  float coverage = uSoftness > 0.0 ? 1.0 - smoothstep(-uSoftness, uSoftness, d) : clamp(0.5 - d, 0.0, 1.0);
+#ifdef FILL
+  coverage *= Filled(n);
+#endif
+  c.rgb *= mix(uShade.y, uShade.x, clamp(n.y, 0.0, 1.0));
+  oColor = texture(uMainTex, vUv) * c * coverage;
+#endif
+}
+)";
+
+std::string Source(const char* pDefines, const char* pHead, const char* pBody) {
+  return std::string("#version 300 es\n") + pDefines + pHead + pBody;
+}
+
+bool CompileShader(GLenum pType, const char* pSource, const char* pName, GLuint& pOut, std::string* pError) {
+  GLuint shader = glCreateShader(pType);
+  glShaderSource(shader, 1, &pSource, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (pError) {
+      *pError = std::string("shader \"") + pName + "\" (" + (pType == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                ") failed to compile: " + log.data();
+    }
+    glDeleteShader(shader);
+    return false;
+  }
+  pOut = shader;
+  return true;
+}
+
+void FindUniforms(Program& p) {
+  const auto at = [&](const char* pName) { return glGetUniformLocation(p.id, pName); };
+  p.model = at("uModel");
+  p.viewProj = at("uViewProj");
+  p.normalMatrix = at("uNormalMatrix");
+  p.mainST = at("uMainST");
+  p.color = at("uColor");
+  p.tint = at("uTint");
+  p.mainTex = at("uMainTex");
+  p.gradientTex = at("uGradientTex");
+  p.hasGradient = at("uHasGradient");
+  p.cloud = at("uCloud");
+  p.time = at("uTime");
+  p.lightDir = at("uLightDir");
+  p.lightColor = at("uLightColor");
+  p.ambient = at("uAmbient");
+  p.cameraPos = at("uCameraPos");
+  p.screen = at("uScreen");
+  p.halfSize = at("uHalfSize");
+  p.radius = at("uRadius");
+  p.softness = at("uSoftness");
+  p.fill = at("uFill");
+  p.shade = at("uShade");
+  p.shadowColor = at("uShadowColor");
+  p.shadowUv = at("uShadowUv");
+  p.weight = at("uWeight");
+  p.shininess = at("uShininess");
+  // Samplers keep their units for good: the main texture on 0, the gradient on 1.
+  glUseProgram(p.id);
+  if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+  if (p.gradientTex >= 0) glUniform1i(p.gradientTex, 1);
+  glUseProgram(0);
+}
+
+}  // namespace
+
+bool CompileProgram(const char* pName, const char* pVertex, const char* pFragment, Program& pOut, std::string* pError) {
+  GLuint vs = 0, fs = 0;
+  if (!CompileShader(GL_VERTEX_SHADER, pVertex, pName, vs, pError)) return false;
+  if (!CompileShader(GL_FRAGMENT_SHADER, pFragment, pName, fs, pError)) {
+    glDeleteShader(vs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (pError) *pError = std::string("shader \"") + pName + "\" failed to link: " + log.data();
+    glDeleteProgram(program);
+    return false;
+  }
+  pOut = Program{};
+  pOut.id = program;
+  FindUniforms(pOut);
+  return true;
+}
+
+void DeleteProgram(Program& pProgram) {
+  if (pProgram.id) glDeleteProgram(pProgram.id);
+  pProgram = Program{};
+}
+
+bool CompilePrograms(ProgramSet& pSet, std::string* pError) {
+  struct Job {
+    const char* name;
+    const char* defines;
+    const char* vertex;
+    const char* fragmentHead;
+    const char* fragment;
+    Program* out;
+    float shininess;
+  };
+  const Job jobs[] = {
+      {"Standard", "", kMeshVertex, kMeshFragmentHead, kStandardFragment, &pSet.standard, 24.0f},
+      {"Unlit", "", kMeshVertex, kMeshFragmentHead, kUnlitFragment, &pSet.unlit, 0.0f},
+      {"CloverDrop", "", kMeshVertex, kMeshFragmentHead, kDropFragment, &pSet.drop, 30.0f},
+      {"CloverDrop (clouded)", "#define CLOUDY 1\n", kMeshVertex, kMeshFragmentHead, kDropFragment, &pSet.dropCloudy,
+       30.0f},
+      {"GlyphText", "", kMeshVertex, kMeshFragmentHead, kGlyphFragment, &pSet.glyph, 0.0f},
+      {"Particle", "", kParticleVertex, "", kParticleFragment, &pSet.particle, 0.0f},
+      {"Particle (textured)", "#define TEXTURED 1\n", kParticleVertex, "", kParticleFragment, &pSet.particleTextured,
+       0.0f},
+      {"UI image", "#define IMAGE 1\n", kUiVertex, "", kUiFragment, &pSet.uiImage, 0.0f},
+      {"UI shape", "", kUiVertex, "", kUiFragment, &pSet.uiShape, 0.0f},
+      {"UI fill", "#define FILL 1\n", kUiVertex, "", kUiFragment, &pSet.uiFill, 0.0f},
+      {"UI text", "#define TEXT 1\n", kUiVertex, "", kUiFragment, &pSet.uiText, 0.0f},
+  };
+  for (const Job& job : jobs) {
+    const std::string vertex = Source(job.defines, "", job.vertex);
+    const std::string fragment = Source(job.defines, job.fragmentHead, job.fragment);
+    if (!CompileProgram(job.name, vertex.c_str(), fragment.c_str(), *job.out, pError)) {
+      DeletePrograms(pSet);
+      return false;
+    }
+    if (job.out->shininess >= 0) {
+      glUseProgram(job.out->id);
+      glUniform1f(job.out->shininess, job.shininess);
+      glUseProgram(0);
+    }
+  }
+  return true;
+}
+
+void DeletePrograms(ProgramSet& pSet) {
+  for (Program* p : pSet.all()) DeleteProgram(*p);
+}
+
+}  // namespace pebble::gl

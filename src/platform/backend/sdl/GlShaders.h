@@ -1,0 +1,55 @@
+// The renderer's GLSL ES 3.00 programs: one per shader name the scene uses, plus the particle, UI and text ones.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <string>
+
+namespace pebble::gl {
+
+// A linked program and the uniform locations the renderer sets (-1 where the program has no such uniform).
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, normalMatrix = -1, mainST = -1;
+  GLint color = -1, tint = -1, mainTex = -1, gradientTex = -1, hasGradient = -1;
+  GLint cloud = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
+  GLint shininess = -1;
+  GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
+  GLint shadowColor = -1, shadowUv = -1, weight = -1;
+};
+
+// Compiles and links one program; on failure returns false and puts the GL log (with pName) in pError.
+bool CompileProgram(const char* pName, const char* pVertex, const char* pFragment, Program& pOut, std::string* pError);
+void DeleteProgram(Program& pProgram);
+
+struct ProgramSet {
+  Program standard;          // "Standard": lit, _Color times texture and vertex colour
+  Program unlit;             // "Unlit"
+  Program drop;              // "CloverDrop": atlas cell, _Color, _TintColor
+  Program dropCloudy;        // the same under cloud, by _CloudSlider
+  Program glyph;             // "GlyphText": font atlas, _GradientTex over the second uv channel
+  Program particle;          // billboards, _TintColor, a soft round dot
+  Program particleTextured;  // the same with the material's texture
+  Program uiImage;           // canvas: texture times colour
+  Program uiShape;           // canvas: rounded, soft-edged rectangles
+  Program uiFill;            // canvas: a shape or image cut by its fill amount
+  Program uiText;            // canvas: distance-field text with a shadow
+
+  std::array<Program*, 11> all() {
+    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph, &particle,
+            &particleTextured, &uiImage, &uiShape, &uiFill,     &uiText};
+  }
+};
+
+bool CompilePrograms(ProgramSet& pSet, std::string* pError);
+void DeletePrograms(ProgramSet& pSet);
+
+// Vertex attribute slots shared by every program (the UI's second slot carries its rectangle-local position).
+inline constexpr GLuint kAttrPosition = 0;
+inline constexpr GLuint kAttrNormal = 1;
+inline constexpr GLuint kAttrUv = 2;
+inline constexpr GLuint kAttrUv2 = 3;
+inline constexpr GLuint kAttrColor = 4;
+
+}  // namespace pebble::gl

@@ -1,0 +1,95 @@
+// Text for the renderer: a distance-field font atlas baked at start-up with FreeType, and text layout into quads.
+//
+// The atlas holds one distance field per glyph (0.5 on the outline, higher inside), so one bake draws crisp text at
+// every size the UI asks for. Layout works in pixels with y up, the way the canvas does.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas/Graphic.h"
+#include "platform/core/Math.h"
+#include "platform/render/Rect.h"
+
+namespace pebble::gl {
+
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // pixels
+  float u0, v0, u1, v1;  // atlas
+  Color color;
+};
+
+struct TextStyle {
+  float size = 40;  // pixels per em
+  TextAnchor alignment = TextAnchor::UPPER_LEFT;
+  float lineSpacing = 1;
+  bool richText = true;  // <color=#rrggbb[aa]> ... </color> recolours; <b>, <i>, <size> are dropped
+  bool wrap = true;      // break lines at spaces to stay inside the box
+  Color color = Color::White();
+};
+
+class FontAtlas {
+ public:
+  FontAtlas() = default;
+  ~FontAtlas() { Release(); }
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  // Bakes the printable Latin-1 range and a few symbols from the font file into a GL texture.
+  bool Bake(const std::string& pPath, std::string* pError);
+  void Release();
+
+  GLuint texture() const { return _Texture; }
+  // Atlas texels per em, and the distance (in texels) over which the field runs from edge to 0 or 1.
+  float bakeSize() const { return _BakeSize; }
+  float spread() const { return _Spread; }
+  Vector2 atlasSize() const { return {static_cast<float>(_Width), static_cast<float>(_Height)}; }
+
+  // Glyph quads for pText in pBox; returns the laid-out text's bounds (empty when there is nothing to draw).
+  Rect Layout(std::string_view pText, const TextStyle& pStyle, const Rect& pBox, std::vector<GlyphQuad>& pOut) const;
+  // The largest whole size between pMin and pMax (in pixels) at which the wrapped text fits the box.
+  float FitSize(std::string_view pText, const TextStyle& pStyle, const Rect& pBox, float pMin, float pMax) const;
+
+ private:
+  struct Glyph {
+    float advance = 0;            // em
+    float left = 0, top = 0;      // em, from the pen position to the bitmap's top-left
+    float width = 0, height = 0;  // em
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    bool visible = false;
+  };
+  struct Char {
+    uint32_t code;
+    Color color;
+  };
+  struct Line {
+    size_t begin, end;  // into the chars
+    float width;        // em, trailing spaces left out
+  };
+  const Glyph& Find(uint32_t pCode) const;
+  float Kerning(uint32_t pLeft, uint32_t pRight) const;
+  void Parse(std::string_view pText, const TextStyle& pStyle, std::vector<Char>& pOut) const;
+  // Lines of the text at a given size; widths in em.
+  void Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool pWrap, std::vector<Line>& pOut) const;
+
+  std::unordered_map<uint32_t, Glyph> _Glyphs;
+  std::unordered_map<uint64_t, float> _Kerning;  // em, only the pairs that have some
+  Glyph _Missing;
+  float _Ascender = 0.93f, _Descender = -0.24f, _LineHeight = 1.16f;  // em
+  float _BakeSize = 48, _Spread = 6;
+  int _Width = 0, _Height = 0;
+  GLuint _Texture = 0;
+  // Scratch for layout, which runs for every text every frame.
+  mutable std::vector<Char> _Chars;
+  mutable std::vector<Line> _Lines;
+};
+
+// UTF-8 to code points; bad bytes become U+FFFD.
+void DecodeUtf8(std::string_view pText, std::vector<uint32_t>& pOut);
+
+}  // namespace pebble::gl

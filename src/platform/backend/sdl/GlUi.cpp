@@ -1,0 +1,251 @@
+// The UI pass: every canvas over the 3D scene, images (colour, fill), raw images and texts, with the pop-up
+// that the "Brust" trigger plays.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backend/sdl/GlRendererImpl.h"
+#include "platform/canvas/Animator.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Clickable.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+
+namespace pebble {
+
+namespace {
+
+// Looks, in reference pixels of the canvas: a phone's rounded buttons with a soft shadow under them.
+constexpr float kCornerRadius = 30.0f;
+constexpr float kShadowDrop = 7.0f;
+constexpr float kShadowBlur = 9.0f;
+constexpr float kShadowAlpha = 0.3f;
+const Vector2 kButtonShade{1.1f, 0.9f};  // top, bottom
+// Texts: a little heavier than the face's regular weight, over a soft shadow (they sit on the bright sky).
+constexpr float kTextWeight = 0.035f;  // of the distance field's range
+const Vector2 kTextShadowEm{0.035f, -0.06f};
+constexpr Color kTextShadow{0.0f, 0.08f, 0.04f, 0.5f};
+
+struct Pop {
+  float scale = 1, alpha = 1;
+};
+
+float EaseOutBack(float t) {
+  constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+  const float u = t - 1.0f;
+  return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+
+// "Brust": the label springs up from small, holds, then swells a little and fades out.
+Pop BrustPop(const Animator& pAnimator) {
+  if (!pAnimator.isActiveAndEnabled() || pAnimator.lastTrigger() != "Brust" || pAnimator.triggerTime() < 0.0f) {
+    return {};
+  }
+  const float t = pAnimator.TimeSinceTrigger();
+  constexpr float kGrow = 0.3f, kHold = 1.0f, kFade = 0.4f;
+  if (t < 0.0f) return {0.0f, 0.0f};
+  if (t < kGrow) return {0.3f + 0.7f * EaseOutBack(t / kGrow), std::min(1.0f, t / (0.25f * kGrow))};
+  if (t < kHold) return {};
+  if (t < kHold + kFade) {
+    const float u = (t - kHold) / kFade;
+    return {1.0f + 0.15f * u, 1.0f - u * u};
+  }
+  return {1.0f, 0.0f};
+}
+
+Color Faded(Color pColor, float pAlpha) { return {pColor.r, pColor.g, pColor.b, pColor.a * pAlpha}; }
+
+// The largest rectangle of the sprite's aspect inside pRect, centred.
+Rect FitAspect(const Rect& pRect, const Texture& pTexture) {
+  const float aspect = static_cast<float>(pTexture.width()) / static_cast<float>(std::max(1, pTexture.height()));
+  float w = pRect.width, h = pRect.height;
+  if (w / h > aspect) {
+    w = h * aspect;
+  } else {
+    h = w / aspect;
+  }
+  return {pRect.x + (pRect.width - w) * 0.5f, pRect.y + (pRect.height - h) * 0.5f, w, h};
+}
+
+}  // namespace
+
+void GlRenderer::Impl::AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand) {
+  pCommand.first = static_cast<GLint>(uiVertices.size());
+  pCommand.count = 6;
+  pCommand.halfSize = {pRect.width * 0.5f, pRect.height * 0.5f};
+  const Vector2 c{pRect.x + pRect.width * 0.5f, pRect.y + pRect.height * 0.5f};
+  const Vector2 h = pCommand.halfSize + Vector2(pExpand);
+  // The uv stretches with the expansion, so the texture still spans exactly pRect.
+  const Vector2 uvPerPx{pUv.width / pRect.width, pUv.height / pRect.height};
+  const auto vertex = [&](float sx, float sy) {
+    const Vector2 local{sx * h.x, sy * h.y};
+    const Vector2 uv = Vector2(pUv.x + pUv.width * 0.5f, pUv.y + pUv.height * 0.5f) + local * uvPerPx;
+    return gl::StreamVertex{c.x + local.x, c.y + local.y, 0,        local.x,  local.y, uv.x,
+                            uv.y,          pColor.r,      pColor.g, pColor.b, pColor.a};
+  };
+  const gl::StreamVertex a = vertex(-1, -1), b = vertex(1, -1), cc = vertex(1, 1), d = vertex(-1, 1);
+  uiVertices.insert(uiVertices.end(), {a, b, cc, a, cc, d});
+  uiCommands.push_back(pCommand);
+}
+
+void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen) {
+  const Rect rect = pFrame.ScreenRect();
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  const float unit = std::abs(pFrame.scale.y);  // screen pixels per reference pixel
+  pObject.ForEachComponentOf<Graphic>([&](const Graphic& pGraphic) {
+    if (!pGraphic.enabled()) return;
+    const Color color = Faded(pGraphic.color, pAlpha);
+    if (color.a <= 0.0f) return;
+
+    if (const auto* image = dynamic_cast<const Image*>(&pGraphic)) {
+      if (image->fillAmount() <= 0.0f) return;
+      UiCommand command{};
+      command.texture = textures.Get(image->sprite);
+      const bool filled = image->fillAmount() < 1.0f;
+      command.program = filled ? &programs.uiFill : image->sprite ? &programs.uiImage : &programs.uiShape;
+      if (filled) {
+        const float method = image->fillMethod == FillMethod::HORIZONTAL ? 1.0f
+                             : image->fillMethod == FillMethod::VERTICAL ? 2.0f
+                                                                         : 3.0f;
+        command.fill = {method, static_cast<float>(image->fillOrigin), image->fillAmount(),
+                        image->fillClockwise ? 1.0f : 0.0f};
+      }
+      if (image->sprite) {
+        const Rect r = image->preserveAspect ? FitAspect(rect, *image->sprite) : rect;
+        AddRect(r, 0.0f, {0, 0, 1, 1}, color, command);
+        return;
+      }
+      // A plain colour: full-screen backdrops stay square, everything smaller gets a phone's rounded corners.
+      const bool backdrop = rect.width >= 0.98f * pScreen.x && rect.height >= 0.98f * pScreen.y;
+      if (backdrop && !filled) command.program = &programs.uiImage;
+      if (!backdrop) command.radius = std::min(0.5f * std::min(rect.width, rect.height), kCornerRadius * unit);
+      const Clickable* clickable = pObject.GetComponent<Clickable>();
+      if (!backdrop && clickable && clickable->enabled()) {
+        UiCommand shadow = command;
+        shadow.program = &programs.uiShape;
+        shadow.softness = kShadowBlur * unit;
+        shadow.fill = {0, 0, 1, 1};
+        Rect under = rect;
+        under.y -= kShadowDrop * unit;
+        AddRect(under, 2.0f * shadow.softness, {0, 0, 1, 1}, {0, 0, 0, kShadowAlpha * color.a}, shadow);
+        command.shade = kButtonShade;
+      }
+      AddRect(rect, 1.0f, {0, 0, 1, 1}, color, command);
+      return;
+    }
+
+    if (const auto* raw = dynamic_cast<const RawImage*>(&pGraphic)) {
+      UiCommand command{};
+      command.program = &programs.uiImage;
+      command.texture = textures.Get(raw->texture);
+      AddRect(rect, 0.0f, raw->uvRect, color, command);
+      return;
+    }
+
+    if (const auto* text = dynamic_cast<const Text*>(&pGraphic)) {
+      if (text->text().empty()) return;
+      gl::TextStyle style;
+      style.size = static_cast<float>(text->fontSize) * unit;
+      style.alignment = text->alignment;
+      style.lineSpacing = text->lineSpacing;
+      style.richText = text->richText;
+      style.color = color;
+      if (text->bestFit) {
+        style.size = font.FitSize(text->text(), style, rect, static_cast<float>(text->minFontSize) * unit,
+                                  static_cast<float>(text->maxFontSize) * unit);
+      }
+      glyphs.clear();
+      font.Layout(text->text(), style, rect, glyphs);
+      if (glyphs.empty()) return;
+      UiCommand command{};
+      command.program = &programs.uiText;
+      command.texture = font.texture();
+      command.first = static_cast<GLint>(uiVertices.size());
+      command.weight = kTextWeight;
+      command.shadow = kTextShadow;
+      const Vector2 atlas = font.atlasSize();
+      // The shadow is read from the atlas at an offset: one em is bakeSize texels at every size.
+      command.shadowUv = {kTextShadowEm.x * font.bakeSize() / atlas.x, -kTextShadowEm.y * font.bakeSize() / atlas.y};
+      for (const gl::GlyphQuad& g : glyphs) {
+        const auto v = [&](float x, float y, float u, float vv) {
+          return gl::StreamVertex{x, y, 0, 0, 0, u, vv, g.color.r, g.color.g, g.color.b, g.color.a};
+        };
+        const gl::StreamVertex a = v(g.x0, g.y0, g.u0, g.v0), b = v(g.x1, g.y0, g.u1, g.v0);
+        const gl::StreamVertex c = v(g.x1, g.y1, g.u1, g.v1), d = v(g.x0, g.y1, g.u0, g.v1);
+        uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
+      }
+      command.count = static_cast<GLsizei>(uiVertices.size()) - command.first;
+      uiCommands.push_back(command);
+    }
+  });
+}
+
+void GlRenderer::Impl::VisitUi(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen) {
+  UIFrame frame = pFrame;
+  float alpha = pAlpha;
+  if (const Animator* animator = pObject.GetComponent<Animator>()) {
+    // Scaling the frame scales around its origin, which is the object's pivot.
+    const Pop pop = BrustPop(*animator);
+    frame.scale *= pop.scale;
+    alpha *= pop.alpha;
+  }
+  if (alpha <= 0.0f) return;
+  AddGraphics(pObject, frame, alpha, pScreen);
+  for (const GameObject* child : pObject.children()) {
+    // A nested canvas is a tree of its own, drawn in its own turn.
+    if (!child->activeSelf() || child->GetComponent<Canvas>()) continue;
+    VisitUi(*child, UIFrame::OfChild(frame, *child), alpha, pScreen);
+  }
+}
+
+void GlRenderer::Impl::DrawCanvases(Vector2 pScreen, Stats& pStats) {
+  uiCommands.clear();
+  uiVertices.clear();
+  for (const Canvas* canvas : canvases) {
+    VisitUi(canvas->gameObject(), UIFrame::OfCanvas(*canvas, pScreen), 1.0f, pScreen);
+  }
+  if (uiCommands.empty()) return;
+  uiStream.Upload(uiVertices);
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (const gl::Program* p : {&programs.uiImage, &programs.uiShape, &programs.uiFill, &programs.uiText}) {
+    glUseProgram(p->id);
+    glUniform2f(p->screen, pScreen.x, pScreen.y);
+  }
+  const gl::Program* current = &programs.uiText;
+  GLuint bound = 0;
+  for (const UiCommand& c : uiCommands) {
+    const gl::Program& p = *c.program;
+    if (&p != current) {
+      glUseProgram(p.id);
+      current = &p;
+    }
+    if (c.texture != bound) {
+      glBindTexture(GL_TEXTURE_2D, c.texture);
+      bound = c.texture;
+    }
+    if (&p == &programs.uiText) {
+      glUniform1f(p.weight, c.weight);
+      glUniform4f(p.shadowColor, c.shadow.r, c.shadow.g, c.shadow.b, c.shadow.a);
+      glUniform2f(p.shadowUv, c.shadowUv.x, c.shadowUv.y);
+      ++pStats.textsDrawn;
+    } else if (&p != &programs.uiImage) {
+      glUniform2f(p.halfSize, c.halfSize.x, c.halfSize.y);
+      glUniform1f(p.radius, c.radius);
+      glUniform1f(p.softness, c.softness);
+      if (p.fill >= 0) glUniform4fv(p.fill, 1, glm::value_ptr(c.fill));
+      glUniform2f(p.shade, c.shade.x, c.shade.y);
+    }
+    glDrawArrays(GL_TRIANGLES, c.first, c.count);
+    ++pStats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace pebble

@@ -1,0 +1,303 @@
+// The world pass: one camera's meshes, particle billboards and glyph texts, opaque then transparent.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backend/sdl/GlRendererImpl.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "ui/MyDynamicFont.h"
+
+namespace pebble {
+
+namespace {
+
+// Enough ambient that the pictures stay readable at night, plus a share of the sun's colour so day and night
+// still differ; the diffuse term is scaled so that noon on a face-up leaf comes to about 1.
+constexpr float kAmbientFloor = 0.45f;
+constexpr float kAmbientFromLight = 0.2f;
+constexpr float kDiffuse = 0.55f;
+// A particle streaks along its on-screen motion by the distance it covers in this many seconds (rain reads as
+// rain, sparks as sparks); slow particles stay round.
+constexpr float kStreakSeconds = 0.035f;
+// The glyph texts' em in their object's units (the time-burst holder scales by 0.01, so half a world unit).
+constexpr float kGlyphEm = 50.0f;
+
+Color ColorOr(const Material& pMaterial, const char* pName, Color pFallback) {
+  return pMaterial.HasColor(pName) ? pMaterial.GetColor(pName) : pFallback;
+}
+
+void SetColor(GLint pLocation, Color pColor) {
+  if (pLocation >= 0) glUniform4f(pLocation, pColor.r, pColor.g, pColor.b, pColor.a);
+}
+
+float CloudOf(const Material& pMaterial) {
+  return pMaterial.HasFloat("_CloudSlider") ? pMaterial.GetFloat("_CloudSlider") : 1.0f;
+}
+
+const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
+  const std::string& shader = pMaterial.shader();
+  if (shader == "CloverDrop") return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
+  if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
+  return pSet.standard;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos) {
+  Vector3 toLight{0, 1, 0}, lightColor{0, 0, 0}, ambient{1, 1, 1};
+  if (light) {
+    toLight = -glm::normalize(light->direction());
+    lightColor = Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    ambient = Vector3(kAmbientFloor) + kAmbientFromLight * lightColor;
+    lightColor *= kDiffuse;
+  }
+  for (const gl::Program* p : {&programs.standard, &programs.unlit, &programs.drop, &programs.dropCloudy,
+                               &programs.glyph, &programs.particle, &programs.particleTextured}) {
+    glUseProgram(p->id);
+    if (p->viewProj >= 0) glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(pViewProj));
+    if (p->cameraPos >= 0) glUniform3fv(p->cameraPos, 1, glm::value_ptr(pCameraPos));
+    if (p->lightDir >= 0) glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
+    if (p->lightColor >= 0) glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
+    if (p->ambient >= 0) glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
+    if (p->time >= 0) glUniform1f(p->time, time);
+  }
+}
+
+void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats) {
+  const Rect px = pCamera.PixelRect(pScreen);
+  const GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
+  const GLsizei w = static_cast<GLsizei>(std::lround(px.xMax())) - x;
+  const GLsizei h = static_cast<GLsizei>(std::lround(px.yMax())) - y;
+  if (w <= 0 || h <= 0) return;
+  glViewport(x, y, w, h);
+  glScissor(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (pCamera.clearColor) {
+    const Color c = pCamera.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
+  const Vector3 eye = pCamera.transform().position();
+  const Vector3 forward = pCamera.transform().forward();
+  const auto depthOf = [&](Vector3 pWorld) { return glm::dot(pWorld - eye, forward); };
+
+  opaque.clear();
+  transparent.clear();
+  for (const MeshRenderer* r : renderers) {
+    const Material* m = r->drawMaterial();
+    if (!m || !r->mesh || r->mesh->triangles().empty()) continue;
+    Item item{ItemKind::MESH,
+              r,
+              m,
+              r->transform().LocalToWorldMatrix(),
+              r->sortingOrder,
+              m->renderQueue,
+              depthOf(r->worldBounds().center)};
+    (m->transparent ? transparent : opaque).push_back(item);
+  }
+  for (const ParticleSystem* s : particleSystems) {
+    if (!s->material || s->particles().empty()) continue;
+    transparent.push_back({ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), s->sortingOrder,
+                           s->material->renderQueue, depthOf(s->transform().position())});
+  }
+  for (const MyDynamicFont* t : glyphTexts) {
+    const Renderer* r = t->gameObject().GetComponent<Renderer>();
+    if (t->_Text.empty() || !r || !r->enabled() || !r->drawMaterial()) continue;
+    transparent.push_back({ItemKind::GLYPHS, t, r->drawMaterial(), t->transform().LocalToWorldMatrix(), r->sortingOrder,
+                           r->drawMaterial()->renderQueue, depthOf(t->transform().position())});
+  }
+
+  // Opaque front to back, so the depth test rejects hidden fragments before they are shaded.
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    return a.queue != b.queue ? a.queue < b.queue : a.depth < b.depth;
+  });
+  // Transparent by sorting order, then queue, then back to front.
+  std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.depth > b.depth;
+  });
+
+  // Particles and glyphs of this camera go up in one buffer before anything draws.
+  worldVertices.clear();
+  for (Item& item : transparent) {
+    if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
+  }
+  if (!worldVertices.empty()) worldStream.Upload(worldVertices);
+
+  SetCameraUniforms(viewProj, eye);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  blending = false;
+  for (const Item& item : opaque) DrawItem(item, pStats);
+  glDepthMask(GL_FALSE);
+  for (const Item& item : transparent) DrawItem(item, pStats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
+  pItem.first = static_cast<GLint>(worldVertices.size());
+  const auto vertex = [](Vector3 pPosition, Vector2 pExtra, Vector2 pUv, Color pColor) {
+    return gl::StreamVertex{pPosition.x, pPosition.y, pPosition.z, pExtra.x, pExtra.y, pUv.x,
+                            pUv.y,       pColor.r,    pColor.g,    pColor.b, pColor.a};
+  };
+  // Corners a (bottom-left) to d (top-left), counter-clockwise; uv and the second channel span pLo..pHi.
+  const auto quad = [&](Vector3 pA, Vector3 pB, Vector3 pC, Vector3 pD, Vector2 pUvLo, Vector2 pUvHi, Vector2 pExtraLo,
+                        Vector2 pExtraHi, Color pColor) {
+    const gl::StreamVertex a = vertex(pA, pExtraLo, pUvLo, pColor);
+    const gl::StreamVertex b = vertex(pB, {pExtraHi.x, pExtraLo.y}, {pUvHi.x, pUvLo.y}, pColor);
+    const gl::StreamVertex c = vertex(pC, pExtraHi, pUvHi, pColor);
+    const gl::StreamVertex d = vertex(pD, {pExtraLo.x, pExtraHi.y}, {pUvLo.x, pUvHi.y}, pColor);
+    worldVertices.insert(worldVertices.end(), {a, b, c, a, c, d});
+  };
+
+  if (pItem.kind == ItemKind::PARTICLES) {
+    const auto& system = *static_cast<const ParticleSystem*>(pItem.source);
+    const Quaternion rotation = pCamera.transform().rotation();
+    const Vector3 right = rotation * Vector3(1, 0, 0), up = rotation * Vector3(0, 1, 0);
+    const Vector3 forward = rotation * Vector3(0, 0, 1);
+    const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
+    const Quaternion toWorld = system.transform().rotation();
+    const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
+    for (const Particle& p : system.particles()) {
+      const Vector3 centre = system.WorldPosition(p);
+      const float half = 0.5f * p.size;
+      Vector3 velocity = p.velocity + drift;
+      if (local) velocity = toWorld * velocity;
+      Vector3 along = velocity - glm::dot(velocity, forward) * forward;
+      const float streak = glm::length(along) * kStreakSeconds;
+      Vector3 axisX = right * half, axisY = up * half;
+      if (streak > p.size) {
+        const Vector3 dir = along / glm::length(along);
+        axisY = dir * (0.5f * (p.size + streak));
+        axisX = glm::normalize(glm::cross(forward, dir)) * half;
+      }
+      quad(centre - axisX - axisY, centre + axisX - axisY, centre + axisX + axisY, centre - axisX + axisY, {0, 0},
+           {1, 1}, {0, 0}, {0, 0}, p.color);
+    }
+    pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
+    return;
+  }
+
+  // A glyph text, laid out centred on its object.
+  const auto& text = *static_cast<const MyDynamicFont*>(pItem.source);
+  gl::TextStyle style;
+  style.size = kGlyphEm;
+  style.alignment = TextAnchor::MIDDLE_CENTER;
+  style.wrap = false;
+  style.color = text._TextColor;
+  glyphs.clear();
+  const Rect bounds = font.Layout(text._Text, style, Rect(-1e4f, -1e4f, 2e4f, 2e4f), glyphs);
+  // Upright and facing the camera wherever the holder turns, at the holder's place and scale, so it always reads.
+  const Transform& holder = text.transform();
+  const float scale = std::abs(holder.lossyScale().y);
+  pItem.model = glm::translate(Matrix4(1.0f), holder.position()) * glm::mat4_cast(pCamera.transform().rotation()) *
+                glm::scale(Matrix4(1.0f), Vector3(scale));
+  const float bw = std::max(bounds.width, 1e-3f), bh = std::max(bounds.height, 1e-3f);
+  for (const gl::GlyphQuad& g : glyphs) {
+    // The second uv channel runs 0..1 across the whole text, for the gradient.
+    const Vector2 extraA{(g.x0 - bounds.x) / bw, (g.y0 - bounds.y) / bh};
+    const Vector2 extraC{(g.x1 - bounds.x) / bw, (g.y1 - bounds.y) / bh};
+    quad({g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}, {g.u0, g.v0}, {g.u1, g.v1}, extraA, extraC,
+         g.color);
+  }
+  pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
+}
+
+void GlRenderer::Impl::SetBlending(bool pOn) {
+  if (pOn == blending) return;
+  if (pOn) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  blending = pOn;
+}
+
+void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
+  const Material& m = *pItem.material;
+  if (pItem.kind == ItemKind::PARTICLES) {
+    if (pItem.count == 0) return;
+    SetBlending(true);
+    const gl::Program& p = m.mainTexture ? programs.particleTextured : programs.particle;
+    glUseProgram(p.id);
+    SetColor(p.tint, ColorOr(m, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
+    worldStream.Bind();
+    glDrawArrays(GL_TRIANGLES, pItem.first, pItem.count);
+    ++pStats.drawCalls;
+    pStats.particlesDrawn += pItem.count / 6;
+    return;
+  }
+
+  const gl::Program& p = pItem.kind == ItemKind::GLYPHS ? programs.glyph : ProgramFor(programs, m);
+  glUseProgram(p.id);
+  if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(pItem.model));
+  if (p.normalMatrix >= 0) {
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(pItem.model));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+  }
+  Color color = m.color();
+  if (m.shader() == "Particle") {
+    const Color tint = ColorOr(m, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+    color = {2 * tint.r * color.r, 2 * tint.g * color.g, 2 * tint.b * color.b, std::min(1.0f, 2 * tint.a * color.a)};
+  }
+  SetColor(p.color, color);
+  SetColor(p.tint, ColorOr(m, "_TintColor", Color::White()));
+  if (p.cloud >= 0) glUniform1f(p.cloud, CloudOf(m));
+  if (p.mainST >= 0) {
+    glUniform4f(p.mainST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+  }
+
+  if (pItem.kind == ItemKind::GLYPHS) {
+    if (pItem.count == 0) return;
+    SetBlending(true);
+    if (p.mainST >= 0) glUniform4f(p.mainST, 1, 1, 0, 0);
+    const std::shared_ptr<Texture> gradient = m.GetTexture("_GradientTex");
+    glUniform1f(p.hasGradient, gradient ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(gradient));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font.texture());
+    worldStream.Bind();
+    glDrawArrays(GL_TRIANGLES, pItem.first, pItem.count);
+    ++pStats.drawCalls;
+    ++pStats.textsDrawn;
+    return;
+  }
+
+  const auto& renderer = *static_cast<const MeshRenderer*>(pItem.source);
+  const gl::GpuMesh* mesh = meshes.Get(renderer.mesh);
+  if (!mesh) return;
+  // A drop lays its picture on an opaque plate, so while it is not fading it needs no blending: a software
+  // rasterizer saves reading the framebuffer back under the clover's whole area.
+  const bool blend =
+      m.transparent && !(&p == &programs.drop && color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
+  SetBlending(blend);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
+  glBindVertexArray(mesh->vao);
+  glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++pStats.drawCalls;
+  ++pStats.meshesDrawn;
+}
+
+}  // namespace pebble

@@ -1,0 +1,22 @@
+# The desktop backend: SDL2 window and input, the OpenGL ES 3 renderer, the audio device.
+# Its Debian packages are listed in scripts/packages/sdl.txt.
+find_package(SDL2 CONFIG QUIET)
+find_package(Freetype QUIET)  # the renderer bakes its font atlas at start-up
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(PEBBLE_GLES QUIET IMPORTED_TARGET glesv2 egl)
+endif()
+if(NOT SDL2_FOUND OR NOT PEBBLE_GLES_FOUND OR NOT FREETYPE_FOUND)
+  message(FATAL_ERROR "The window backend needs SDL2, OpenGL ES 3 and FreeType (libsdl2-dev, libgles-dev, "
+                      "libegl-dev, libfreetype-dev): run scripts/install-deps.sh")
+endif()
+
+file(GLOB PEBBLE_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES})
+target_compile_options(pebble_sdl PRIVATE ${PEBBLE_WARNINGS})
+target_link_libraries(pebble_sdl PUBLIC pebble_platform SDL2::SDL2 PkgConfig::PEBBLE_GLES PRIVATE Freetype::Freetype)
+
+# The window runner lives in the app layer, so the app library needs the backend; the game itself opens the window.
+target_link_libraries(pebble_app PUBLIC pebble_sdl)
+target_link_libraries(pebbleton PRIVATE pebble_sdl)
+target_compile_definitions(pebbleton PRIVATE PEBBLE_HAVE_WINDOW)

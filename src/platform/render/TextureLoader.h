@@ -1,0 +1,29 @@
+// Pictures by path: PNG files decoded into Textures, cached, under the shared resource failure policy.
+//
+// LoadTexture("Pictures/atlas1") reads Pictures/atlas1.png from the override folder, else from the pack (see
+// Resources). Rows are flipped on the way in: a PNG stores its top row first, a Texture its bottom row, so the
+// texture's pixel (0, 0) is the picture's bottom-left. Colours stay straight (not premultiplied); the renderer
+// premultiplies on upload.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pebble {
+
+class Texture;
+
+// The texture for pPath, cached by path until a resource folder changes or ClearTextureCache(). A missing picture is
+// nullptr, silently; a damaged or unreadable one is a small magenta and grey checker with one warning naming the file
+// (once per path until Resources::ClearCache()), so a bad asset never stops the game. Callers share the texture.
+std::shared_ptr<Texture> LoadTexture(std::string_view pPath);
+
+// Decodes PNG bytes (any bit depth or colour type) into an RGBA8 texture named pName; nullptr and pError on failure.
+std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string pName, std::string& pError);
+
+// Forgets every cached texture (textures already handed out live on with their holders).
+void ClearTextureCache();
+
+}  // namespace pebble

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CloverDrop.h"
+#include "platform/backend/sdl/GlOffscreen.h"
+#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/sdl/GlShaders.h"
+#include "platform/canvas/Animator.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "scene/SceneMeshes.h"
+#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+// One offscreen context for the whole run, at the headless screen size so screen points agree; never freed, since
+// the GL driver may be gone by the time static destructors run.
+struct Gpu {
+  GlOffscreen target;
+  GlRenderer renderer;
+  bool ok = false;
+  std::string why;
+};
+
+Gpu& TheGpu() {
+  static Gpu* gpu = [] {
+    auto* g = new Gpu;
+    g->ok = g->target.Create(1080, 1920, &g->why) && g->renderer.Init(&g->why);
+    return g;
+  }();
+  if (gpu->ok) gpu->target.Bind();
+  return *gpu;
+}
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float DistanceTo(const Rgb& o) const {
+    return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b));
+  }
+};
+
+// A drawn frame, addressed like the screen: origin at the bottom-left.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // top row first
+
+  Rgb At(int pX, int pY) const {
+    const size_t i = (static_cast<size_t>(height - 1 - pY) * static_cast<size_t>(width) + static_cast<size_t>(pX)) * 4;
+    return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f};
+  }
+  Rgb Average(Vector2 pCentre, float pRadius) const {
+    Rgb sum;
+    int n = 0;
+    for (int y = static_cast<int>(pCentre.y - pRadius); y <= static_cast<int>(pCentre.y + pRadius); ++y) {
+      for (int x = static_cast<int>(pCentre.x - pRadius); x <= static_cast<int>(pCentre.x + pRadius); ++x) {
+        if (x < 0 || y < 0 || x >= width || y >= height || glm::length(Vector2(x, y) - pCentre) > pRadius) continue;
+        const Rgb c = At(x, y);
+        sum.r += c.r, sum.g += c.g, sum.b += c.b;
+        ++n;
+      }
+    }
+    return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : Rgb{};
+  }
+};
+
+Frame Draw(Gpu& pGpu, const Scene& pScene) {
+  Frame f{pGpu.target.width(), pGpu.target.height(), {}};
+  pGpu.renderer.Draw(pScene, f.width, f.height);
+  f.pixels = pGpu.renderer.ReadPixels(f.width, f.height);
+  return f;
+}
+
+Rgb ToRgb(Color pColor) { return {pColor.r, pColor.g, pColor.b}; }
+
+#define REQUIRE_GPU(gpu) \
+  Gpu& gpu = TheGpu();   \
+  if (!gpu.ok) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << gpu.why
+
+// ---- The real scene at a fixed seed.
+
+class GlRendererGameTest : public test::GameFixture {
+ protected:
+  // Into the first turn, once it can be answered and the leaves have faded in.
+  void BootIntoTurn() {
+    Boot();
+    Tap(M()._MenuMainStartButton->gameObject());
+    for (int guard = 0; guard < 60 * 10 && !M()._CanGiveAnswer; ++guard) Step();
+    StepSeconds(0.3);
+    ASSERT_TRUE(M()._CanGiveAnswer);
+  }
+
+  // The average colour of a disc of a drop's atlas cell around the cell point pUv, radius pRadius (in cell uv).
+  static Rgb CellAverage(const Material& pMaterial, Vector2 pUv, float pRadius) {
+    const Texture& t = *pMaterial.mainTexture;
+    Rgb sum;
+    int n = 0;
+    const float x0 = pMaterial.mainTextureOffset.x * t.width(), y0 = pMaterial.mainTextureOffset.y * t.height();
+    const float w = pMaterial.mainTextureScale.x * t.width(), h = pMaterial.mainTextureScale.y * t.height();
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y) {
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x) {
+        const Vector2 uv{(x + 0.5f - x0) / w, (y + 0.5f - y0) / h};
+        if (glm::length(uv - pUv) > pRadius) continue;
+        const Color c = ToColor(t.GetPixel(x, y));
+        sum.r += c.r, sum.g += c.g, sum.b += c.b;
+        ++n;
+      }
+    }
+    const Color tint = pMaterial.color();
+    return n ? Rgb{sum.r / n * tint.r, sum.g / n * tint.g, sum.b / n * tint.b} : Rgb{};
+  }
+
+  // How a drop shows its picture: where on screen, how far around, and which part of its cell lies there.
+  struct View {
+    const Material* material;
+    Vector2 screen;
+    float radius;  // pixels
+    Vector2 cellUv;
+    float cellRadius;
+  };
+  static View ViewOf(const GameObject& pDrop, Vector3 pLocalCentre, Vector3 pLocalStep, Vector2 pCellUv,
+                     float pCellRadius) {
+    const Camera& camera = *Camera::main();
+    const Transform& t = pDrop.transform();
+    const Vector3 c = camera.WorldToScreenPoint(t.TransformPoint(pLocalCentre));
+    const Vector3 e = camera.WorldToScreenPoint(t.TransformPoint(pLocalCentre + pLocalStep));
+    return {
+        pDrop.GetComponent<Renderer>()->drawMaterial(), {c.x, c.y}, glm::length(Vector2(e - c)), pCellUv, pCellRadius};
+  }
+  std::vector<View> Views() {
+    std::vector<View> views;
+    // A leaf's uv spans its 1.3 x 1.8 face, the drop's the 1.2 x 1.2 top view of its dome.
+    for (CloverDrop* leaf : M()._Drops) {
+      const auto p = ScreenPointOf(leaf->gameObject());
+      EXPECT_TRUE(p.has_value());
+      View v = ViewOf(leaf->gameObject(), {0, 0.05f, 0}, {0.25f, 0, 0}, {0.5f, 0.05f / 1.8f + 0.5f}, 0.25f / 1.3f);
+      v.screen = *p;
+      views.push_back(v);
+    }
+    views.push_back(ViewOf(M()._CenterDrop->gameObject(), {0, 0.25f, 0}, {0.2f, 0, 0}, {0.5f, 0.5f}, 0.2f / 1.2f));
+    return views;
+  }
+};
+
+TEST_F(GlRendererGameTest, EachLeafAndTheCentreShowTheirOwnPicture) {
+  REQUIRE_GPU(gpu);
+  BootIntoTurn();
+  const Frame frame = Draw(gpu, engine->scene());
+  const std::vector<View> views = Views();
+  ASSERT_GE(views.size(), 5u);
+  for (size_t i = 0; i < views.size(); ++i) {
+    const View& v = views[i];
+    SCOPED_TRACE("drop " + std::to_string(i) + (i + 1 == views.size() ? " (centre)" : " (leaf)"));
+    ASSERT_GT(v.radius, 8.0f);
+    const Rgb seen = frame.Average(v.screen, v.radius * 0.8f);
+    const Rgb own = CellAverage(*v.material, v.cellUv, v.cellRadius * 0.8f);
+    EXPECT_LT(seen.DistanceTo(own), 0.12f)
+        << "seen " << seen.r << " " << seen.g << " " << seen.b << ", cell " << own.r << " " << own.g << " " << own.b;
+    // Closer to its own cell than to the picture of any other drop with a different picture.
+    for (size_t k = 0; k < views.size(); ++k) {
+      if (k == i || views[k].material->mainTextureOffset == v.material->mainTextureOffset) continue;
+      EXPECT_LT(seen.DistanceTo(own), seen.DistanceTo(CellAverage(*views[k].material, v.cellUv, v.cellRadius * 0.8f)))
+          << "looks like drop " << k;
+    }
+  }
+}
+
+TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackground) {
+  REQUIRE_GPU(gpu);
+  BootIntoTurn();
+  Camera& camera = *Camera::main();
+  for (Color sky : {camera.backgroundColor, Color{0.2f, 0.3f, 0.45f, 1}}) {
+    camera.backgroundColor = sky;
+    const Frame frame = Draw(gpu, engine->scene());
+    // Corners below the HUD and beside the GO button hold nothing but sky.
+    for (Vector2 p : {Vector2(20, 20), Vector2(1060, 20), Vector2(20, 900), Vector2(1060, 1300)}) {
+      EXPECT_LT(frame.At(static_cast<int>(p.x), static_cast<int>(p.y)).DistanceTo(ToRgb(sky)), 1.5f / 255.0f)
+          << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {
+  REQUIRE_GPU(gpu);
+  BootIntoTurn();
+  const View leaf = Views().front();
+  const Rgb sky = ToRgb(Camera::main()->backgroundColor);
+  const Rgb shown = Draw(gpu, engine->scene()).Average(leaf.screen, leaf.radius);
+  EXPECT_GT(shown.DistanceTo(sky), 0.1f);
+
+  Renderer& renderer = *M()._Drops.front()->gameObject().GetComponent<Renderer>();
+  renderer.SetEnabled(false);
+  const Frame hidden = Draw(gpu, engine->scene());
+  EXPECT_LT(hidden.Average(leaf.screen, leaf.radius).DistanceTo(sky), 1.5f / 255.0f);
+  renderer.SetEnabled(true);
+  EXPECT_LT(Draw(gpu, engine->scene()).Average(leaf.screen, leaf.radius).DistanceTo(shown), 1.0f / 255.0f);
+}
+
+TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
+  REQUIRE_GPU(gpu);
+  BootIntoTurn();
+  Draw(gpu, engine->scene());
+  const GlRenderer::Stats first = gpu.renderer.stats();
+  Step();
+  Draw(gpu, engine->scene());
+  EXPECT_EQ(gpu.renderer.stats().textureUploads, first.textureUploads);
+  EXPECT_EQ(gpu.renderer.stats().meshUploads, first.meshUploads);
+  M()._Drops.front()->gameObject().GetComponent<Renderer>()->drawMaterial()->mainTexture->MarkDirty();
+  Draw(gpu, engine->scene());
+  EXPECT_EQ(gpu.renderer.stats().textureUploads, first.textureUploads + 1);
+  EXPECT_EQ(gpu.renderer.stats().meshUploads, first.meshUploads);
+}
+
+// ---- Small scenes of their own.
+
+class GlRendererTest : public test::EngineFixture {
+ protected:
+  Camera& MakeCamera(Color pSky = {0, 0, 1, 1}) {
+    GameObject& o = Make("Main Camera");
+    o.transform().SetPosition({0, 0, -5});
+    auto& camera = o.AddComponent<Camera>();
+    camera.backgroundColor = pSky;
+    return camera;
+  }
+  // A unit quad facing the camera at pZ, coloured and (when pTransparent) blended.
+  MeshRenderer& MakeQuad(const std::string& pName, Color pColor, float pZ, bool pTransparent, int pOrder = 0) {
+    GameObject& o = Make(pName);
+    o.transform().SetPosition({0, 0, pZ});
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = SceneMeshes::Quad();
+    r.sharedMaterial = std::make_shared<Material>("Unlit");
+    r.sharedMaterial->SetColor(pColor);
+    r.sharedMaterial->transparent = pTransparent;
+    r.sortingOrder = pOrder;
+    return r;
+  }
+  Rgb Centre(Gpu& pGpu) { return Draw(pGpu, scene()).At(540, 960); }
+};
+
+TEST_F(GlRendererTest, OpaqueDepthAndTransparentSortingOrder) {
+  REQUIRE_GPU(gpu);
+  MakeCamera();
+  MeshRenderer& red = MakeQuad("Red", {1, 0, 0, 1}, 0, false);
+  MakeQuad("Green", {0, 1, 0, 1}, 1, false);  // behind the red one, drawn after it in scene order
+  EXPECT_LT(Centre(gpu).DistanceTo({1, 0, 0}), 0.01f);
+  red.SetEnabled(false);
+  EXPECT_LT(Centre(gpu).DistanceTo({0, 1, 0}), 0.01f);
+  red.SetEnabled(true);
+
+  // Two half-transparent quads at one depth: the higher sorting order goes on top, whatever the scene order.
+  MeshRenderer& yellow = MakeQuad("Yellow", {1, 1, 0, 0.5f}, -1, true, 1);
+  MeshRenderer& cyan = MakeQuad("Cyan", {0, 1, 1, 0.5f}, -1, true, 0);
+  EXPECT_LT(Centre(gpu).DistanceTo({0.75f, 0.75f, 0.25f}), 0.02f);  // yellow over (cyan over red)
+  yellow.sortingOrder = 0;
+  cyan.sortingOrder = 1;
+  EXPECT_LT(Centre(gpu).DistanceTo({0.5f, 0.75f, 0.5f}), 0.02f);  // cyan over (yellow over red)
+}
+
+TEST_F(GlRendererTest, TheViewportRectangleIsHonoured) {
+  REQUIRE_GPU(gpu);
+  Camera& camera = MakeCamera({0, 0, 1, 1});
+  camera.rect = {0.5f, 0, 0.5f, 1};
+  const Frame frame = Draw(gpu, scene());
+  EXPECT_LT(frame.At(100, 960).DistanceTo({0, 0, 0}), 0.01f);  // no camera there
+  EXPECT_LT(frame.At(980, 960).DistanceTo({0, 0, 1}), 0.01f);
+}
+
+TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 0, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& bar = Make("Bar", &canvas);
+  auto& rect = bar.AddComponent<RectTransform>();
+  rect.sizeDelta = {800, 200};
+  auto& image = bar.AddComponent<Image>();
+  image.color = {1, 0, 0, 1};
+  image.raycastTarget = false;
+  image.SetFillAmount(0.5f);
+  Frame frame = Draw(gpu, scene());
+  EXPECT_LT(frame.At(540 - 200, 960).DistanceTo({1, 0, 0}), 0.05f);
+  EXPECT_LT(frame.At(540 + 200, 960).DistanceTo({0, 0, 0}), 0.01f);
+
+  image.SetEnabled(false);
+  GameObject& label = Make("Label", &bar);
+  label.AddComponent<RectTransform>().sizeDelta = {800, 200};
+  Text& text = label.AddComponent<Text>();
+  text.SetText("HELLO");
+  text.fontSize = 120;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  frame = Draw(gpu, scene());
+  int inside = 0, outside = 0;
+  for (int y = 700; y < 1220; y += 2) {
+    for (int x = 0; x < 1080; x += 2) {
+      if (frame.At(x, y).r < 0.5f) continue;
+      (std::abs(x - 540) < 400 && std::abs(y - 960) < 100 ? inside : outside)++;
+    }
+  }
+  EXPECT_GT(inside, 1000);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GlRendererTest, BrustPopsTheLabelThenItFades) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 0, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& pop = Make("Pop", &canvas);
+  pop.AddComponent<RectTransform>().sizeDelta = {600, 300};
+  auto& animator = pop.AddComponent<Animator>();
+  GameObject& label = Make("Label", &pop);
+  label.AddComponent<RectTransform>().sizeDelta = {600, 300};
+  Text& text = label.AddComponent<Text>();
+  text.SetText("+3s");
+  text.fontSize = 160;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  const auto litWidth = [&] {
+    const Frame frame = Draw(gpu, scene());
+    int lo = 1080, hi = -1;
+    for (int x = 0; x < 1080; ++x) {
+      if (frame.At(x, 960).r > 0.25f || frame.At(x, 940).r > 0.25f || frame.At(x, 990).r > 0.25f) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+    return hi - lo;
+  };
+  const int rest = litWidth();
+  ASSERT_GT(rest, 100);
+  animator.SetTrigger("Brust");
+  Step(3);  // 0.05 s in: still small
+  EXPECT_LT(litWidth(), rest * 0.8);
+  Step(30);  // 0.55 s: full size
+  EXPECT_NEAR(litWidth(), rest, rest * 0.05);
+  Step(120);  // 2.55 s: gone
+  EXPECT_LT(litWidth(), 0);
+}
+
+TEST(GlShaders, AShaderThatFailsToCompileReportsItsLog) {
+  REQUIRE_GPU(gpu);
+  gl::Program program;
+  std::string error;
+  const char* vertex = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+  const char* broken = "#version 300 es\nprecision highp float;\nout vec4 o;\nvoid main() { o = undefinedThing; }\n";
+  EXPECT_FALSE(gl::CompileProgram("Broken", vertex, broken, program, &error));
+  EXPECT_EQ(program.id, 0u);
+  EXPECT_NE(error.find("\"Broken\""), std::string::npos) << error;
+  EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace pebble

@@ -1,0 +1,261 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/CloverDrop.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/render/Camera.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+
+// The real scene on the offscreen SDL backend (real GLES 3 through Mesa); skipped where no context can be made.
+class SdlBackendTest : public GameFixture {
+ protected:
+  // False (and the test skipped) when no offscreen GLES 3 context can be made here.
+  bool BootOffscreen(int pWidth, int pHeight) {
+    SdlBackend::Options options;
+    options.width = pWidth;
+    options.height = pHeight;
+    options.offscreen = true;
+    std::string error;
+    auto backend = SdlBackend::Create(options, &error);
+    if (!backend) {
+      skipReason = error;
+      return false;
+    }
+    sdl = backend.get();
+    BootOn(std::move(backend));
+    return true;
+  }
+  void BootOn(std::unique_ptr<Backend> pBackend) {
+    engine = std::make_unique<Engine>(std::move(pBackend));
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+  }
+  // Where the main camera puts each leaf, and where a tap on it would go.
+  struct LeafView {
+    Vector3 projected;
+    std::optional<Vector2> tapPoint;
+  };
+  std::vector<LeafView> ViewLeaves() {
+    std::vector<LeafView> views;
+    const Camera* camera = Camera::main();
+    EXPECT_NE(camera, nullptr);
+    if (!camera) return views;
+    for (CloverDrop* drop : M()._Drops) {
+      views.push_back({camera->WorldToScreenPoint(drop->transform().position()), ScreenPointOf(drop->gameObject())});
+    }
+    return views;
+  }
+  static void Push(SDL_Event pEvent) { ASSERT_EQ(SDL_PushEvent(&pEvent), 1) << SDL_GetError(); }
+  static SDL_Event MouseButton(Uint32 pType, int pX, int pY) {
+    SDL_Event e{};
+    e.type = pType;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = pType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = pX;
+    e.button.y = pY;
+    return e;
+  }
+  static SDL_Event Key(Uint32 pType, SDL_Keycode pKey, SDL_Scancode pCode) {
+    SDL_Event e{};
+    e.type = pType;
+    e.key.state = pType == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = pKey;
+    e.key.keysym.scancode = pCode;
+    return e;
+  }
+
+  SdlBackend* sdl = nullptr;
+  std::string skipReason;
+};
+
+#define BOOT_OR_SKIP(w, h) \
+  if (!BootOffscreen(w, h)) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << skipReason
+
+TEST_F(SdlBackendTest, OffscreenWindowDrawsTheRealSceneAndReadsBackTheDrawable) {
+  BOOT_OR_SKIP(540, 960);
+  EXPECT_EQ(engine->backend().Name(), "desktop");
+  EXPECT_EQ(engine->backend().ScreenSize(), Vector2(540, 960));
+  sdl->CaptureAt(0.1);
+  Step(3);
+  EXPECT_FALSE(sdl->HasCapture()) << "frames before the capture time are not kept";
+  Step(6);
+  ASSERT_TRUE(sdl->HasCapture());
+  const SdlBackend::Image& frame = sdl->capture();
+  EXPECT_EQ(frame.width, 540);
+  EXPECT_EQ(frame.height, 960);
+  ASSERT_EQ(frame.rgba.size(), 540u * 960u * 4u);
+
+  const auto png = folder / "frame.png";
+  std::string error;
+  ASSERT_TRUE(SdlBackend::WritePng(png.string(), frame, &error)) << error;
+  EXPECT_GT(std::filesystem::file_size(png), 100u);
+  EXPECT_FALSE(SdlBackend::WritePng(png.string(), SdlBackend::Image{2, 2, {}}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+// The bot reads where leaves are on the screen and taps there: both backends must agree to the pixel. Each run
+// presses start through its own input path and looks at the first turn.
+TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
+  Boot();
+  Step();
+  const std::optional<Vector2> headlessStart = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+  ASSERT_TRUE(headlessStart);
+  headless->QueueTap(*headlessStart);
+  StepSeconds(4.5);
+  ASSERT_TRUE(M()._GameStarted);
+  const Vector2 headlessScreen = engine->backend().ScreenSize();
+  const Matrix4 headlessProjection = Camera::main()->ProjectionMatrix(headlessScreen);
+  const std::vector<LeafView> headlessLeaves = ViewLeaves();
+  engine.reset();
+
+  // A second run of the program, in a window of the headless backend's drawable size.
+  CloverManager::ResetClassWideState();
+  SaveDataHandler::ResetForTests();
+  SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+  Random::SeedGame(1234);
+  BOOT_OR_SKIP(static_cast<int>(HeadlessBackend::kScreenWidth), static_cast<int>(HeadlessBackend::kScreenHeight));
+  Step();
+  const std::optional<Vector2> windowStart = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+  ASSERT_TRUE(windowStart);
+  EXPECT_NEAR(windowStart->x, headlessStart->x, 0.01f);
+  EXPECT_NEAR(windowStart->y, headlessStart->y, 0.01f);
+  const Vector2 size = engine->backend().ScreenSize();
+  const int x = static_cast<int>(std::lround(windowStart->x)),
+            y = static_cast<int>(std::lround(size.y - windowStart->y));
+  Push(MouseButton(SDL_MOUSEBUTTONDOWN, x, y));
+  Step();
+  Push(MouseButton(SDL_MOUSEBUTTONUP, x, y));
+  StepSeconds(4.5 - 1.0 / 60);
+  ASSERT_TRUE(M()._GameStarted) << "a mouse click on start starts the game";
+  EXPECT_EQ(size, headlessScreen);
+  EXPECT_EQ(Camera::main()->ProjectionMatrix(size), headlessProjection);
+  const std::vector<LeafView> windowLeaves = ViewLeaves();
+
+  ASSERT_EQ(windowLeaves.size(), headlessLeaves.size());
+  int tappable = 0;
+  for (size_t i = 0; i < windowLeaves.size(); ++i) {
+    SCOPED_TRACE("leaf " + std::to_string(i));
+    EXPECT_NEAR(windowLeaves[i].projected.x, headlessLeaves[i].projected.x, 0.01f);
+    EXPECT_NEAR(windowLeaves[i].projected.y, headlessLeaves[i].projected.y, 0.01f);
+    ASSERT_EQ(windowLeaves[i].tapPoint.has_value(), headlessLeaves[i].tapPoint.has_value());
+    if (!windowLeaves[i].tapPoint) continue;
+    ++tappable;
+    EXPECT_NEAR(windowLeaves[i].tapPoint->x, headlessLeaves[i].tapPoint->x, 0.01f);
+    EXPECT_NEAR(windowLeaves[i].tapPoint->y, headlessLeaves[i].tapPoint->y, 0.01f);
+  }
+  EXPECT_EQ(tappable, static_cast<int>(windowLeaves.size())) << "every leaf of the first turn can be tapped";
+}
+
+TEST_F(SdlBackendTest, MouseAndKeysBecomeThePointerAndKeysOfTheFrame) {
+  BOOT_OR_SKIP(540, 960);
+  Step();
+  // SDL's y runs down from the window's top; ours runs up from the bottom.
+  Push(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200));
+  Push(Key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL));
+  Push(Key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+  Step();
+  const InputState& input = engine->input();
+  EXPECT_TRUE(input.pointerDown);
+  EXPECT_TRUE(input.pointerHeld);
+  EXPECT_EQ(input.pointerPosition, Vector2(100, 760));
+  EXPECT_TRUE(Input::GetKey(KeyCode::LEFTCONTROL));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ESCAPE));
+
+  Push(MouseButton(SDL_MOUSEBUTTONUP, 120, 210));
+  Step();
+  EXPECT_FALSE(input.pointerDown);
+  EXPECT_TRUE(input.pointerUp);
+  EXPECT_FALSE(input.pointerHeld);
+  EXPECT_EQ(input.pointerPosition, Vector2(120, 750));
+  EXPECT_TRUE(Input::GetKey(KeyCode::LEFTCONTROL)) << "held until released";
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::ESCAPE));
+
+  // A finger is the pointer too (normalised window coordinates); a second finger is ignored.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  Push(finger);
+  SDL_Event other = finger;
+  other.tfinger.fingerId = 8;
+  other.tfinger.x = 0.1f;
+  Push(other);
+  Push(Key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL));
+  Step();
+  EXPECT_TRUE(input.pointerDown);
+  EXPECT_EQ(input.pointerPosition, Vector2(270, 720));
+  EXPECT_FALSE(Input::GetKey(KeyCode::LEFTCONTROL));
+
+  EXPECT_FALSE(sdl->CloseRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Step();
+  EXPECT_TRUE(sdl->CloseRequested());
+}
+
+TEST(SdlBackendMapping, WindowPointsScaleToTheDrawableWithYUp) {
+  struct Case {
+    Vector2 point, window, drawable, expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, {540, 960}, {540, 960}, {0, 960}},           // top left
+      {{540, 960}, {540, 960}, {540, 960}, {540, 0}},       // bottom right
+      {{100, 200}, {540, 960}, {1080, 1920}, {200, 1520}},  // a high-DPI display: two pixels a point
+      {{10, 10}, {0, 0}, {540, 960}, {0, 0}},               // a window without a size yet
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SdlBackend::WindowToScreen(c.point, c.window, c.drawable), c.expected)
+        << c.point.x << "," << c.point.y << " in " << c.window.x << "x" << c.window.y;
+  }
+}
+
+// Without a device the mixer is moved on by time, so a sound still ends when it would have.
+TEST(SdlAudioDevice, WithoutADeviceOneWarningAndSoundsStillEndOnTime) {
+  std::vector<std::string> warnings;
+  Log::SetListener([&warnings](LogLevel pLevel, std::string_view pText) {
+    if (pLevel == LogLevel::WARNING) warnings.emplace_back(pText);
+  });
+  const LogLevel quiet = LogLevel::ERROR;
+  Log::SetPrintLevel(quiet);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  Mixer mixer;
+  {
+    SdlAudioDevice device(mixer);
+    EXPECT_FALSE(device.Open());
+    EXPECT_FALSE(device.IsOpen());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no audio device"), std::string::npos) << warnings[0];
+
+    // Half a second of sound, moved on in uneven steps whose fractions of a frame must not be lost.
+    auto clip = std::make_shared<AudioClip>("tone", Mixer::kSampleRate, 1, std::vector<float>(24000, 0.1f));
+    const VoiceId voice = mixer.Play(clip);
+    for (int i = 0; i < 7; ++i) device.AdvanceSilently(0.4 / 7);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_NEAR(static_cast<double>(mixer.framesMixed()), 0.4 * Mixer::kSampleRate, 1.0);
+    device.AdvanceSilently(0.1);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  Log::SetListener(nullptr);
+  Log::SetPrintLevel(LogLevel::INFO);
+}
+
+}  // namespace
+}  // namespace pebble

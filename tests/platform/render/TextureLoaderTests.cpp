@@ -1,0 +1,245 @@
+// PNG pictures by path, and the built picture atlases of the asset pack.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace pebble {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+// pRows top row first, as a PNG stores them.
+Bytes EncodePng(int pWidth, int pHeight, const std::vector<Color32>& pRows) {
+  Bytes out;
+  stbi_write_png_to_func(
+      [](void* pContext, void* pData, int pSize) {
+        auto* bytes = static_cast<Bytes*>(pContext);
+        bytes->insert(bytes->end(), static_cast<unsigned char*>(pData), static_cast<unsigned char*>(pData) + pSize);
+      },
+      &out, pWidth, pHeight, 4, pRows.data(), pWidth * 4);
+  return out;
+}
+
+class TextureLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pebble-texture-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    _Dir = pattern;
+    Resources::SetOverrideFolder(_Dir / "override");
+    Resources::SetPackFolder(_Dir / "pack");
+    Resources::ClearCache();
+    ClearTextureCache();
+    Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
+      if (pLevel == LogLevel::WARNING) _Warnings.emplace_back(pText);
+    });
+  }
+  void TearDown() override {
+    Log::SetListener(nullptr);
+    Resources::SetOverrideFolder({});
+    Resources::SetPackFolder({});
+    Resources::ClearCache();
+    ClearTextureCache();
+    std::error_code ec;
+    fs::remove_all(_Dir, ec);
+  }
+  fs::path Write(const std::string& pFolder, const std::string& pRelative, const Bytes& pBytes) {
+    const fs::path p = _Dir / pFolder / pRelative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
+    return p;
+  }
+
+  fs::path _Dir;
+  std::vector<std::string> _Warnings;
+};
+
+const Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+const Color32 kWhite{255, 255, 255, 255}, kClearGrey{90, 90, 90, 0}, kHalfYellow{255, 255, 0, 128};
+
+TEST_F(TextureLoaderTest, LoadsPngBottomRowFirstAndCachesByPath) {
+  // Top row red, green, blue; bottom row white, clear grey, half-transparent yellow.
+  Write("pack", "Pictures/probe.png", EncodePng(3, 2, {kRed, kGreen, kBlue, kWhite, kClearGrey, kHalfYellow}));
+  const std::shared_ptr<Texture> texture = LoadTexture("Pictures/probe");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_EQ(texture->height(), 2);
+  EXPECT_EQ(texture->name(), "Pictures/probe");
+  EXPECT_FALSE(texture->premultiplied) << "colours stay straight; the renderer premultiplies";
+  const std::vector<Color32> expected = {kWhite, kClearGrey, kHalfYellow, kRed, kGreen, kBlue};
+  EXPECT_EQ(texture->pixels(), expected) << "pixel (0, 0) is the picture's bottom-left";
+  EXPECT_EQ(LoadTexture("Pictures/probe"), texture) << "cached by path";
+
+  // A drop-in in the override folder shows once the folders change or the cache is cleared.
+  Write("override", "Pictures/probe.png", EncodePng(1, 1, {kBlue}));
+  EXPECT_EQ(LoadTexture("Pictures/probe"), texture);
+  ClearTextureCache();
+  EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 1);
+  Resources::SetOverrideFolder({});
+  EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 3) << "a folder change forgets what it loaded";
+  EXPECT_TRUE(_Warnings.empty());
+}
+
+TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarning) {
+  EXPECT_EQ(LoadTexture("Pictures/nothing"), nullptr);
+  EXPECT_EQ(LoadTexture("Pictures/nothing"), nullptr);
+  EXPECT_TRUE(_Warnings.empty());
+
+  Bytes cut = EncodePng(4, 4, std::vector<Color32>(16, kRed));
+  cut.resize(cut.size() / 2);
+  Bytes garbage(64, 0x5a);
+  Bytes badChunk = EncodePng(2, 2, {kRed, kGreen, kBlue, kWhite});
+  badChunk[40] ^= 0xff;  // the image data's chunk name, after a header that still reads as PNG
+  const struct {
+    const char* path;
+    Bytes bytes;
+  } cases[] = {
+      {"Pictures/cut", cut}, {"Pictures/garbage", garbage}, {"Pictures/empty", {}}, {"Pictures/chunk", badChunk}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    _Warnings.clear();
+    const fs::path file = Write("pack", std::string(c.path) + ".png", c.bytes);
+    const std::shared_ptr<Texture> placeholder = LoadTexture(c.path);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->width(), 2);
+    EXPECT_EQ(placeholder->height(), 2);
+    EXPECT_EQ(placeholder->GetPixel(0, 0), (Color32{255, 0, 255, 255}));
+    EXPECT_EQ(LoadTexture(c.path), placeholder);
+    ClearTextureCache();  // reads the file again, but has warned already
+    EXPECT_NE(LoadTexture(c.path), nullptr);
+    ASSERT_EQ(_Warnings.size(), 1u);
+    EXPECT_NE(_Warnings[0].find(file.string()), std::string::npos) << _Warnings[0];
+  }
+}
+
+// ---- the built pack (skipped when this build made none, as the sanitizer build)
+
+constexpr int kExcluded[] = {46,   1008, 1009, 1012, 1017, 1019, 1027, 1032, 1034, 1040, 1058, 1068,
+                             1083, 1090, 1097, 1107, 1108, 1109, 1110, 1117, 1123, 1128, 1130, 1131};
+
+struct Atlas {
+  const char* path;
+  int firstId, columns, rows;
+};
+constexpr Atlas kAtlases[] = {{"Pictures/atlas1", 0, 10, 10}, {"Pictures/atlas2", 1000, 12, 11}};
+constexpr int kCell = 128;
+
+// What a glance takes in: a 4 x 4 x 4 colour histogram and a 4 x 4 map of where the picture covers its cell, both
+// weighted by alpha and normalised.
+struct Glance {
+  std::array<float, 64> colours{};
+  std::array<float, 16> cover{};
+};
+
+Glance Look(const Texture& pAtlas, int pColumn, int pRow) {
+  Glance g;
+  float total = 0;
+  for (int y = 0; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x) {
+      const Color32 c = pAtlas.GetPixel(pColumn * kCell + x, pRow * kCell + y);
+      const float a = c.a / 255.0f;
+      g.colours[static_cast<size_t>((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64)] += a;
+      g.cover[static_cast<size_t>((y * 4 / kCell) * 4 + x * 4 / kCell)] += a;
+      total += a;
+    }
+  if (total > 0) {
+    for (float& v : g.colours) v /= total;
+    for (float& v : g.cover) v /= total;
+  }
+  return g;
+}
+
+// 0 for the same picture, up to 2 for pictures that share no colour and no place.
+float Distance(const Glance& pA, const Glance& pB) {
+  float d = 0;
+  for (size_t i = 0; i < pA.colours.size(); ++i) d += std::abs(pA.colours[i] - pB.colours[i]);
+  for (size_t i = 0; i < pA.cover.size(); ++i) d += std::abs(pA.cover[i] - pB.cover[i]);
+  return d / 2;
+}
+
+class PicturePackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::error_code ec;
+    const fs::path pack = fs::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
+    if (ec || !fs::exists(pack / "Pictures/atlas1.png") || !fs::exists(pack / "Pictures/atlas2.png"))
+      GTEST_SKIP() << "no picture atlases in " << pack << " (this build makes no asset pack)";
+    Resources::SetOverrideFolder({});
+    Resources::SetPackFolder(pack);
+    ClearTextureCache();
+  }
+  void TearDown() override {
+    Resources::SetPackFolder({});
+    ClearTextureCache();
+  }
+};
+
+TEST_F(PicturePackTest, EveryShownCellHoldsItsOwnClearlyDifferentPicture) {
+  struct Shown {
+    int id;
+    Glance glance;
+  };
+  std::vector<Shown> shown;
+  for (const Atlas& a : kAtlases) {
+    SCOPED_TRACE(a.path);
+    const std::shared_ptr<Texture> atlas = LoadTexture(a.path);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->width(), a.columns * kCell);
+    ASSERT_EQ(atlas->height(), a.rows * kCell);
+    for (int n = 0; n < a.columns * a.rows; ++n) {
+      const int id = a.firstId + n;
+      if (std::find(std::begin(kExcluded), std::end(kExcluded), id) != std::end(kExcluded)) continue;
+      const int column = n % a.columns, row = n / a.columns;
+      int covered = 0, edge = 0;
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+          const bool solid = atlas->GetPixel(column * kCell + x, row * kCell + y).a > 128;
+          covered += solid;
+          edge += solid && (x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1);
+        }
+      EXPECT_GT(covered, kCell * kCell / 8) << "id " << id << " is (nearly) empty";
+      EXPECT_EQ(edge, 0) << "id " << id << " touches its cell's edge, so filtering would bleed into a neighbour";
+      shown.push_back({id, Look(*atlas, column, row)});
+    }
+  }
+  ASSERT_EQ(shown.size(), 208u);
+  // The closest shown pair (white die and volleyball) is near 0.17; one picture twice is near 0.
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_GT(Distance(shown[i].glance, shown[j].glance), 0.12f)
+          << "ids " << shown[i].id << " and " << shown[j].id << " look near-identical";
+}
+
+TEST_F(PicturePackTest, PicturesStandUprightWithCellRowZeroAtTheBottom) {
+  // Id 74, the mushroom, is a wide cap on a narrow stem: more of it in the cell's upper half (larger v).
+  const std::shared_ptr<Texture> atlas = LoadTexture("Pictures/atlas1");
+  ASSERT_NE(atlas, nullptr);
+  const int column = 74 % 10, row = 74 / 10;
+  int lower = 0, upper = 0;
+  for (int y = 0; y < kCell; ++y)
+    for (int x = 0; x < kCell; ++x)
+      (y < kCell / 2 ? lower : upper) += atlas->GetPixel(column * kCell + x, row * kCell + y).a;
+  EXPECT_GT(upper, lower * 3 / 2);
+}
+
+}  // namespace
+}  // namespace pebble

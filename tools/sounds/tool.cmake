@@ -1,0 +1,108 @@
+# The sounds of the asset pack, made into assets/Sounds/<name>.wav under the names the game plays them by:
+#   sound_synth    synthesizes the short effects (48 kHz mono),
+#   sound_compose  composes the music tracks and synthesizes the ambience loops (32 kHz stereo, seamless loops),
+#   sound_voice    cleans up the voice lines that espeak-ng speaks (48 kHz mono, silence trimmed).
+# Each file is remade only when its tool changes. The sanitizer build makes no assets, but the tests still link the
+# synthesis library.
+set(PEBBLE_SOUNDS_SOURCE ${CMAKE_CURRENT_LIST_DIR})
+add_library(pebble_soundgen STATIC
+  ${PEBBLE_SOUNDS_SOURCE}/Dsp.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Wav.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Effects.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Instruments.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Composer.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Music.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Ambience.cpp)
+target_include_directories(pebble_soundgen PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+# Unoptimised, the pack takes minutes instead of seconds to render.
+target_compile_options(pebble_soundgen PRIVATE ${PEBBLE_WARNINGS} $<$<CONFIG:Debug>:-O2>)
+# The test binary is defined after the fragments; link it once everything is declared.
+cmake_language(DEFER CALL target_link_libraries pebbleton_tests PRIVATE pebble_soundgen)
+
+if(NOT PEBBLE_SANITIZE)
+  add_executable(sound_synth ${PEBBLE_SOUNDS_SOURCE}/SynthMain.cpp)
+  add_executable(sound_compose ${PEBBLE_SOUNDS_SOURCE}/ComposeMain.cpp)
+  add_executable(sound_voice ${PEBBLE_SOUNDS_SOURCE}/VoiceMain.cpp)
+  foreach(tool sound_synth sound_compose sound_voice)
+    target_compile_options(${tool} PRIVATE ${PEBBLE_WARNINGS})
+    target_link_libraries(${tool} PRIVATE pebble_soundgen)
+  endforeach()
+
+  set(sounds_dir ${CMAKE_BINARY_DIR}/assets/Sounds)
+  set(sound_files)
+
+  # The effects: sound_synth refuses a name it has no recipe for.
+  set(effects correct correct2 wrong clock beep1 spinning spinwin lightning owl rooster radio1 goodweather
+      postgamesucces SFX_Button_Hit006 streak)
+  set(effect_files)
+  foreach(name IN LISTS effects)
+    list(APPEND effect_files ${sounds_dir}/${name}.wav)
+  endforeach()
+  list(LENGTH effects effect_count)
+  add_custom_command(
+    OUTPUT ${effect_files}
+    COMMAND sound_synth ${sounds_dir} ${effects}
+    DEPENDS sound_synth
+    COMMENT "Synthesizing ${effect_count} sound effects into assets/Sounds"
+    VERBATIM)
+  list(APPEND sound_files ${effect_files})
+
+  # One command per loop, so they render side by side.
+  foreach(name "Jaunty Gumption" life_of_riley "Move Forward" Carefree natureloop1 poststorm wind rain)
+    add_custom_command(
+      OUTPUT "${sounds_dir}/${name}.wav"
+      COMMAND sound_compose "${name}" "${sounds_dir}/${name}.wav"
+      DEPENDS sound_compose
+      COMMENT "Composing the loop \"${name}\""
+      VERBATIM)
+    list(APPEND sound_files "${sounds_dir}/${name}.wav")
+  endforeach()
+
+  # The voice lines: the file keeps the game's name; what is spoken drops the take number and the misspellings.
+  set(voice_lines
+      "Wrong match 3" "congratulations" "Excellent... this is your four clover bonus"
+      "Congratualtions... set complete" "Up to the next set" "Watch your time" "Good" "Well done" "Very good"
+      "Excellent" "Very impressive" "Perfect" "Claim your reward 2" "Well done... streak" "Time clocks"
+      "Crop dusters" "Good weathers" "Combi package" "Tap the leaf that maches the center"
+      "Click to the go button if there's no match" "Time clocks give extra seconds"
+      "Good wheathers can clear any bad wheather" "Welcome to Pebbleton")
+  # Praise is spoken as an exclamation; instructions and item names plainly.
+  set(cheers "congratulations" "Excellent... this is your four clover bonus" "Congratualtions... set complete"
+      "Good" "Well done" "Very good" "Excellent" "Very impressive" "Perfect" "Well done... streak"
+      "Welcome to Pebbleton")
+  # A higher, slightly slow female variant reads friendlier than the default voice.
+  set(voice_flags -v en-us+f4 -s 145 -p 60)
+  find_program(PEBBLE_ESPEAK espeak-ng)
+  if(NOT PEBBLE_ESPEAK)
+    # The game runs without them (a missing sound is silent); scripts/install-deps.sh brings espeak-ng.
+    message(WARNING "Voice lines not built: needs espeak-ng (scripts/packages/sounds.txt)")
+  else()
+    set(spoken_dir ${CMAKE_BINARY_DIR}/tools/sounds/spoken)
+    file(MAKE_DIRECTORY ${spoken_dir})
+    foreach(line IN LISTS voice_lines)
+      set(text "${line}")
+      string(REGEX REPLACE " [0-9]+$" "" text "${text}")
+      string(REPLACE "maches" "matches" text "${text}")
+      string(REPLACE "wheather" "weather" text "${text}")
+      string(REPLACE "Congratualtions" "Congratulations" text "${text}")
+      # Spelled as espeak-ng says it right ("kom-bee", not "kom-buy").
+      string(REPLACE "Combi" "Kommbee" text "${text}")
+      if(line IN_LIST cheers)
+        string(APPEND text "!")
+      endif()
+      string(MAKE_C_IDENTIFIER "${line}" raw)
+      set(out "${sounds_dir}/voices/${line}.wav")
+      add_custom_command(
+        OUTPUT "${out}"
+        COMMAND ${PEBBLE_ESPEAK} ${voice_flags} -w ${spoken_dir}/${raw}.wav "${text}"
+        COMMAND sound_voice ${spoken_dir}/${raw}.wav "${out}"
+        DEPENDS sound_voice
+        COMMENT "Speaking the voice line \"${line}\""
+        VERBATIM)
+      list(APPEND sound_files "${out}")
+    endforeach()
+  endif()
+
+  add_custom_target(pebble_sounds DEPENDS ${sound_files})
+  add_dependencies(pebbleton pebble_sounds)
+endif()
