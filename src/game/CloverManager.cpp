@@ -44,7 +44,10 @@ Sequence CloverManager::StartupSequence() {
   InitializeWheel();
   Time::SetTimeScale(1.0f);
   Application::SetKeepScreenAwake(true);
-  if (IsFirstBoot) Resources::LoadAllAudioClips("Sounds");
+  // The first boot warms the cache so that effects and voice lines play without a stall on first use. Music and
+  // ambience loops (a minute or more each, 15 to 23 MB once decoded) are left to load when they first play: decoding
+  // them all here cost over 100 ms of start-up and kept 145 MiB for the whole run, most of it never played.
+  if (IsFirstBoot) Resources::LoadAllAudioClips("Sounds", 10.0);
   if (!settings.HasKey("WRONG_PAUSE")) settings.SetInt("WRONG_PAUSE", 1);
   if (!settings.HasKey("TUTORIAL_ACTIVE")) settings.SetInt("TUTORIAL_ACTIVE", 1);
   BuildPicturePool();

@@ -16,6 +16,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/Scene.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
@@ -55,6 +56,7 @@ constexpr Color kSkyColor1{0.55f, 0.8f, 0.96f, 1};
 constexpr Color kSkyColor2{0.2f, 0.45f, 0.82f, 1};
 const Vector2 kSkyMultiplierData{1.0f, 4.0f};
 constexpr Color kCoinburstCorrectColor{0.3f, 1.0f, 0.35f, 1};
+constexpr float kTimeBurstCharacterSize = 50;  // under the holder's 0.01 scale, an em of half a world unit
 const std::vector<Color> kFlowerColors = {
     {0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1},  {0.65f, 0.4f, 0.95f, 1},
     {0.3f, 0.6f, 1.0f, 1},   {1.0f, 0.55f, 0.8f, 1}, {1.0f, 1.0f, 1.0f, 1},
@@ -133,6 +135,9 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   pManager._TimeBurstDisplay = &burst;
   GameObject& burstText = Object(pScene, "_TimeBurstDisplayText", &burst, {0, 0, 0});
   AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial("GlyphText", Color::White(), true));
+  auto& burstGlyphs = burstText.AddComponent<TextMesh>();
+  burstGlyphs.characterSize = kTimeBurstCharacterSize;
+  burstGlyphs.anchor = TextMeshAnchor::MIDDLE_CENTER;
   pManager._TimeBurstDisplayText = &burstText.AddComponent<MyDynamicFont>();
 
   // The flower that blooms out of a completed clover; hidden until then.

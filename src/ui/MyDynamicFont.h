@@ -1,7 +1,7 @@
-// A text drawn as a glyph mesh in the 3D scene (the time bursts): its _Text and colours.
+// A text drawn as glyphs in the 3D scene (the time bursts): its _Text and colour, shown through a TextMesh.
 //
-// The glyph mesh itself is built by the renderer-side text work; this component already holds what the game writes
-// and reports every change of _Text to the trace, as UI texts do.
+// The component keeps the TextMesh on its own object (adding one at start-up when the scene gave none) in step with
+// _Text and _TextColor, and reports every change of _Text to the trace, as UI texts do.
 #pragma once
 
 #include <string>
@@ -11,14 +11,22 @@
 
 namespace pebble {
 
+class TextMesh;
+
 class MyDynamicFont : public Component {
  public:
   std::string _Text;
   Color _TextColor = Color::White();
 
+  void Start() override;
   void LateUpdate() override;
+  // The text shows only while this component does.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  void SyncMesh(TextMesh& pMesh) const;
+
   std::string _ShownText;
 };
 

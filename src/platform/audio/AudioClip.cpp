@@ -1,11 +1,19 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
+
+// Declarations only; the decoder is compiled once, in StbVorbis.cpp, with the same switches.
+#define STB_VORBIS_HEADER_ONLY
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb/stb_vorbis.h>
 
 namespace pebble {
 
@@ -123,6 +131,111 @@ std::optional<Format> ParseFormat(std::span<const uint8_t> pChunk, std::string& 
   return f;
 }
 
+// Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting from zero.
+constexpr std::array<uint32_t, 256> kOggCrc = [] {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t r = i << 24;
+    for (int b = 0; b < 8; ++b) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+    table[i] = r;
+  }
+  return table;
+}();
+
+constexpr size_t kOggHeaderBytes = 27;
+constexpr uint8_t kOggEndOfStream = 0x04;
+
+// stb_vorbis trusts the container: it checks no page checksum, and a stream cut at a page boundary looks finished to
+// it. So every page is walked here first; they must tile the buffer, pass their checksum, and the last must end the
+// stream. The stream's second packet, the comment header, is copied to pComments on the way. An empty string means
+// the pages are sound.
+std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>& pComments) {
+  if (pBytes.size() < kOggHeaderBytes || !Tag(pBytes.data(), "OggS")) return "not an Ogg file";
+  size_t at = 0;
+  bool ended = false;
+  int packet = 0;
+  while (at < pBytes.size()) {
+    const size_t left = pBytes.size() - at;
+    const uint8_t* page = pBytes.data() + at;
+    if (left < kOggHeaderBytes || left < kOggHeaderBytes + page[26]) {
+      return "truncated: page at byte " + std::to_string(at) + " is cut short";
+    }
+    if (!Tag(page, "OggS") || page[4] != 0) return "damaged: no Ogg page at byte " + std::to_string(at);
+    const size_t segments = page[26];
+    size_t size = kOggHeaderBytes + segments;
+    for (size_t i = 0; i < segments; ++i) size += page[kOggHeaderBytes + i];
+    if (size > left) return "truncated: page at byte " + std::to_string(at) + " is cut short";
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];  // the checksum field counts as zero
+      crc = (crc << 8) ^ kOggCrc[((crc >> 24) ^ byte) & 0xFF];
+    }
+    if (crc != U32(page + 22)) return "damaged: page at byte " + std::to_string(at) + " fails its checksum";
+    // A packet runs on through segments of 255 bytes, across pages too, and ends at the first shorter one.
+    const uint8_t* body = page + kOggHeaderBytes + segments;
+    for (size_t i = 0; i < segments && packet < 2; ++i) {
+      const uint8_t length = page[kOggHeaderBytes + i];
+      if (packet == 1) pComments.insert(pComments.end(), body, body + length);
+      body += length;
+      packet += length < 255;
+    }
+    ended = (page[5] & kOggEndOfStream) != 0;
+    at += size;
+  }
+  if (!ended) return "truncated: the stream stops before its last page";
+  return {};
+}
+
+// stb_vorbis sizes its copies of the vendor and comment strings from the lengths in the comment header, unchecked:
+// a damaged length writes outside the copy. Every length must fit in the packet.
+bool VorbisCommentsFit(std::span<const uint8_t> pPacket) {
+  constexpr size_t kSignatureBytes = 7;               // packet type and "vorbis"
+  if (pPacket.size() < kSignatureBytes) return true;  // not a comment header at all: the decoder refuses it
+  size_t at = kSignatureBytes;
+  const auto length = [&](uint32_t& pValue) {
+    if (pPacket.size() - at < 4) return false;
+    pValue = U32(pPacket.data() + at);
+    at += 4;
+    return true;
+  };
+  uint32_t vendor = 0;
+  if (!length(vendor) || vendor > pPacket.size() - at) return false;
+  at += vendor;
+  uint32_t count = 0;
+  if (!length(count) || count > (pPacket.size() - at) / 4) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t text = 0;
+    if (!length(text) || text > pPacket.size() - at) return false;
+    at += text;
+  }
+  return true;
+}
+
+// Real files need a few hundred kilobytes at most; only a damaged header asks for more than the cap.
+constexpr int kVorbisArenaStart = 256 << 10;
+constexpr int kVorbisArenaMax = 16 << 20;
+
+std::string VorbisErrorText(int pCode) {
+  switch (pCode) {
+    case VORBIS_outofmem:
+      return "needs too much memory to decode";
+    case VORBIS_feature_not_supported:
+      return "uses floor type 0, which is not supported";
+    case VORBIS_too_many_channels:
+      return "too many channels";
+    case VORBIS_unexpected_eof:
+      return "truncated";
+    case VORBIS_invalid_setup:
+    case VORBIS_invalid_stream:
+      return "damaged Vorbis data";
+    case VORBIS_invalid_first_page:
+    case VORBIS_bad_packet_type:
+      return "not a Vorbis stream";
+    default:
+      return "damaged stream (decoder error " + std::to_string(pCode) + ")";
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std::string pName, std::string& pError) {
@@ -187,15 +300,88 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
                                            std::move(samples));
 }
 
+std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError) {
+  std::vector<uint8_t> comments;
+  pError = CheckOggPages(pBytes, comments);
+  if (!pError.empty()) return nullptr;
+  if (!VorbisCommentsFit(comments)) {
+    pError = "damaged comment header";
+    return nullptr;
+  }
+  if (pBytes.size() > static_cast<size_t>(INT_MAX)) {
+    pError = "file too large";
+    return nullptr;
+  }
+  // All of the decoder's memory comes from one zeroed arena of ours: a damaged header can then neither leak the
+  // tables it half built nor make it alloca() a frame bigger than the stack, and its clean-up after a failure reads
+  // null pointers, not stale ones. The arena doubles until the setup fits. The first one always holds the comment
+  // strings (with their pointers and rounding, a few times the packet), since the decoder's clean-up cannot cope with
+  // running out of memory there.
+  const size_t firstBytes = kVorbisArenaStart + 8 * comments.size();
+  const size_t maxBytes = std::max<size_t>(kVorbisArenaMax, firstBytes);
+  if (maxBytes > static_cast<size_t>(INT_MAX)) {
+    pError = "comment header too large";
+    return nullptr;
+  }
+  std::unique_ptr<char[]> arena;
+  std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(nullptr, stb_vorbis_close);
+  int code = 0;
+  for (size_t arenaBytes = firstBytes;; arenaBytes = std::min(2 * arenaBytes, maxBytes)) {
+    arena = std::make_unique<char[]>(arenaBytes);
+    const stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaBytes)};
+    vorbis.reset(stb_vorbis_open_memory(pBytes.data(), static_cast<int>(pBytes.size()), &code, &alloc));
+    if (vorbis || code != VORBIS_outofmem || arenaBytes == maxBytes) break;
+  }
+  if (!vorbis) {
+    pError = VorbisErrorText(code);
+    return nullptr;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+  if (info.channels != 1 && info.channels != 2) {
+    pError = "unsupported channel count " + std::to_string(info.channels);
+    return nullptr;
+  }
+  if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(AudioClip::kMaxSampleRate)) {
+    pError = "unsupported sample rate " + std::to_string(info.sample_rate);
+    return nullptr;
+  }
+  std::vector<float> samples;
+  int64_t frames = 0;
+  for (;;) {
+    int channels = 0;
+    float** planes = nullptr;
+    const int count = stb_vorbis_get_frame_float(vorbis.get(), &channels, &planes);
+    if (count <= 0) break;
+    frames += count;
+    if (frames > AudioClip::kMaxFrames) {
+      pError = "too long: over " + std::to_string(AudioClip::kMaxFrames) + " frames";
+      return nullptr;
+    }
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < info.channels; ++c) samples.push_back(SafeFloat(planes[c][i]));
+  }
+  // The decoder stops at a bad packet as it does at the end; only the end leaves it at the last byte.
+  if (const int error = stb_vorbis_get_error(vorbis.get()); error != VORBIS__no_error) {
+    pError = VorbisErrorText(error);
+    return nullptr;
+  }
+  if (const unsigned offset = stb_vorbis_get_file_offset(vorbis.get()); offset != pBytes.size()) {
+    pError = "damaged: decoding stopped at byte " + std::to_string(offset) + " of " + std::to_string(pBytes.size());
+    return nullptr;
+  }
+  if (frames == 0) {
+    pError = "no sample frames";
+    return nullptr;
+  }
+  return std::make_shared<const AudioClip>(std::move(pName), static_cast<int>(info.sample_rate), info.channels,
+                                           std::move(samples));
+}
+
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
                                                std::string& pError) {
   std::string ext = pFile.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == ".ogg") {
-    pError = "OGG decoding is not supported yet";
-    return nullptr;
-  }
-  if (ext != ".wav") {
+  if (ext != ".wav" && ext != ".ogg") {
     pError = "unknown audio format '" + ext + "'";
     return nullptr;
   }
@@ -215,6 +401,7 @@ std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFil
     pError = "cannot read";
     return nullptr;
   }
+  if (ext == ".ogg") return DecodeOgg(bytes, std::move(pName), pError);
   return DecodeWav(bytes, std::move(pName), pError);
 }
 

@@ -1,4 +1,4 @@
-// Audio clips: decoded sound held in memory as interleaved float samples, and the WAV decoder that makes them.
+// Audio clips: decoded sound held in memory as interleaved float samples, and the WAV and Ogg Vorbis decoders.
 //
 // A clip never changes once made; it is shared as std::shared_ptr<const AudioClip> between the resource cache, the
 // sources that hold it and the mixer voices that play it (a voice keeps its clip alive while it sounds).
@@ -42,7 +42,11 @@ class AudioClip {
 // mono or stereo, any sample rate. A malformed, truncated or unsupported file gives nullptr and a reason in pError.
 std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
 
-// Reads a whole audio file and decodes it by its extension (.wav; .ogg is not readable yet).
+// Ogg Vorbis: one logical stream, mono or stereo, any sample rate. Every page must be present and pass its
+// checksum; a damaged, truncated or unsupported file gives nullptr and a reason in pError.
+std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
+
+// Reads a whole audio file and decodes it by its extension (.wav or .ogg, in any case).
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
                                                std::string& pError);
 

@@ -1,5 +1,9 @@
 #include "platform/audio/Resources.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -37,6 +41,81 @@ void ForgetLoaded(State& pState) {
 }
 
 constexpr std::initializer_list<const char*> kAudioExtensions = {".wav", ".ogg"};
+
+uint32_t Le32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+bool ReadAt(std::ifstream& pIn, std::streamoff pOffset, unsigned char* pOut, std::streamsize pCount) {
+  pIn.seekg(pOffset);
+  return static_cast<bool>(pIn.read(reinterpret_cast<char*>(pOut), pCount));
+}
+
+// A WAV file's length from its "fmt " and "data" chunk headers, without reading the samples.
+std::optional<double> WavSeconds(std::ifstream& pIn, std::streamoff pFileSize) {
+  unsigned char head[12];
+  if (!ReadAt(pIn, 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return std::nullopt;
+  }
+  uint32_t rate = 0, blockAlign = 0;
+  std::optional<std::streamoff> dataBytes;
+  std::streamoff at = 12;
+  for (int chunk = 0; chunk < 64 && at + 8 <= pFileSize && !(rate && dataBytes); ++chunk) {
+    unsigned char header[8];
+    if (!ReadAt(pIn, at, header, 8)) return std::nullopt;
+    const std::streamoff size = Le32(header + 4);
+    if (std::memcmp(header, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < 16 || !ReadAt(pIn, at + 8, fmt, 16)) return std::nullopt;
+      rate = Le32(fmt + 4);
+      blockAlign = Le16(fmt + 12);
+    } else if (std::memcmp(header, "data", 4) == 0) {
+      dataBytes = std::min(size, pFileSize - (at + 8));  // a truncated file plays what it has
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (!rate || !blockAlign || !dataBytes) return std::nullopt;
+  return static_cast<double>(*dataBytes / blockAlign) / rate;
+}
+
+// An Ogg Vorbis file's length: the sample rate from the identification header on the first page, the sample count
+// from the granule position of the last page.
+std::optional<double> OggSeconds(std::ifstream& pIn, std::streamoff pFileSize) {
+  unsigned char first[27 + 255 + 16];
+  const auto firstSize = static_cast<std::streamsize>(std::min<std::streamoff>(sizeof first, pFileSize));
+  if (firstSize < 27 || !ReadAt(pIn, 0, first, firstSize) || std::memcmp(first, "OggS", 4) != 0) return std::nullopt;
+  const std::streamoff packet = 27 + first[26];
+  if (packet + 16 > firstSize || first[packet] != 1 || std::memcmp(first + packet + 1, "vorbis", 6) != 0) {
+    return std::nullopt;
+  }
+  const uint32_t rate = Le32(first + packet + 12);
+  // A page is at most 65,307 bytes, so the last one starts within this tail.
+  const std::streamoff tailSize = std::min<std::streamoff>(pFileSize, 65536 + 27 + 255);
+  std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
+  if (!rate || !ReadAt(pIn, pFileSize - tailSize, tail.data(), tailSize)) return std::nullopt;
+  for (std::streamoff i = tailSize - 27; i >= 0; --i) {
+    const unsigned char* page = tail.data() + i;
+    if (std::memcmp(page, "OggS", 4) != 0) continue;
+    const uint64_t granule = static_cast<uint64_t>(Le32(page + 6)) | (static_cast<uint64_t>(Le32(page + 10)) << 32);
+    if (granule == ~uint64_t{0}) continue;  // no packet ends on this page
+    return static_cast<double>(granule) / rate;
+  }
+  return std::nullopt;
+}
+
+// Seconds of sound in pFile from its headers alone; nullopt when they do not tell.
+std::optional<double> AudioFileSeconds(const fs::path& pFile) {
+  std::error_code ec;
+  const auto size = static_cast<std::streamoff>(fs::file_size(pFile, ec));
+  std::ifstream in(pFile, std::ios::binary);
+  if (ec || !in) return std::nullopt;
+  const std::string ext = pFile.extension().string();
+  if (ext == ".wav") return WavSeconds(in, size);
+  if (ext == ".ogg") return OggSeconds(in, size);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -130,7 +209,7 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view pPath
   return s.clips.try_emplace(key, ClipEntry{clip, false}).first->second.clip;
 }
 
-int Resources::LoadAllAudioClips(std::string_view pFolder) {
+int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
   if (!IsSafePath(pFolder)) {
     WarnOnce(pFolder, "Resource path '" + std::string(pFolder) + "' refused: it must stay inside the asset folders");
     return 0;
@@ -151,7 +230,15 @@ int Resources::LoadAllAudioClips(std::string_view pFolder) {
     }
   }
   int loaded = 0;
-  for (const std::string& path : paths) loaded += LoadAudioClip(path) != nullptr;
+  for (const std::string& path : paths) {
+    // The length of the file that would load (the override's, when there is one), read before decoding it.
+    if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
+      const std::optional<fs::path> file = Find(path, kAudioExtensions);
+      const std::optional<double> seconds = file ? AudioFileSeconds(*file) : std::nullopt;
+      if (seconds && *seconds > pMaxSeconds) continue;
+    }
+    loaded += LoadAudioClip(path) != nullptr;
+  }
   return loaded;
 }
 

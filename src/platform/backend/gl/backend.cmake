@@ -1,6 +1,6 @@
 # What the OpenGL ES renderer (src/platform/backend/sdl/Gl*.cpp, built into pebble_sdl) needs beyond the window
-# backend: FreeType for the font atlas, the glyph-text component it draws, and stb for the render benchmark's
-# pictures (packages: scripts/packages/gl.txt).
+# backend: FreeType for the font atlas and stb for the render benchmark's pictures (packages: scripts/packages/gl.txt).
+# It draws only engine types (glyph texts are platform/render/TextMesh), so it links nothing above the platform layer.
 #
 # Fragments are included in folder order, so this one runs before the window backend's and before the tests and
 # benchmarks exist: the wiring is deferred to the end of the top-level CMakeLists.txt.
@@ -10,8 +10,7 @@ function(pebble_wire_gl_renderer)
   if(NOT TARGET pebble_sdl)
     return()
   endif()
-  # The renderer reads MyDynamicFont (ui/) to draw glyph texts; linking it here keeps the link order right.
-  target_link_libraries(pebble_sdl PRIVATE Freetype::Freetype pebble_game)
+  target_link_libraries(pebble_sdl PRIVATE Freetype::Freetype)
   if(TARGET render_bench)
     target_link_libraries(render_bench PRIVATE pebble_sdl stb)
   endif()

@@ -11,10 +11,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
-#include "ui/MyDynamicFont.h"
 
 namespace pebble {
 
@@ -65,7 +65,7 @@ void GlRenderer::Impl::Gather(const Scene& pScene) {
       renderers.push_back(renderer);
     } else if (auto* particles = dynamic_cast<const ParticleSystem*>(&pComponent)) {
       particleSystems.push_back(particles);
-    } else if (auto* text = dynamic_cast<const MyDynamicFont*>(&pComponent)) {
+    } else if (auto* text = dynamic_cast<const TextMesh*>(&pComponent)) {
       glyphTexts.push_back(text);
     } else if (auto* canvas = dynamic_cast<const Canvas*>(&pComponent)) {
       canvases.push_back(canvas);

@@ -19,8 +19,8 @@ class GameObject;
 class Light;
 class Material;
 class MeshRenderer;
-class MyDynamicFont;
 class ParticleSystem;
+class TextMesh;
 struct UIFrame;
 
 struct GlRenderer::Impl {
@@ -40,14 +40,14 @@ struct GlRenderer::Impl {
   const Light* light = nullptr;
   std::vector<const MeshRenderer*> renderers;
   std::vector<const ParticleSystem*> particleSystems;
-  std::vector<const MyDynamicFont*> glyphTexts;
+  std::vector<const TextMesh*> glyphTexts;
   std::vector<const Canvas*> canvases;
 
   // ---- World (GlWorld.cpp)
   enum class ItemKind { MESH, PARTICLES, GLYPHS };
   struct Item {
     ItemKind kind;
-    const void* source;  // the MeshRenderer, ParticleSystem or MyDynamicFont
+    const void* source;  // the MeshRenderer, ParticleSystem or TextMesh
     const Material* material;
     Matrix4 model;
     int sortingOrder;

@@ -71,6 +71,9 @@ void TextureCache::Upload(const Texture& pTexture, Entry& pEntry) {
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, _Scratch.data());
   }
+  // Big uploads are the picture atlases, once a run: give their 8 MB staging copy back rather than keep it.
+  constexpr size_t kKeptScratchBytes = size_t{1} << 20;
+  if (_Scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_Scratch);
   const bool point = pTexture.filter == TextureFilter::POINT;
   if (!point) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);

@@ -12,8 +12,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
-#include "ui/MyDynamicFont.h"
 
 namespace pebble {
 
@@ -27,8 +27,13 @@ constexpr float kDiffuse = 0.55f;
 // A particle streaks along its on-screen motion by the distance it covers in this many seconds (rain reads as
 // rain, sparks as sparks); slow particles stay round.
 constexpr float kStreakSeconds = 0.035f;
-// The glyph texts' em in their object's units (the time-burst holder scales by 0.01, so half a world unit).
-constexpr float kGlyphEm = 50.0f;
+// Glyph texts lay out unwrapped in a box far larger than any text, placed so its anchor point is the origin.
+constexpr float kGlyphBox = 2e4f;
+
+// Line alignment for each TextMeshAnchor, in its order.
+constexpr TextAnchor kGlyphAlignments[] = {TextAnchor::UPPER_LEFT,  TextAnchor::UPPER_CENTER,  TextAnchor::UPPER_RIGHT,
+                                           TextAnchor::MIDDLE_LEFT, TextAnchor::MIDDLE_CENTER, TextAnchor::MIDDLE_RIGHT,
+                                           TextAnchor::LOWER_LEFT,  TextAnchor::LOWER_CENTER,  TextAnchor::LOWER_RIGHT};
 
 Color ColorOr(const Material& pMaterial, const char* pName, Color pFallback) {
   return pMaterial.HasColor(pName) ? pMaterial.GetColor(pName) : pFallback;
@@ -113,9 +118,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     transparent.push_back({ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), s->sortingOrder,
                            s->material->renderQueue, depthOf(s->transform().position())});
   }
-  for (const MyDynamicFont* t : glyphTexts) {
+  for (const TextMesh* t : glyphTexts) {
     const Renderer* r = t->gameObject().GetComponent<Renderer>();
-    if (t->_Text.empty() || !r || !r->enabled() || !r->drawMaterial()) continue;
+    if (t->text.empty() || !r || !r->enabled() || !r->drawMaterial()) continue;
     transparent.push_back({ItemKind::GLYPHS, t, r->drawMaterial(), t->transform().LocalToWorldMatrix(), r->sortingOrder,
                            r->drawMaterial()->renderQueue, depthOf(t->transform().position())});
   }
@@ -196,15 +201,17 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
     return;
   }
 
-  // A glyph text, laid out centred on its object.
-  const auto& text = *static_cast<const MyDynamicFont*>(pItem.source);
+  // A glyph text, laid out in its object's units around its anchor.
+  const auto& text = *static_cast<const TextMesh*>(pItem.source);
   gl::TextStyle style;
-  style.size = kGlyphEm;
-  style.alignment = TextAnchor::MIDDLE_CENTER;
+  style.size = text.characterSize;
+  style.alignment = kGlyphAlignments[static_cast<int>(text.anchor)];
   style.wrap = false;
-  style.color = text._TextColor;
+  style.color = text.color;
   glyphs.clear();
-  const Rect bounds = font.Layout(text._Text, style, Rect(-1e4f, -1e4f, 2e4f, 2e4f), glyphs);
+  const Vector2 pivot = AnchorPivot(text.anchor);
+  const Rect box(-pivot.x * kGlyphBox, -pivot.y * kGlyphBox, kGlyphBox, kGlyphBox);
+  const Rect bounds = font.Layout(text.text, style, box, glyphs);
   // Upright and facing the camera wherever the holder turns, at the holder's place and scale, so it always reads.
   const Transform& holder = text.transform();
   const float scale = std::abs(holder.lossyScale().y);

@@ -1,0 +1,166 @@
+// Start-up to the first interactive frame: the SDL backend on its offscreen driver, the renderer, the scene, and
+// frames until the main menu's start button takes a tap, drawn and finished. Every iteration is a first boot.
+//
+// BM_StartupToMenu/1 uses the built pack beside this program, /0 none (painted stand-ins, every sound missing). Its
+// counters split the time: backend_ms (SDL, window, GLES context, shaders, font atlas), scene_ms (building the
+// scene and running its start-ups: the picture atlases, the sound preload, the menu music), frames_ms (frames until
+// the button is tappable, finished: the first draw with the driver's lazy shader compiles and texture uploads).
+// BM_PreloadSounds times the sound preload alone, cache emptied each time, with and without the start-up's length
+// limit. heap_mb is the heap the start-up (or the preload) holds when it is done, drivers' mappings aside.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/audio/Resources.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/core/Log.h"
+#include "platform/render/TextureLoader.h"
+#include "platform/scene/GameObject.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveDataHandler.h"
+#include "scene/GameScene.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxFrames = 600;  // ten seconds of frames: a start-up that takes longer is broken
+
+double Ms(Clock::time_point pFrom, Clock::time_point pTo) {
+  return std::chrono::duration<double, std::milli>(pTo - pFrom).count();
+}
+
+std::filesystem::path PackFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path() / "assets";
+}
+
+// Heap in use, small blocks and mapped ones: what the process holds, whatever it has already given back.
+double HeapMb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A new player on a first boot, as a fresh process sees it: empty data folder, class-wide state reset, no clip or
+// picture cached. What one process cannot undo stays warm: the driver's libraries stay loaded and the heap's pages
+// mapped, so bench/startup_process.sh, timing whole processes, is the figure to hold against the target.
+struct FirstBoot {
+  explicit FirstBoot(bool pWithPack) {
+    folder = std::filesystem::temp_directory_path() / ("pebble-startup-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    DataFolder::SetOverride(folder);
+    DataFolder::Ensure();
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>(DataFolder::Path(std::string(SettingsStore::FileName))));
+    SaveDataHandler::ResetForTests();
+    CloverManager::ResetClassWideState();
+    Resources::ClearCache();
+    ClearTextureCache();
+    Resources::SetOverrideFolder({});
+    Resources::SetPackFolder(pWithPack ? PackFolder() : std::filesystem::path());
+  }
+  ~FirstBoot() {
+    SettingsStore::SetCurrent(nullptr);
+    SaveDataHandler::ResetForTests();
+    Resources::ClearCache();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+};
+
+// The start button is up, wired, and a tap at its centre reaches it.
+bool Interactive(Engine& pEngine) {
+  CloverManager* m = pEngine.scene().FindObjectOfType<CloverManager>();
+  if (!m || !m->_MenuMainStartButton || m->_MenuMainStartButton->HandlerCount() == 0) return false;
+  const GameObject& button = m->_MenuMainStartButton->gameObject();
+  if (!button.activeInHierarchy()) return false;
+  const std::optional<Vector2> point = ScreenPointOf(button);
+  return point && FindClickTarget(*point) == m->_MenuMainStartButton;
+}
+
+void BM_StartupToMenu(benchmark::State& pState) {
+  const bool withPack = pState.range(0) != 0;
+  Log::SetPrintLevel(LogLevel::ERROR);
+  double backendMs = 0, sceneMs = 0, framesMs = 0, frames = 0, heap = 0;
+  for (auto _ : pState) {
+    FirstBoot boot(withPack);
+    const double heapBefore = HeapMb();
+    const Clock::time_point start = Clock::now();
+    SdlBackend::Options options;
+    options.offscreen = true;
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(options, &error);
+    if (!backend) return pState.SkipWithError(("no offscreen window: " + error).c_str());
+    const Clock::time_point made = Clock::now();
+    int frameCount = 0;
+    Clock::time_point built, ready;
+    {
+      Engine engine(std::move(backend));
+      InstallPointerRouting(engine);
+      engine.LoadScene(BuildGameScene);
+      built = Clock::now();
+      do {
+        engine.Frame(kStep);
+        ++frameCount;
+      } while (!Interactive(engine) && frameCount < kMaxFrames);
+      glFinish();  // the frame is on screen only once the rasterizer is done with it
+      ready = Clock::now();
+      if (frameCount >= kMaxFrames) return pState.SkipWithError("the start button never became tappable");
+      heap += HeapMb() - heapBefore;
+      pState.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+    }  // the engine, then the backend, go outside the timed part
+    backendMs += Ms(start, made);
+    sceneMs += Ms(made, built);
+    framesMs += Ms(built, ready);
+    frames += frameCount;
+  }
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["backend_ms"] = backendMs / n;
+  pState.counters["scene_ms"] = sceneMs / n;
+  pState.counters["frames_ms"] = framesMs / n;
+  pState.counters["frames"] = frames / n;
+  pState.counters["heap_mb"] = heap / n;
+}
+BENCHMARK(BM_StartupToMenu)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PreloadSounds(benchmark::State& pState) {
+  Log::SetPrintLevel(LogLevel::ERROR);
+  Resources::SetOverrideFolder({});
+  Resources::SetPackFolder(PackFolder());
+  int clips = 0;
+  double addedMb = 0;
+  for (auto _ : pState) {
+    pState.PauseTiming();
+    Resources::ClearCache();
+    const double before = HeapMb();
+    pState.ResumeTiming();
+    clips = pState.range(0) > 0 ? Resources::LoadAllAudioClips("Sounds", static_cast<double>(pState.range(0)))
+                                : Resources::LoadAllAudioClips("Sounds");
+    pState.PauseTiming();
+    addedMb += HeapMb() - before;
+    pState.ResumeTiming();
+  }
+  pState.counters["clips"] = clips;
+  pState.counters["heap_mb"] = addedMb / static_cast<double>(pState.iterations());
+  Resources::ClearCache();
+}
+// Arg: the longest clip preloaded, in seconds (0: no limit, as before the start-up left long clips out).
+BENCHMARK(BM_PreloadSounds)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace pebble
+
+BENCHMARK_MAIN();
