@@ -1,60 +1,16 @@
 // The game on the headless backend: one frame of a running game, building a turn, and a whole game against the clock.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
 
-#include "app/AutoplayBot.h"
-#include "game/CloverManager.h"
-#include "platform/Engine.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/canvas/PointerRouter.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/SettingsStore.h"
-#include "progress/SaveDataHandler.h"
-#include "scene/GameScene.h"
+#include "BenchGame.h"
 
 namespace pebble {
 namespace {
 
-// A fresh player, a fresh run of the program, the bot playing.
-struct Game {
-  explicit Game(bool pStartAtOnce) {
-    folder = std::filesystem::temp_directory_path() / ("pebble-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    DataFolder::SetOverride(folder);
-    DataFolder::Ensure();
-    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
-    SaveDataHandler::ResetForTests();
-    CloverManager::ResetClassWideState();
-    CloverManager::StartLevel = pStartAtOnce;
-    Random::SeedGame(99);
-    Log::SetPrintLevel(LogLevel::ERROR);
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    bot = std::make_unique<AutoplayBot>(1.0f, 3);
-    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
-    InstallPointerRouting(*engine);
-    engine->LoadScene(BuildGameScene);
-  }
-  ~Game() {
-    engine.reset();
-    SettingsStore::SetCurrent(nullptr);
-    SaveDataHandler::ResetForTests();
-    std::filesystem::remove_all(folder);
-  }
-  CloverManager& M() { return *engine->scene().FindObjectOfType<CloverManager>(); }
-  bool Ended() {
-    CloverManager& m = M();
-    return m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf();
-  }
-
-  std::filesystem::path folder;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<AutoplayBot> bot;
+// A fresh player: the shared fixture, the bot always right.
+struct Game : bench::BenchGame {
+  explicit Game(bool pStartAtOnce) : BenchGame(pStartAtOnce, 1.0f) {}
 };
 
 // Frames of a game in progress: turns, tweens, the clock, feedback; the bot answers every turn.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchGame.h"
 #include "app/AutoplayBot.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
@@ -51,39 +52,8 @@ Gpu& TheGpu() {
 }
 
 // A fresh player whose game starts at once, the bot answering every turn.
-struct Game {
-  Game() {
-    folder = std::filesystem::temp_directory_path() / ("pebble-render-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    DataFolder::SetOverride(folder);
-    DataFolder::Ensure();
-    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
-    SaveDataHandler::ResetForTests();
-    CloverManager::ResetClassWideState();
-    CloverManager::StartLevel = true;
-    Random::SeedGame(99);
-    Log::SetPrintLevel(LogLevel::ERROR);
-    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
-    bot = std::make_unique<AutoplayBot>(0.8f, 3);
-    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
-    InstallPointerRouting(*engine);
-    engine->LoadScene(BuildGameScene);
-    for (int i = 0; i < 60 * 5; ++i) engine->Frame(kStep);  // into the first turns
-  }
-  ~Game() {
-    engine.reset();
-    SettingsStore::SetCurrent(nullptr);
-    SaveDataHandler::ResetForTests();
-    std::filesystem::remove_all(folder);
-  }
-  bool Ended() {
-    CloverManager& m = *engine->scene().FindObjectOfType<CloverManager>();
-    return m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf();
-  }
-
-  std::filesystem::path folder;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<AutoplayBot> bot;
+struct Game : bench::BenchGame {
+  Game() : BenchGame(true, 0.8f) { Frames(60 * 5); }  // into the first turns
 };
 
 void EmptyFrame(Gpu& pGpu) {

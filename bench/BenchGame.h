@@ -1,0 +1,66 @@
+// A fresh player and a fresh run of the program on the headless engine, with the bot playing: the fixture the
+// game-level benchmarks share.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AutoplayBot.h"
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveDataHandler.h"
+#include "scene/GameScene.h"
+
+namespace pebble::bench {
+
+struct BenchGame {
+  // pStartAtOnce: the scene starts a game instead of showing the menu. pAccuracy: the bot's.
+  BenchGame(bool pStartAtOnce, float pAccuracy) {
+    folder = std::filesystem::temp_directory_path() / ("pebble-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    DataFolder::SetOverride(folder);
+    DataFolder::Ensure();
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+    SaveDataHandler::ResetForTests();
+    CloverManager::ResetClassWideState();
+    CloverManager::StartLevel = pStartAtOnce;
+    Random::SeedGame(99);
+    Log::SetPrintLevel(LogLevel::ERROR);
+    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+    bot = std::make_unique<AutoplayBot>(pAccuracy, 3);
+    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+  }
+  ~BenchGame() {
+    engine.reset();
+    SettingsStore::SetCurrent(nullptr);
+    SaveDataHandler::ResetForTests();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  CloverManager& M() { return *engine->scene().FindObjectOfType<CloverManager>(); }
+  bool Ended() {
+    CloverManager& m = M();
+    return m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf();
+  }
+  void Frames(int pCount) {
+    for (int i = 0; i < pCount; ++i) engine->Frame(HeadlessBackend::kDefaultStep);
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<AutoplayBot> bot;
+};
+
+}  // namespace pebble::bench
