@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/render/TextureLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
@@ -45,6 +46,8 @@ bool PrepareRun(const CommandLine& pOptions) {
   // The build puts the pack beside the executable; without one every resource is simply missing, which is silent.
   if (const auto exeFolder = ExecutableFolder(); !exeFolder.empty()) Resources::SetPackFolder(exeFolder / "assets");
   if (!pOptions.assetsDir.empty()) Resources::SetOverrideFolder(pOptions.assetsDir);
+  // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
+  PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});
   if (pOptions.seed) Random::SeedGame(*pOptions.seed);
   return pOptions.traceFile.empty() || Trace::Open(pOptions.traceFile);
 }

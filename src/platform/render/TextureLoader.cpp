@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +34,27 @@ struct TextureEntry {
   fs::path overrideFolder, packFolder;  // the folders it was looked up in; a change makes it stale
 };
 
+// Pixels without a Texture around them, so a worker can make them and the Texture is still made on the main thread.
+struct DecodedPicture {
+  int width = 0, height = 0;
+  std::vector<Color32> pixels;  // bottom row first
+};
+
+struct FileResult {
+  std::optional<DecodedPicture> picture;  // nullopt: unreadable, for the reason in error
+  std::string error;
+};
+
+// A prefetch under way: what it read and the folders it was found in, to check against the folders at load time.
+struct PendingEntry {
+  std::future<FileResult> result;
+  fs::path file, overrideFolder, packFolder;
+};
+
 struct TextureCache {
   std::mutex mutex;
   std::unordered_map<std::string, TextureEntry> entries;
+  std::unordered_map<std::string, PendingEntry> pending;
 };
 
 TextureCache& TheCache() {
@@ -59,12 +80,10 @@ std::optional<std::vector<unsigned char>> ReadFile(const fs::path& pFile) {
   return bytes;
 }
 
-}  // namespace
-
-std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string pName, std::string& pError) {
+std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std::string& pError) {
   if (pSize > static_cast<size_t>(INT32_MAX)) {
     pError = "file too large";
-    return nullptr;
+    return std::nullopt;
   }
   int width = 0, height = 0, channels = 0;
   stbi_uc* decoded =
@@ -74,17 +93,64 @@ std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string 
     pError = "not a readable PNG (";
     for (const char* c = stbi_failure_reason(); c && *c; ++c) pError += (*c >= ' ' && *c <= '~') ? *c : '?';
     pError += ")";
-    return nullptr;
+    return std::nullopt;
   }
-  auto texture = std::make_shared<Texture>(width, height, std::move(pName));
+  DecodedPicture picture{width, height, std::vector<Color32>(static_cast<size_t>(width) * static_cast<size_t>(height))};
   const size_t rowBytes = static_cast<size_t>(width) * 4;
-  auto* pixels = reinterpret_cast<unsigned char*>(texture->pixels().data());
+  auto* pixels = reinterpret_cast<unsigned char*>(picture.pixels.data());
   for (int y = 0; y < height; ++y)
     std::memcpy(pixels + static_cast<size_t>(y) * rowBytes, decoded + static_cast<size_t>(height - 1 - y) * rowBytes,
                 rowBytes);
   stbi_image_free(decoded);
+  return picture;
+}
+
+// Touches nothing shared and logs nothing, so it can run on a worker.
+FileResult ReadAndDecode(const fs::path& pFile) {
+  FileResult result{std::nullopt, "cannot read the file"};
+  if (std::optional<std::vector<unsigned char>> bytes = ReadFile(pFile))
+    result.picture = DecodePixels(bytes->data(), bytes->size(), result.error);
+  return result;
+}
+
+std::shared_ptr<Texture> MakeTexture(DecodedPicture pPicture, std::string pName) {
+  auto texture = std::make_shared<Texture>(pPicture.width, pPicture.height, std::move(pName));
+  texture->pixels() = std::move(pPicture.pixels);
   texture->MarkDirty();
   return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string pName, std::string& pError) {
+  std::optional<DecodedPicture> picture = DecodePixels(pData, pSize, pError);
+  return picture ? MakeTexture(std::move(*picture), std::move(pName)) : nullptr;
+}
+
+void PrefetchTextures(std::vector<std::string> pPaths) {
+  TextureCache& cache = TheCache();
+  const fs::path overrideFolder = Resources::overrideFolder(), packFolder = Resources::packFolder();
+  for (std::string& key : pPaths) {
+    {
+      std::lock_guard lock(cache.mutex);
+      if (cache.pending.count(key)) continue;
+      auto it = cache.entries.find(key);
+      if (it != cache.entries.end() && it->second.overrideFolder == overrideFolder &&
+          it->second.packFolder == packFolder)
+        continue;
+    }
+    // Looked up here, on the caller's thread, so the worker only reads and decodes.
+    std::optional<fs::path> file = Resources::Find(key, {".png"});
+    if (!file) continue;
+    PendingEntry entry{{}, *file, overrideFolder, packFolder};
+    try {
+      entry.result = std::async(std::launch::async, [file = *file] { return ReadAndDecode(file); });
+    } catch (const std::system_error&) {
+      continue;  // no thread to be had: LoadTexture reads it itself
+    }
+    std::lock_guard lock(cache.mutex);
+    cache.pending.emplace(std::move(key), std::move(entry));
+  }
 }
 
 std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
@@ -97,16 +163,38 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
     if (it != cache.entries.end() && it->second.overrideFolder == overrideFolder && it->second.packFolder == packFolder)
       return it->second.texture;
   }
-  std::shared_ptr<Texture> texture;
-  if (std::optional<fs::path> file = Resources::Find(pPath, {".png"})) {
-    std::string error = "cannot read the file";
-    if (std::optional<std::vector<unsigned char>> bytes = ReadFile(*file))
-      texture = DecodePng(bytes->data(), bytes->size(), key, error);
-    if (!texture) {
-      Resources::WarnOnce(
-          key, "Picture '" + key + "' unreadable: " + file->string() + ": " + error + "; showing a placeholder");
-      texture = MakePlaceholder(key);
+  std::optional<PendingEntry> prefetched;
+  {
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.pending.find(key); it != cache.pending.end()) {
+      prefetched = std::move(it->second);
+      cache.pending.erase(it);
     }
+  }
+  std::optional<fs::path> file;
+  std::optional<FileResult> loaded;
+  if (prefetched) {
+    try {
+      FileResult result = prefetched->result.get();  // waits for the worker, outside the lock
+      if (prefetched->overrideFolder == overrideFolder && prefetched->packFolder == packFolder) {
+        file = std::move(prefetched->file);
+        loaded = std::move(result);
+      }
+    } catch (const std::exception&) {
+      // The worker gave up (out of memory, say): read it here, as a plain load would.
+    }
+  }
+  if (!loaded) {
+    file = Resources::Find(pPath, {".png"});
+    if (file) loaded = ReadAndDecode(*file);
+  }
+  std::shared_ptr<Texture> texture;
+  if (loaded && loaded->picture) {
+    texture = MakeTexture(std::move(*loaded->picture), key);
+  } else if (loaded) {
+    Resources::WarnOnce(key, "Picture '" + key + "' unreadable: " + file->string() + ": " + loaded->error +
+                                 "; showing a placeholder");
+    texture = MakePlaceholder(key);
   }
   std::lock_guard lock(cache.mutex);
   TextureEntry& entry = cache.entries[key];
@@ -118,8 +206,10 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
 
 void ClearTextureCache() {
   TextureCache& cache = TheCache();
+  std::unordered_map<std::string, PendingEntry> dropped;  // declared first: waits for its workers after the unlock
   std::lock_guard lock(cache.mutex);
   cache.entries.clear();
+  dropped.swap(cache.pending);
 }
 
 }  // namespace pebble

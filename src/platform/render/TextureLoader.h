@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pebble {
 
@@ -19,6 +20,12 @@ class Texture;
 // nullptr, silently; a damaged or unreadable one is a small magenta and grey checker with one warning naming the file
 // (once per path until Resources::ClearCache()), so a bad asset never stops the game. Callers share the texture.
 std::shared_ptr<Texture> LoadTexture(std::string_view pPath);
+
+// Starts reading and decoding the pictures for pPaths on a worker thread, so start-up can overlap them with the
+// window's set-up; LoadTexture of such a path waits for its result and caches it as usual (warnings, if any, are
+// logged then, on the caller's thread). Call after the resource folders are set: a folder changed in between, or
+// ClearTextureCache(), drops the result. Missing, cached and already started paths are skipped.
+void PrefetchTextures(std::vector<std::string> pPaths);
 
 // Decodes PNG bytes (any bit depth or colour type) into an RGBA8 texture named pName; nullptr and pError on failure.
 std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string pName, std::string& pError);

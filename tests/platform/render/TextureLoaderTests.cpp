@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Resources.h"
@@ -129,6 +130,44 @@ TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarn
     ASSERT_EQ(_Warnings.size(), 1u);
     EXPECT_NE(_Warnings[0].find(file.string()), std::string::npos) << _Warnings[0];
   }
+}
+
+TEST_F(TextureLoaderTest, PrefetchedLoadsAsAPlainLoadAndWarnsOnTheCallersThread) {
+  Write("pack", "Pictures/probe.png", EncodePng(3, 2, {kRed, kGreen, kBlue, kWhite, kClearGrey, kHalfYellow}));
+  const fs::path garbage = Write("pack", "Pictures/garbage.png", Bytes(64, 0x5a));
+  const std::shared_ptr<Texture> plain = LoadTexture("Pictures/probe");
+  ASSERT_NE(plain, nullptr);
+  ClearTextureCache();
+
+  std::vector<std::thread::id> warnedOn;
+  Log::SetListener([&](LogLevel pLevel, std::string_view pText) {
+    if (pLevel != LogLevel::WARNING) return;
+    _Warnings.emplace_back(pText);
+    warnedOn.push_back(std::this_thread::get_id());
+  });
+  PrefetchTextures({"Pictures/probe", "Pictures/nothing", "Pictures/garbage"});
+  EXPECT_TRUE(_Warnings.empty()) << "nothing is logged until the picture is asked for";
+  const std::shared_ptr<Texture> prefetched = LoadTexture("Pictures/probe");
+  ASSERT_NE(prefetched, nullptr);
+  EXPECT_NE(prefetched, plain);
+  EXPECT_EQ(prefetched->name(), "Pictures/probe");
+  EXPECT_EQ(prefetched->width(), 3);
+  EXPECT_EQ(prefetched->pixels(), plain->pixels());
+  EXPECT_EQ(LoadTexture("Pictures/probe"), prefetched) << "cached as usual";
+  EXPECT_EQ(LoadTexture("Pictures/nothing"), nullptr);
+  EXPECT_TRUE(_Warnings.empty());
+
+  EXPECT_EQ(LoadTexture("Pictures/garbage")->GetPixel(0, 0), (Color32{255, 0, 255, 255}));
+  ASSERT_EQ(_Warnings.size(), 1u);
+  EXPECT_NE(_Warnings[0].find(garbage.string()), std::string::npos) << _Warnings[0];
+  EXPECT_EQ(warnedOn[0], std::this_thread::get_id());
+
+  // A folder changed after the prefetch: the load follows the new folder, not what the worker read.
+  ClearTextureCache();
+  PrefetchTextures({"Pictures/probe"});
+  Resources::SetOverrideFolder(_Dir / "override2");
+  Write("override2", "Pictures/probe.png", EncodePng(2, 1, {kBlue, kRed}));
+  EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 2);
 }
 
 // ---- the built pack (skipped when this build made none, as the sanitizer build)
