@@ -17,8 +17,7 @@ Engine::Engine(std::unique_ptr<Backend> pBackend)
 }
 
 Engine::~Engine() {
-  _Scene.SetBuilder(nullptr);
-  _Scene.Load();  // an empty scene: every component is told and every sequence stopped while all still exists
+  _Scene.Unload();  // every component is told and every sequence stopped while all still exists
   g_Engine = _Previous;
 }
 

@@ -33,6 +33,11 @@ void Scene::Load() {
   RunStarts();
 }
 
+void Scene::Unload() {
+  _ReloadRequested = false;
+  Clear();
+}
+
 void Scene::Clear() {
   _Clearing = true;
   // Destroy roots one by one: a hook may touch objects that have not gone yet.

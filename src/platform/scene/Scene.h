@@ -23,7 +23,8 @@ class Scene {
 
   // The builder makes the scene's content; it runs again on every reload.
   void SetBuilder(Builder pBuilder) { _Builder = std::move(pBuilder); }
-  void Load();  // destroys everything, builds again, runs the start-ups
+  void Load();    // destroys everything, builds again, runs the start-ups
+  void Unload();  // destroys everything and builds nothing (shutting down)
   void RequestReload() { _ReloadRequested = true; }
   bool ReloadRequested() const { return _ReloadRequested; }
   uint64_t LoadCount() const { return _LoadCount; }
