@@ -68,9 +68,21 @@ void SaveDataHandler::EndSaving() {
   TheGate().ended.notify_all();
 }
 
+// A save killed mid-write leaves its temporary file behind (the record itself is whole). Loading happens at scene
+// start, never during a save of this process, so whatever is left then is litter from an earlier run.
+static void SweepTemporaryFiles(const fs::path& pSaveFile) {
+  if (pSaveFile.empty()) return;
+  const std::string prefix = "." + pSaveFile.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(pSaveFile.parent_path(), ec)) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) fs::remove(e.path(), ec);
+  }
+}
+
 void SaveDataHandler::LoadSettings() {
   const fs::path& path = FullFileName();
   WaitWhileSaving();
+  SweepTemporaryFiles(path);
   if (!FileExists(path)) {
     ClearSaveData();
     // Nowhere to write: the new record lives in memory for this run.

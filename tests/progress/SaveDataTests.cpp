@@ -391,6 +391,12 @@ TEST_F(SaveDataTest, KilledWhileSavingLeavesAWholeRecord) {
     sawB += *onDisk == b;
   }
   EXPECT_GT(sawB, 0) << "the children never finished a save";
+
+  // The next start sweeps up the temporary files the killed saves left.
+  SaveDataHandler::LoadSettings();
+  for (const auto& e : std::filesystem::directory_iterator(SaveFile().parent_path())) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
