@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
+#include "support/ResourceFolderFixture.h"
 
 namespace pebble {
 namespace {
@@ -194,39 +195,9 @@ TEST(WavDecode, TruncatedAndCorruptedFilesStayInBounds) {
 
 // ---- Resources
 
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public test::ResourceFolderFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pebble-audio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _Dir = pattern;
-    Resources::SetOverrideFolder(_Dir / "override");
-    Resources::SetPackFolder(_Dir / "pack");
-    Resources::ClearCache();
-    Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
-      if (pLevel == LogLevel::WARNING) _Warnings.emplace_back(pText);
-    });
-  }
-  void TearDown() override {
-    Log::SetListener(nullptr);
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder({});
-    Resources::ClearCache();
-    std::error_code ec;
-    fs::remove_all(_Dir, ec);
-  }
-  // Writes a file below folder ("override" or "pack"); a WAV's sample rate tells the copies apart.
-  fs::path Write(const std::string& pFolder, const std::string& pRelative, const Bytes& pBytes) {
-    const fs::path p = _Dir / pFolder / pRelative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
-    return p;
-  }
   static Bytes Wav(uint32_t pRate) { return MakeWav({1, 16, 1, pRate}, kTestSamples); }
-
-  fs::path _Dir;
-  std::vector<std::string> _Warnings;
 };
 
 TEST_F(ResourcesTest, OverrideFolderWinsThenPackAndWavBeforeOgg) {

@@ -8,6 +8,7 @@
 
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
+#include "support/ResourceFolderFixture.h"
 
 namespace pebble {
 namespace {
@@ -72,42 +73,14 @@ Bytes Ogg(double pSeconds) {
   return b;
 }
 
-class PreloadLengthTest : public ::testing::Test {
+class PreloadLengthTest : public test::ResourceFolderFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pebble-preload-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _Dir = pattern;
-    Resources::SetOverrideFolder(_Dir / "override");
-    Resources::SetPackFolder(_Dir / "pack");
-    Resources::ClearCache();
-    Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
-      if (pLevel == LogLevel::WARNING) _Warnings.emplace_back(pText);
-    });
-  }
-  void TearDown() override {
-    Log::SetListener(nullptr);
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder({});
-    Resources::ClearCache();
-    std::error_code ec;
-    fs::remove_all(_Dir, ec);
-  }
-  void Write(const std::string& pFolder, const std::string& pRelative, const Bytes& pBytes) {
-    const fs::path p = _Dir / pFolder / pRelative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
-  }
   // With the files gone, only what the preload put in the cache still loads.
   bool Cached(const std::string& pPath) {
     fs::remove_all(_Dir / "override");
     fs::remove_all(_Dir / "pack");
     return Resources::LoadAudioClip(pPath) != nullptr;
   }
-
-  fs::path _Dir;
-  std::vector<std::string> _Warnings;
 };
 
 TEST_F(PreloadLengthTest, ClipsOverTheLimitAreLeftForTheirFirstUse) {

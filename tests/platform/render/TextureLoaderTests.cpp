@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"
+#include "support/ResourceFolderFixture.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -39,39 +40,16 @@ Bytes EncodePng(int pWidth, int pHeight, const std::vector<Color32>& pRows) {
   return out;
 }
 
-class TextureLoaderTest : public ::testing::Test {
+class TextureLoaderTest : public test::ResourceFolderFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pebble-texture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _Dir = pattern;
-    Resources::SetOverrideFolder(_Dir / "override");
-    Resources::SetPackFolder(_Dir / "pack");
-    Resources::ClearCache();
+    ResourceFolderFixture::SetUp();
     ClearTextureCache();
-    Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
-      if (pLevel == LogLevel::WARNING) _Warnings.emplace_back(pText);
-    });
   }
   void TearDown() override {
-    Log::SetListener(nullptr);
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder({});
-    Resources::ClearCache();
+    ResourceFolderFixture::TearDown();
     ClearTextureCache();
-    std::error_code ec;
-    fs::remove_all(_Dir, ec);
   }
-  fs::path Write(const std::string& pFolder, const std::string& pRelative, const Bytes& pBytes) {
-    const fs::path p = _Dir / pFolder / pRelative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
-    return p;
-  }
-
-  fs::path _Dir;
-  std::vector<std::string> _Warnings;
 };
 
 const Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
