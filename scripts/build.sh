@@ -35,4 +35,4 @@ fi
 echo "Building build/$preset"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j "${PEBBLE_JOBS:-$(nproc)}" "${targets[@]}"
