@@ -84,7 +84,7 @@ struct FirstBoot {
 // The start button is up, wired, and a tap at its centre reaches it.
 bool Interactive(Engine& pEngine) {
   CloverManager* m = pEngine.scene().FindObjectOfType<CloverManager>();
-  if (!m || !m->_MenuMainStartButton || m->_MenuMainStartButton->HandlerCount() == 0) return false;
+  if (!m || !m->_MenuMainStartButton || m->_MenuMainStartButton->OnClicked.HandlerCount() == 0) return false;
   const GameObject& button = m->_MenuMainStartButton->gameObject();
   if (!button.activeInHierarchy()) return false;
   const std::optional<Vector2> point = ScreenPointOf(button);

@@ -70,7 +70,7 @@ Sequence CloverManager::StartupSequence() {
       flower->color = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId)];
     }
   }
-  if (_ChangeFlowerColorButton) _ChangeFlowerColorButton->Subscribe([this] { ChangeFlowerColor(); });
+  if (_ChangeFlowerColorButton) _ChangeFlowerColorButton->OnClicked.Subscribe([this] { ChangeFlowerColor(); });
   LayoutLeaves();
   if (_RainParticle) _RainParticleEmitAmount = _RainParticle->emission.rateOverTime;
   UpdateInventoryButtonVisibleEnabled(0, true);
@@ -78,7 +78,7 @@ Sequence CloverManager::StartupSequence() {
   UpdateInventoryButtonVisibleEnabled(2, true);
   UpdateInventoryButtonVisibleEnabled(3, false);
   ToggleInGameControls(false);
-  if (_GoCollider) _GoCollider->Subscribe([this] { GoButtonClicked(); });
+  if (_GoCollider) _GoCollider->OnClicked.Subscribe([this] { GoButtonClicked(); });
   StartSequence(NightAndDaySequenceFast());
   _NormalWindRandomRange = _WindRandomRange;
   _NormalWindSpeed = _WindSpeed;
@@ -96,7 +96,7 @@ Sequence CloverManager::StartupSequence() {
   }
   if (_OwlParent) _OwlLocalPos = _OwlParent->transform().localPosition();
   SubscribeMenuButtonEvents();
-  if (_Timer) _Timer->OnTimerEnded.push_back([this] { TimerEnded(); });
+  if (_Timer) _Timer->OnTimerEnded.Subscribe([this] { TimerEnded(); });
   UpdateScore(0);
   RecordRestState();
   _CloverScale = _CloverParent->transform().localScale();

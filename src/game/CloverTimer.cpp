@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/SequenceNames.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -14,8 +15,6 @@
 namespace pebble {
 
 namespace {
-
-const SeqName kAddTimeAnimation("AddTimeAnimation");
 
 // Minutes, a colon, at least two digits of seconds ("00" formatting keeps a minus sign in front).
 std::string FormatClock(int32_t pSeconds) {
@@ -44,26 +43,8 @@ void CloverTimer::AddTime(int32_t pSeconds, bool pForce) {
     return;
   }
   // The seconds not yet counted stay in _SecondsToCount, so a restart only adds to them.
-  StopSequence(kAddTimeAnimation);
-  StartSequence(kAddTimeAnimation, AddTimeAnimation(pSeconds));
-}
-
-int OnTimerEndedEvent::Add(OnTimerEndedHandler pHandler) {
-  const int id = _NextId++;
-  _Handlers.push_back({id, std::move(pHandler)});
-  return id;
-}
-
-void OnTimerEndedEvent::Remove(int pSubscription) {
-  std::erase_if(_Handlers, [pSubscription](const Handler& h) { return h.id == pSubscription; });
-}
-
-void OnTimerEndedEvent::Raise() const {
-  // A copy: a handler may unsubscribe, or reload the scene.
-  const std::vector<Handler> handlers = _Handlers;
-  for (const Handler& h : handlers) {
-    if (h.call) h.call();
-  }
+  StopSequence(seqname::AddTimeAnimation);
+  StartSequence(seqname::AddTimeAnimation, AddTimeAnimation(pSeconds));
 }
 
 Sequence CloverTimer::CountDownSequence() {

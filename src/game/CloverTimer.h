@@ -7,39 +7,15 @@
 // boosters change its time with AddTime. Text and hands are scene references and may be left out.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
 namespace pebble {
 
 class GameObject;
 class Text;
-
-using OnTimerEndedHandler = std::function<void()>;
-
-// The end event: handlers run in subscription order. Add returns a number that Remove takes to unsubscribe one.
-class OnTimerEndedEvent {
- public:
-  int Add(OnTimerEndedHandler pHandler);
-  void push_back(OnTimerEndedHandler pHandler) { Add(std::move(pHandler)); }
-  void Remove(int pSubscription);
-  size_t size() const { return _Handlers.size(); }
-  bool empty() const { return _Handlers.empty(); }
-  void Raise() const;
-
- private:
-  struct Handler {
-    int id;
-    OnTimerEndedHandler call;
-  };
-  std::vector<Handler> _Handlers;
-  int _NextId = 1;
-};
 
 class CloverTimer : public Component {
  public:
@@ -52,7 +28,7 @@ class CloverTimer : public Component {
   // The whole seconds a time shows as: halves round away from zero.
   static int32_t WholeSeconds(float pSeconds);
 
-  OnTimerEndedEvent OnTimerEnded;
+  SimpleEvent OnTimerEnded;
   Text* _TimerText = nullptr;
   float _Value = 0.0f;
   bool IsPaused = false;

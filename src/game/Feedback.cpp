@@ -5,6 +5,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/SequenceNames.h"
 #include "platform/canvas/Animator.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
@@ -64,7 +65,6 @@ Sequence CloverManager::CorrectDropAnimation(CloverDrop* pDrop) {
 }
 
 Sequence CloverManager::WrongDropAnimation(CloverDrop* pDrop) {
-  static const SeqName kHandleSpecialVariations("HandleSpecialVariations");
   CloverDrop* matching = nullptr;
   for (CloverDrop* leaf : _Drops) {
     if (leaf->ID == _CurrentCorrectAnswer) matching = leaf;
@@ -81,7 +81,7 @@ Sequence CloverManager::WrongDropAnimation(CloverDrop* pDrop) {
   }
   for (CloverDrop* leaf : _Drops) {
     GameObject& o = leaf->gameObject();
-    StopSequence(kHandleSpecialVariations);
+    StopSequence(seqname::HandleSpecialVariations);
     ObjectExtender::ClearComponents(o);
     MaterialOf(o).SetFloat("_CloudSlider", 1.0f);
     const Color from = leaf == matching ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
@@ -156,14 +156,13 @@ void CloverManager::ShowTimeBurst(GameObject* pParent, int pDelta) {
 }
 
 void CloverManager::ScaleClover(float pMultiplier) {
-  static const SeqName kFadeCameraColorTo("FadeCameraColorTo");
   _CurrentMultiplier = std::max(_CurrentMultiplier * pMultiplier, 1.0f);
   if (_Camera) _Camera->_HeightMultiplier = _CurrentMultiplier;
-  StopSequence(kFadeCameraColorTo);
+  StopSequence(seqname::FadeCameraColorTo);
   const float x = _SkyMultiplierData.x, y = _SkyMultiplierData.y;
   const float m = std::clamp(_CurrentMultiplier, x, y);
   const float t = std::clamp(EaseType::easeOutSine((m - x) / (y - x)), 0.0f, 1.0f);
-  StartSequence(kFadeCameraColorTo, FadeCameraColorTo(EaseType::Lerp(_SkyColor1, _SkyColor2, t)));
+  StartSequence(seqname::FadeCameraColorTo, FadeCameraColorTo(EaseType::Lerp(_SkyColor1, _SkyColor2, t)));
   ObjectExtender::ClearComponents(*_CloverParent);
   ObjectExtender::PlayScaleAnimation(*_CloverParent, _CloverScale * _CurrentMultiplier, 3.0f, 0.0f,
                                      ANIMATIONTYPE::easeOutSine);

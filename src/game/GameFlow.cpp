@@ -3,6 +3,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/SequenceNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -23,8 +24,6 @@
 namespace pebble {
 
 namespace {
-const SeqName kGameSequence("GameSequence");
-const SeqName kGameSoundtrackSequence("GameSoundtrackSequence");
 // Ids at the leaderboard service; settings of ours, not of the game's rules.
 const char* const kCompletedCloverAchievement = "achievement_completed_clover";
 const char* const kCompletedCloversBoard = "leaderboard_completed_clovers";
@@ -36,7 +35,7 @@ void SetText(Text* pText, const std::string& pValue) {
 
 void CloverManager::StartGame() {
   Analytics::GameStarted();
-  StartSequence(kGameSequence, GameSequence());
+  StartSequence(seqname::GameSequence, GameSequence());
   StartSequence(WindSequence());
   StartSequence(StormSpawnSequence());
 }
@@ -61,8 +60,8 @@ Sequence CloverManager::GameSequence() {
   _GameStarted = true;
   _GameEnded = false;
   if (_WeatherAudioHandler) _WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
-  StopSequence(kGameSoundtrackSequence);
-  StartSequence(kGameSoundtrackSequence, GameSoundtrackSequence());
+  StopSequence(seqname::GameSoundtrackSequence);
+  StartSequence(seqname::GameSoundtrackSequence, GameSoundtrackSequence());
   StartSequence(DelayedEnableGameInput());
   co_await Wait(1.0f);
   SetText(_DebugText, "");
@@ -91,7 +90,7 @@ Sequence CloverManager::GameSequence() {
   }
 
   // The clover is complete.
-  StopSequence(kGameSoundtrackSequence);
+  StopSequence(seqname::GameSoundtrackSequence);
   if (_MusicAudioSource) _MusicAudioSource->Stop();
   ToggleInGameControls(false);
   _GameEnded = true;
@@ -149,7 +148,7 @@ Sequence CloverManager::GameSequence() {
 }
 
 void CloverManager::TimerEnded() {
-  StopSequence(kGameSoundtrackSequence);
+  StopSequence(seqname::GameSoundtrackSequence);
   if (_MusicAudioSource) _MusicAudioSource->Stop();
   StartSequence(WaitForMistake());
 }

@@ -4,6 +4,7 @@
 
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
+#include "game/SequenceNames.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
@@ -123,7 +124,6 @@ void CloverManager::ShowPicture(CloverDrop& pDrop, int pId) {
 }
 
 void CloverManager::BuildTurn() {
-  static const SeqName kHandleSpecialVariations("HandleSpecialVariations");
   std::vector<int> chosen;
   for (CloverDrop* leaf : _Drops) {
     GameObject& o = leaf->gameObject();
@@ -139,7 +139,7 @@ void CloverManager::BuildTurn() {
     chosen.push_back(id);
     ShowPicture(*leaf, id);
   }
-  StartSequence(kHandleSpecialVariations, HandleSpecialVariations());
+  StartSequence(seqname::HandleSpecialVariations, HandleSpecialVariations());
 
   int centerId;
   if (Random::Game().Range(0, 100) < 75) {

@@ -9,8 +9,8 @@
 namespace pebble {
 
 namespace {
-void Wire(ObjectButton* pButton, OnSimpleEventHandler pHandler) {
-  if (pButton) pButton->Subscribe(std::move(pHandler));
+void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
+  if (pButton) pButton->OnClicked.Subscribe(std::move(pHandler));
 }
 void SetActive(GameObject* pObject, bool pActive) {
   if (pObject) pObject->SetActive(pActive);

@@ -2,34 +2,20 @@
 
 #include <cmath>
 
+#include "game/SequenceNames.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
 
 namespace pebble {
 
-namespace {
-const SeqName kScaleAnimation("ScaleAnimation");
-}
-
-int ObjectButton::Subscribe(OnSimpleEventHandler pHandler) {
-  _Handlers.push_back({_NextId, std::move(pHandler)});
-  return _NextId++;
-}
-
-void ObjectButton::Unsubscribe(int pSubscription) {
-  std::erase_if(_Handlers, [&](const Handler& h) { return h.id == pSubscription; });
-}
-
 void ObjectButton::Start() { _NormalScale = transform().localScale(); }
 
 void ObjectButton::OnClick() {
-  StopSequence(kScaleAnimation);
-  StartSequence(kScaleAnimation, ScaleAnimation());
+  StopSequence(seqname::ScaleAnimation);
+  StartSequence(seqname::ScaleAnimation, ScaleAnimation());
   AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
-  // A copy: a handler may subscribe, unsubscribe, or reload the scene.
-  const std::vector<Handler> handlers = _Handlers;
-  for (const Handler& h : handlers) h.call();
+  OnClicked.Raise();
 }
 
 Sequence ObjectButton::ScaleAnimation() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/CloverTimer.h"
+#include "game/SequenceNames.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/time/Time.h"
@@ -126,9 +127,9 @@ TEST_F(CloverTimerTest, LastHalfMinuteTicksLouderAndWarnsOnce) {
 
 TEST_F(CloverTimerTest, TimeTakenToZeroEndsTheClockOneFrameLater) {
   int ended = 0, removed = 0;
-  timer->OnTimerEnded.Add([&] { ++ended; });
-  const int subscription = timer->OnTimerEnded.Add([&] { ++removed; });
-  timer->OnTimerEnded.Remove(subscription);
+  timer->OnTimerEnded.Subscribe([&] { ++ended; });
+  const int subscription = timer->OnTimerEnded.Subscribe([&] { ++removed; });
+  timer->OnTimerEnded.Unsubscribe(subscription);
   timer->StartTimer(10);
   RunDownTo(8.0f);
 
@@ -148,7 +149,7 @@ TEST_F(CloverTimerTest, TimeTakenToZeroEndsTheClockOneFrameLater) {
 
 TEST_F(CloverTimerTest, RunningOutRaisesTheEndOnceAfterShowingZero) {
   int ended = 0;
-  timer->OnTimerEnded.push_back([&] { ++ended; });
+  timer->OnTimerEnded.Subscribe([&] { ++ended; });
   timer->StartTimer(1);
   // 0.3 s frames never land on exactly 0, so the frame that reaches 0 is the one that runs out.
   while (timer->GetTimeLeft() > 0.0f) Step(1, 0.3);
@@ -174,7 +175,7 @@ TEST_F(CloverTimerTest, SmallOrForcedChangesLandAtOnce) {
     timer->AddTime(c.seconds, c.force);
     EXPECT_EQ(timer->GetTimeLeft(), c.expected) << c.seconds;
     EXPECT_EQ(timer->_PrevTime, static_cast<int>(c.expected));
-    EXPECT_FALSE(timer->IsSequenceRunning("AddTimeAnimation"));
+    EXPECT_FALSE(timer->IsSequenceRunning(seqname::AddTimeAnimation));
   }
 }
 
@@ -185,9 +186,9 @@ TEST_F(CloverTimerTest, AMinuteIsCountedOnOverThreeSecondsWithRisingTicks) {
   Step(90);  // 1.5 s: half counted on, while the count-down goes on
   EXPECT_NEAR(timer->GetTimeLeft(), 50.0f + 31.0f - 1.5f, 0.05f);
   Step(88);
-  EXPECT_TRUE(timer->IsSequenceRunning("AddTimeAnimation"));
+  EXPECT_TRUE(timer->IsSequenceRunning(seqname::AddTimeAnimation));
   Step(4);
-  EXPECT_FALSE(timer->IsSequenceRunning("AddTimeAnimation"));
+  EXPECT_FALSE(timer->IsSequenceRunning(seqname::AddTimeAnimation));
   EXPECT_NEAR(timer->GetTimeLeft(), 110.0f - 3.0f, 0.1f);
   EXPECT_EQ(text->text(), "1:47");
 
@@ -202,7 +203,7 @@ TEST_F(CloverTimerTest, RestartedCountKeepsTheSecondsNotYetCounted) {
   Step(30);  // 0.5 s: 11 counted
   timer->AddTime(40, false);
   Step(60 * 5);
-  EXPECT_FALSE(timer->IsSequenceRunning("AddTimeAnimation"));
+  EXPECT_FALSE(timer->IsSequenceRunning(seqname::AddTimeAnimation));
   EXPECT_EQ(timer->_SecondsToCount, 0);
   // 50 + 11 counted + 30 left + 40 new: the second that was being counted when the first run was stopped had not
   // been taken off _SecondsToCount yet, so it is counted again. Nothing counts down: the timer was never started.

@@ -31,7 +31,7 @@ class ObjectButtonTest : public test::EngineFixture {
 
 TEST_F(ObjectButtonTest, SwellsToItsPeakAndBackBeforeHandlersSeeIt) {
   std::vector<float> seenByHandler;
-  button->Subscribe([&] { seenByHandler.push_back(ScaleX()); });
+  button->OnClicked.Subscribe([&] { seenByHandler.push_back(ScaleX()); });
   button->OnClick();
   ASSERT_EQ(seenByHandler.size(), 1u);
   EXPECT_GT(seenByHandler[0], 2.0f);  // the first step ran inside OnClick
@@ -59,12 +59,12 @@ TEST_F(ObjectButtonTest, SecondTapRestartsTheSwell) {
 TEST_F(ObjectButtonTest, HandlersRunInOrderAndTwiceWhenSubscribedTwice) {
   std::string order;
   auto a = [&] { order += "a"; };
-  button->Subscribe(a);
-  const int b = button->Subscribe([&] { order += "b"; });
-  button->Subscribe(a);
+  button->OnClicked.Subscribe(a);
+  const int b = button->OnClicked.Subscribe([&] { order += "b"; });
+  button->OnClicked.Subscribe(a);
   button->OnClick();
   EXPECT_EQ(order, "aba");
-  button->Unsubscribe(b);
+  button->OnClicked.Unsubscribe(b);
   Step(2);  // past the 0.02 s repeat rule of the click sound
   button->OnClick();
   EXPECT_EQ(order, "abaaa");
@@ -73,7 +73,7 @@ TEST_F(ObjectButtonTest, HandlersRunInOrderAndTwiceWhenSubscribedTwice) {
 
 TEST_F(ObjectButtonTest, FrozenTimeSoundsAndHandlesButDoesNotSwell) {
   int handled = 0;
-  button->Subscribe([&] { ++handled; });
+  button->OnClicked.Subscribe([&] { ++handled; });
   Time::SetTimeScale(0.0f);
   Step();  // the frame's delta follows the scale from the next frame on
   button->OnClick();
@@ -87,7 +87,7 @@ TEST_F(ObjectButtonTest, FrozenTimeSoundsAndHandlesButDoesNotSwell) {
 }
 
 TEST_F(ObjectButtonTest, HandlerHidingItsScreenLeavesTheButtonSlightlyLarger) {
-  button->Subscribe([&] { button->gameObject().SetActive(false); });
+  button->OnClicked.Subscribe([&] { button->gameObject().SetActive(false); });
   button->OnClick();
   button->gameObject().SetActive(true);
   Step(30);

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Event.h"
+
+namespace pebble {
+namespace {
+
+TEST(SimpleEventTest, HandlersRunInOrderOnceEachSubscriptionAndStopWhenUnsubscribed) {
+  SimpleEvent e;
+  std::string order;
+  auto a = [&] { order += "a"; };
+  e.Subscribe(a);
+  const int b = e.Subscribe([&] { order += "b"; });
+  e.Subscribe(a);
+  e.Raise();
+  EXPECT_EQ(order, "aba");
+  e.Unsubscribe(b);
+  e.Unsubscribe(12345);  // unknown numbers are ignored
+  e.Raise();
+  EXPECT_EQ(order, "abaaa");
+  EXPECT_EQ(e.HandlerCount(), 2u);
+}
+
+TEST(SimpleEventTest, ARaiseRunsTheHandlersItBeganWithEvenWhenOneDestroysTheEvent) {
+  auto e = std::make_unique<SimpleEvent>();
+  std::string order;
+  int later = 0;
+  e->Subscribe([&] {
+    order += "a";
+    later = e->Subscribe([&] { order += "late"; });
+  });
+  e->Subscribe([&] {
+    order += "b";
+    e.reset();  // an owner reloading the scene from its own handler
+  });
+  e->Subscribe([&] { order += "c"; });
+  e->Raise();
+  EXPECT_EQ(order, "abc");
+  EXPECT_NE(later, 0);
+  EXPECT_EQ(e, nullptr);
+}
+
+}  // namespace
+}  // namespace pebble
