@@ -38,7 +38,9 @@ struct BenchGame {
     Log::SetPrintLevel(LogLevel::ERROR);
     engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
     bot = std::make_unique<AutoplayBot>(pAccuracy, 3);
-    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
+    engine->AddInputHook([this](Engine& pEngine) {
+      if (bot) bot->OnInput(pEngine);  // a benchmark may send the bot away
+    });
     InstallPointerRouting(*engine);
     engine->LoadScene(BuildGameScene);
   }

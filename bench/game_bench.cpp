@@ -29,6 +29,15 @@ void BM_RunningGameFrame(benchmark::State& pState) {
 }
 BENCHMARK(BM_RunningGameFrame)->Unit(benchmark::kMicrosecond);
 
+// The menu waiting for a tap: what every frame costs when nothing happens (the floor under the running game's frame).
+void BM_IdleMenuFrame(benchmark::State& pState) {
+  Game g(false);
+  g.bot.reset();                                                 // nobody taps
+  for (int i = 0; i < 60 * 3; ++i) g.engine->Frame(1.0 / 60.0);  // past the menu's entrance
+  for (auto _ : pState) g.engine->Frame(1.0 / 60.0);
+}
+BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildTurn(benchmark::State& pState) {
   Game g(false);
   CloverManager& m = g.M();

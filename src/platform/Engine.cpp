@@ -53,10 +53,12 @@ void Engine::Frame(double pRealDelta) {
   Trace::SetClock(_Clock.frameCount(), _Clock.SceneTime());
   _Scheduler.BeginFrame(_Clock.frameCount(), now);
 
+  // What became active since the last frame starts before this frame's input can reach it (a button shown by the
+  // last frame and tapped now must have taken its resting scale); what the input showed starts before the updates.
+  _Scene.RunStarts();
   _Input.BeginFrame();
   _Backend->PollInput(_Input);
   for (auto& hook : _InputHooks) hook(*this);
-
   _Scene.RunStarts();
   _Scene.RunUpdates();
   _Scheduler.ResumeTimed(now);

@@ -1,7 +1,7 @@
 // The engine: owns the clock, the scheduler, the scene and the input, and runs one frame in the fixed order.
 //
 // Frame order, the same in every backend:
-//   1 input  2 updates (start-ups first)  3 next-frame and seconds waits  4 late updates  5 render
+//   1 start-ups, input  2 start-ups, updates  3 next-frame and seconds waits  4 late updates  5 render
 //   6 end-of-frame waits  7 destroyed objects freed, a requested scene reload
 #pragma once
 

@@ -22,13 +22,32 @@ void Component::SetEnabled(bool pEnabled) {
   if (_Enabled == pEnabled) return;
   _Enabled = pEnabled;
   if (!_Object->activeInHierarchy() || _Destroyed) return;
-  if (pEnabled && !_EnabledCalled) {
-    _EnabledCalled = true;
-    OnEnable();
-  } else if (!pEnabled && _EnabledCalled) {
-    _EnabledCalled = false;
-    OnDisable();
+  if (pEnabled) {
+    CallEnable();
+  } else {
+    CallDisable();
   }
+}
+
+void Component::CallEnable() {
+  if (_EnabledCalled) return;
+  _EnabledCalled = true;
+  if (!_Started) _Object->scene()._PendingStarts.push_back(this);
+  OnEnable();
+}
+
+void Component::CallDisable() {
+  if (!_EnabledCalled) return;
+  _EnabledCalled = false;
+  OnDisable();
+}
+
+void Component::TearDown() {
+  CallDisable();
+  StopAllSequences();
+  _Destroyed = true;
+  OnDestroy();
+  _Life.reset();
 }
 
 SequenceId Component::StartSequence(Sequence pSequence) { return StartSequence(SeqName(), std::move(pSequence)); }

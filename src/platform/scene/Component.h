@@ -1,14 +1,18 @@
 // Components: the behaviour attached to scene objects, with their hooks and their sequences.
 //
 // Hooks, all called on the frame thread:
-//   Start       once, before the component's first Update, when its object is active in the scene
+//   Start       once, before the component's first Update and before any input of a frame reaches it: at the start
+//               of the first frame after it became active and enabled (or right after the scene was built)
 //   Update      every frame while active and enabled, in scene order
 //   LateUpdate  after every Update and every timed sequence of the frame
 //   OnEnable / OnDisable  when it becomes active and enabled / stops being so (also on destruction)
 //   OnDestroy   once, when it or its object is destroyed
 // Deactivating the object stops all of the component's sequences, as destroying it does.
+// The frame loop calls Update and LateUpdate only on components that override them: the base versions mark the
+// hook absent the first time they run, so an override never calls them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,8 +52,8 @@ class Component {
   size_t SequenceCount() const { return _Sequences.size(); }
 
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { _AbsentHooks |= kUpdateHook; }
+  virtual void LateUpdate() { _AbsentHooks |= kLateUpdateHook; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -59,6 +63,13 @@ class Component {
   friend class Scene;
   friend class Scheduler;
 
+  static constexpr uint8_t kUpdateHook = 1;
+  static constexpr uint8_t kLateUpdateHook = 2;
+
+  void CallEnable();   // OnEnable, and queued for its Start if it has not started
+  void CallDisable();  // OnDisable if OnEnable ran
+  void TearDown();     // what destroying it does at once: disabled, sequences stopped, OnDestroy, references empty
+
   GameObject* _Object = nullptr;
   LifeToken _Life = MakeLifeToken();
   std::vector<SequenceId> _Sequences;  // kept by the scheduler
@@ -66,6 +77,8 @@ class Component {
   bool _Started = false;
   bool _EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _Destroyed = false;
+  uint8_t _AbsentHooks = 0;  // hooks found not overridden
+  uint32_t _OrderIndex = 0;  // place in scene order, as of the last rebuild
 };
 
 }  // namespace pebble

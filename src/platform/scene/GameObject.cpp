@@ -10,38 +10,35 @@ GameObject::GameObject(Scene& pScene, std::string pName) : _Scene(pScene), _Name
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->_Parent) {
-    if (!o->_ActiveSelf || o->_Destroyed) return false;
-  }
-  return true;
-}
-
 void GameObject::SetActive(bool pActive) {
   if (_ActiveSelf == pActive || _Destroyed) return;
-  const bool wasActive = activeInHierarchy();
+  const bool wasActive = _ActiveInHierarchy;
   _ActiveSelf = pActive;
+  RefreshActive();
   PropagateActive(wasActive);
+}
+
+// The flags of the whole subtree are right before any hook runs, so a hook reads the new state everywhere.
+void GameObject::RefreshActive() {
+  const bool now = _ActiveSelf && !_Destroyed && (!_Parent || _Parent->_ActiveInHierarchy);
+  if (now == _ActiveInHierarchy) return;
+  _ActiveInHierarchy = now;
+  for (GameObject* child : _Children) child->RefreshActive();
 }
 
 // Calls the enable or disable hooks of this subtree after its activity changed from pWasActive.
 void GameObject::PropagateActive(bool pWasActive) {
-  const bool nowActive = activeInHierarchy();
+  // A hook may have switched this part back already; then nothing changed here.
+  const bool nowActive = _ActiveInHierarchy;
   if (nowActive == pWasActive) return;
   // Index loops: a hook may add components or children.
   for (size_t i = 0; i < _Components.size(); ++i) {
     Component& c = *_Components[i];
     if (c._Destroyed) continue;
     if (nowActive) {
-      if (c._Enabled && !c._EnabledCalled) {
-        c._EnabledCalled = true;
-        c.OnEnable();
-      }
+      if (c._Enabled) c.CallEnable();
     } else {
-      if (c._EnabledCalled) {
-        c._EnabledCalled = false;
-        c.OnDisable();
-      }
+      c.CallDisable();
       c.StopAllSequences();
     }
   }
@@ -55,7 +52,7 @@ void GameObject::SetParent(GameObject* pParent, bool pKeepWorldPosition) {
   if (pParent == _Parent || pParent == this) return;
   const Vector3 worldPos = _Transform.position();
   const Quaternion worldRot = _Transform.rotation();
-  const bool wasActive = activeInHierarchy();
+  const bool wasActive = _ActiveInHierarchy;
   auto& oldList = _Parent ? _Parent->_Children : _Scene._Roots;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   _Parent = pParent;
@@ -65,6 +62,7 @@ void GameObject::SetParent(GameObject* pParent, bool pKeepWorldPosition) {
     _Transform.SetRotation(worldRot);
   }
   _Scene.MarkOrderDirty();
+  RefreshActive();
   PropagateActive(wasActive);
 }
 
@@ -81,29 +79,19 @@ void GameObject::Attach(std::unique_ptr<Component> pComponent) {
   _Components.push_back(std::move(pComponent));
   ForgetLookups();
   _Scene.MarkOrderDirty();
-  if (activeInHierarchy() && c._Enabled) {
-    c._EnabledCalled = true;
-    c.OnEnable();
-  }
+  if (_ActiveInHierarchy && c._Enabled) c.CallEnable();
 }
 
 void GameObject::MarkDestroyed() {
   if (_Destroyed) return;
   for (size_t i = 0; i < _Children.size(); ++i) _Children[i]->MarkDestroyed();
+  // The components' last hooks still see their object as it was.
   for (size_t i = 0; i < _Components.size(); ++i) {
-    Component& c = *_Components[i];
-    if (c._Destroyed) continue;
-    if (c._EnabledCalled) {
-      c._EnabledCalled = false;
-      c.OnDisable();
-    }
-    c.StopAllSequences();
-    c._Destroyed = true;
-    c.OnDestroy();
-    c._Life.reset();
+    if (!_Components[i]->_Destroyed) _Components[i]->TearDown();
   }
   ForgetLookups();
   _Destroyed = true;
+  _ActiveInHierarchy = false;
   _Life.reset();
 }
 

@@ -32,7 +32,8 @@ class GameObject {
   bool IsDestroyed() const { return _Destroyed; }
 
   bool activeSelf() const { return _ActiveSelf; }
-  bool activeInHierarchy() const;
+  // Kept up to date on activation, re-parenting and destruction: the frame loop asks it of every component.
+  bool activeInHierarchy() const { return _ActiveInHierarchy; }
   void SetActive(bool pActive);
 
   GameObject* parent() const { return _Parent; }
@@ -111,6 +112,7 @@ class GameObject {
  private:
   friend class Scene;
   void Attach(std::unique_ptr<Component> pComponent);
+  void RefreshActive();
   void PropagateActive(bool pWasActive);
   void MarkDestroyed();
 
@@ -137,6 +139,7 @@ class GameObject {
   std::vector<GameObject*> _Children;
   std::vector<std::unique_ptr<Component>> _Components;
   bool _ActiveSelf = true;
+  bool _ActiveInHierarchy = true;
   bool _Destroyed = false;
 };
 

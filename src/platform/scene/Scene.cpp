@@ -39,11 +39,14 @@ void Scene::Unload() {
 }
 
 void Scene::Clear() {
+  assert(!_Walking && "the scene is cleared while a phase walks it");
   _Clearing = true;
   // Destroy roots one by one: a hook may touch objects that have not gone yet.
   while (!_Roots.empty()) Destroy(*_Roots.front());
   _Order.clear();
-  _Walk.clear();
+  _Updates.clear();
+  _LateUpdates.clear();
+  _PendingStarts.clear();
   _DeadComponents.clear();
   _Objects.clear();
   _OrderDirty = true;
@@ -57,6 +60,7 @@ GameObject& Scene::CreateObject(std::string pName, GameObject* pParent) {
   _Objects.push_back(std::move(owned));
   o._Parent = pParent;
   (pParent ? pParent->_Children : _Roots).push_back(&o);
+  o._ActiveInHierarchy = !pParent || pParent->_ActiveInHierarchy;
   _OrderDirty = true;
   return o;
 }
@@ -72,91 +76,79 @@ void Scene::Destroy(GameObject& pObject) {
 
 void Scene::Destroy(Component& pComponent) {
   if (pComponent._Destroyed) return;
-  if (pComponent._EnabledCalled) {
-    pComponent._EnabledCalled = false;
-    pComponent.OnDisable();
-  }
-  pComponent.StopAllSequences();
-  pComponent._Destroyed = true;
   pComponent.gameObject().ForgetLookups();
-  pComponent.OnDestroy();
-  pComponent._Life.reset();
+  pComponent.TearDown();
   _OrderDirty = true;
   _PendingFree = true;
 }
 
 GameObject* Scene::Find(const std::string& pName) const {
   GameObject* found = nullptr;
-  VisitActive([&](GameObject& o) {
+  VisitObjects(false, [&](GameObject& o) {
     if (o.name() == pName) found = &o;
     return found == nullptr;
   });
   return found;
 }
 
-void Scene::VisitActive(const std::function<bool(GameObject&)>& pVisit) const {
-  // Explicit stack: depth first, children in order.
-  std::vector<GameObject*> stack(_Roots.rbegin(), _Roots.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->_ActiveSelf || o->_Destroyed) continue;
-    if (!pVisit(*o)) return;
-    for (auto it = o->_Children.rbegin(); it != o->_Children.rend(); ++it) stack.push_back(*it);
-  }
-}
-
-void Scene::ForEachComponent(const std::function<void(Component&)>& pVisit, bool pIncludeInactive) const {
-  std::vector<GameObject*> stack(_Roots.rbegin(), _Roots.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->_Destroyed || (!pIncludeInactive && !o->_ActiveSelf)) continue;
-    for (auto& c : o->_Components) {
-      if (!c->_Destroyed) pVisit(*c);
-    }
-    for (auto it = o->_Children.rbegin(); it != o->_Children.rend(); ++it) stack.push_back(*it);
-  }
-}
-
 void Scene::RebuildOrder() {
+  assert(!_Walking && "the scene order is rebuilt while a phase walks it");
   _Order.clear();
-  ForEachComponent([this](Component& c) { _Order.push_back(&c); }, true);
+  _Updates.clear();
+  _LateUpdates.clear();
+  ForEachComponent(
+      [this](Component& c) {
+        c._OrderIndex = static_cast<uint32_t>(_Order.size());
+        _Order.push_back(&c);
+        if (!(c._AbsentHooks & Component::kUpdateHook)) _Updates.push_back(&c);
+        if (!(c._AbsentHooks & Component::kLateUpdateHook)) _LateUpdates.push_back(&c);
+      },
+      true);
   _OrderDirty = false;
 }
 
 void Scene::RunStarts() {
-  if (_OrderDirty) RebuildOrder();
-  _Walk = _Order;
-  for (size_t i = 0; i < _Walk.size(); ++i) {
-    Component* c = _Walk[i];
-    if (c->_Started || !c->isActiveAndEnabled()) continue;
-    c->_Started = true;
-    c->Start();
+  // A Start may activate more components: they start in the same call, after this batch.
+  while (!_PendingStarts.empty()) {
+    if (_OrderDirty) RebuildOrder();
+    _StartBatch.swap(_PendingStarts);
+    std::sort(_StartBatch.begin(), _StartBatch.end(),
+              [](const Component* a, const Component* b) { return a->_OrderIndex < b->_OrderIndex; });
+    for (size_t i = 0; i < _StartBatch.size(); ++i) {
+      Component* c = _StartBatch[i];
+      // Gone inactive again since it was queued: it queues again when it comes back.
+      if (c->_Started || !c->isActiveAndEnabled()) continue;
+      c->_Started = true;
+      c->Start();
+    }
+    _StartBatch.clear();
   }
 }
 
-void Scene::RunUpdates() {
+template <class Hook>
+void Scene::RunPhase(std::vector<Component*>& pList, uint8_t pHookBit, Hook pHook) {
   if (_OrderDirty) RebuildOrder();
-  _Walk = _Order;
-  for (size_t i = 0; i < _Walk.size(); ++i) {
-    Component* c = _Walk[i];
-    if (c->_Started && c->isActiveAndEnabled()) c->Update();
+  ++_Walking;
+  bool foundAbsent = false;
+  for (size_t i = 0; i < pList.size(); ++i) {
+    Component* c = pList[i];
+    if (!c->_Started || c->_Destroyed || !c->_Enabled || !c->_Object->_ActiveInHierarchy) continue;
+    (c->*pHook)();
+    foundAbsent |= (c->_AbsentHooks & pHookBit) != 0;
   }
+  --_Walking;
+  // A rebuild leaves them out anyway.
+  if (foundAbsent && !_OrderDirty) std::erase_if(pList, [&](const Component* c) { return c->_AbsentHooks & pHookBit; });
 }
 
-void Scene::RunLateUpdates() {
-  if (_OrderDirty) RebuildOrder();
-  _Walk = _Order;
-  for (size_t i = 0; i < _Walk.size(); ++i) {
-    Component* c = _Walk[i];
-    if (c->_Started && c->isActiveAndEnabled()) c->LateUpdate();
-  }
-}
+void Scene::RunUpdates() { RunPhase(_Updates, Component::kUpdateHook, &Component::Update); }
+
+void Scene::RunLateUpdates() { RunPhase(_LateUpdates, Component::kLateUpdateHook, &Component::LateUpdate); }
 
 void Scene::EndOfFrame() {
   if (!_PendingFree) return;
   _PendingFree = false;
+  std::erase_if(_PendingStarts, [](const Component* c) { return c->_Destroyed; });
   bool any = false;
   for (auto& o : _Objects) {
     if (o->_Destroyed) {

@@ -41,25 +41,57 @@ class Scene {
   template <class T>
   T* FindObjectOfType() const {
     T* found = nullptr;
-    VisitActive([&](GameObject& o) {
-      if (!found) found = o.GetComponent<T>();
+    VisitObjects(false, [&](GameObject& o) {
+      found = o.GetComponent<T>();
       return found == nullptr;
     });
     return found;
   }
 
-  // Frame phases.
+  // Frame phases. Start-ups run for every component that became active and enabled since the last call, in scene
+  // order; the engine calls it before the frame's input and again before the updates.
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
   void EndOfFrame();  // frees what was destroyed (the engine then performs a requested reload)
 
   // Scene order: roots in creation order, each depth first; components in attach order.
-  void ForEachComponent(const std::function<void(Component&)>& pVisit, bool pIncludeInactive = false) const;
+  template <class F>
+  void ForEachComponent(F&& pVisit, bool pIncludeInactive = false) const {
+    VisitObjects(pIncludeInactive, [&](GameObject& o) {
+      for (size_t i = 0; i < o._Components.size(); ++i) {
+        Component& c = *o._Components[i];
+        if (!c._Destroyed) pVisit(c);
+      }
+      return true;
+    });
+  }
 
  private:
   friend class GameObject;
-  void VisitActive(const std::function<bool(GameObject&)>& pVisit) const;
+  friend class Component;
+
+  // The one depth-first walk: live objects in scene order (inactive subtrees too when asked) until pVisit(object)
+  // returns false. Index loops: a visit may add children.
+  template <class F>
+  bool VisitObjects(bool pIncludeInactive, F&& pVisit) const {
+    for (size_t i = 0; i < _Roots.size(); ++i) {
+      if (!VisitSubtree(*_Roots[i], pIncludeInactive, pVisit)) return false;
+    }
+    return true;
+  }
+  template <class F>
+  static bool VisitSubtree(GameObject& pObject, bool pIncludeInactive, F& pVisit) {
+    if (pObject._Destroyed || (!pIncludeInactive && !pObject._ActiveSelf)) return true;
+    if (!pVisit(pObject)) return false;
+    for (size_t i = 0; i < pObject._Children.size(); ++i) {
+      if (!VisitSubtree(*pObject._Children[i], pIncludeInactive, pVisit)) return false;
+    }
+    return true;
+  }
+  // The per-frame hook phases share this loop: the components of one hook, in scene order.
+  template <class Hook>
+  void RunPhase(std::vector<Component*>& pList, uint8_t pHookBit, Hook pHook);
   void RebuildOrder();
   void Clear();
   void MarkOrderDirty() { _OrderDirty = true; }
@@ -67,8 +99,14 @@ class Scene {
   Builder _Builder;
   std::vector<std::unique_ptr<GameObject>> _Objects;  // creation order
   std::vector<GameObject*> _Roots;
-  std::vector<Component*> _Order;  // every live component in scene order, rebuilt when the hierarchy changes
-  std::vector<Component*> _Walk;   // snapshot for one phase, so hooks may change the scene
+  // Rebuilt when the hierarchy changes, never while a phase walks them (a hook may change the scene: what it adds
+  // joins at the next phase).
+  std::vector<Component*> _Order;          // every live component in scene order
+  std::vector<Component*> _Updates;        // those of them with an Update
+  std::vector<Component*> _LateUpdates;    // with a LateUpdate
+  std::vector<Component*> _PendingStarts;  // became active and enabled, not started yet (may repeat)
+  std::vector<Component*> _StartBatch;
+  int _Walking = 0;
   std::vector<std::unique_ptr<Component>> _DeadComponents;
   bool _OrderDirty = true;
   bool _ReloadRequested = false;

@@ -61,6 +61,30 @@ TEST_F(SceneTest, DeactivationReachesTheSubtreeOnce) {
   EXPECT_EQ(g_Calls.back(), "c.disable");
 }
 
+TEST_F(SceneTest, ReparentingCarriesActivityToTheWholeSubtree) {
+  GameObject& off = Make("off");
+  off.SetActive(false);
+  GameObject& on = Make("on");
+  GameObject& mover = Make("mover", &on);
+  GameObject& leaf = Make("leaf", &mover);
+  leaf.AddComponent<Hooks>("l");
+  Step();
+  g_Calls.clear();
+  mover.SetParent(&off);
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  EXPECT_EQ(Make("born", &leaf).activeInHierarchy(), false);
+  Step();
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"l.disable"}));
+  off.SetActive(true);
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  mover.SetParent(nullptr);
+  off.SetActive(false);
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"l.disable", "l.enable"}));
+  scene().Destroy(mover);
+  EXPECT_FALSE(leaf.activeInHierarchy());
+}
+
 TEST_F(SceneTest, FindingComponentsAndObjects) {
   GameObject& a = Make("a");
   GameObject& b = Make("b");
