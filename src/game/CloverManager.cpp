@@ -103,10 +103,7 @@ Sequence CloverManager::StartupSequence() {
   if (IsFirstBoot) co_await LogoAnimation();
 
   _MusicAudioSource = &gameObject().AddComponent<AudioSource>();
-  _MusicAudioSource->clip = Resources::LoadAudioClip("Sounds/Jaunty Gumption");
-  _MusicAudioSource->loop = true;
-  _MusicAudioSource->volume = static_cast<float>(settings.GetInt("MUSIC_VOLUME", 50)) * 0.01f;
-  _MusicAudioSource->Play();
+  PlayMusic("Sounds/Jaunty Gumption");
   IsFirstBoot = false;
   if (StartLevel) {
     StartGame();

@@ -164,9 +164,29 @@ class CloverManager : public Component {
   std::shared_ptr<Texture> _TimeburstGradientTexture;
   Color _CoinburstCorrectColor{0, 1, 0, 1};
 
-  // ---- Day and night (owned by the weather work; the camera background is what the sky fade writes).
+  // ---- Day and night (the camera background is what the sky fade writes).
   GameObject* _DirectionalLight = nullptr;
   Text* _DayTimeDisplayNew = nullptr;
+  Color _LightDayColor{1, 1, 1, 1};
+  Color _LightNightColor{0, 0, 0, 1};
+  GameObject* _DayNightIndicator = nullptr;
+  std::shared_ptr<Texture> _DayNight_DayTexture, _DayNight_NightTexture;
+
+  // ---- Weather programme and effects.
+  std::vector<std::string> _WeatherSequences{"Weather1", "Weather2", "Weather3", "Weather4",  "Weather5", "Weather6",
+                                             "Weather7", "Weather8", "Weather9", "Weather10", "Weather11"};
+  bool _IsBadWeather = false;
+  bool _IsStorming = false;
+  bool _SkipStorm = false;
+  bool _IsGoodWeatherActive = false;
+  ParticleSystem* _SnowParticle = nullptr;
+  ParticleSystem* _SnowParticleStorm = nullptr;
+  ParticleSystem* _WindParticle = nullptr;
+  ParticleSystem* _RainParticleStorm = nullptr;
+  ParticleSystem* _MistParticle = nullptr;
+  ParticleSystem* _MistParticleStorm = nullptr;
+  AudioSource* _RainAudioSource = nullptr;
+  GameObject* _LightningPlane = nullptr;
 
   // ---- Menu screens.
   GameObject* _MenuMainContainer = nullptr;
@@ -271,14 +291,39 @@ class CloverManager : public Component {
   Sequence LogoAnimation();
 
   // ---- Weather and time of day (weather/).
+  void UpdateWeatherState(WEATHERSTATE pState);
   Sequence StormSpawnSequence();
+  Sequence Weather1();
+  Sequence Weather2();
+  Sequence Weather3();
+  Sequence Weather4();
+  Sequence Weather5();
+  Sequence Weather6();
+  Sequence Weather7();
+  Sequence Weather8();
+  Sequence Weather9();
+  Sequence Weather10();
+  Sequence Weather11();
+  void StartWeatherScript(int pIndex);  // "Weather" + (pIndex + 1), by name
+  Sequence StormSequence();
+  Sequence GoodWeatherSequence();
   Sequence NightAndDaySequenceFast();
+  Color GetLightColorFromTime(int pTime) const;
+  std::string GetStringFromDayMode() const;
+  std::string SetDayTimeText(int pTime);  // the clock text for pTime on the display; returns it
   Sequence FadeCameraColorTo(Color pColor);
   Sequence WindSequence();
+  void ToggleRain(bool pEnabled);
+  Sequence RainFade(bool pEnabled);
+  void ToggleLightning(bool pEnabled);
+  Sequence LightningSequence();
+  Sequence OwlAnimationSequence();
   void ChangeFlowerColor();
 
   // ---- Soundtrack (sound/Soundtrack.cpp).
   Sequence GameSoundtrackSequence();
+  void PlayMusic(const char* pClip);  // on _MusicAudioSource, looping, at the stored music volume
+  void StopMusic();
 
   // ---- Rewards, inventory, results, social (progress/).
   void InitializeWheel();

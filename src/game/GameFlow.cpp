@@ -41,7 +41,7 @@ void CloverManager::StartGame() {
 }
 
 Sequence CloverManager::GameSequence() {
-  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  StopMusic();
   Time::SetTimeScale(1.0f);
   _GameOver = false;
 
@@ -91,7 +91,7 @@ Sequence CloverManager::GameSequence() {
 
   // The clover is complete.
   StopSequence(seqname::GameSoundtrackSequence);
-  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  StopMusic();
   ToggleInGameControls(false);
   _GameEnded = true;
   _Timer->IsPaused = true;
@@ -139,17 +139,12 @@ Sequence CloverManager::GameSequence() {
   if (_BarProgressClover) _BarProgressClover->SetActive(false);
   if (_BarProgressBar) _BarProgressBar->SetActive(false);
   co_await Wait(1.0f);
-  if (_MusicAudioSource) {
-    _MusicAudioSource->clip = Resources::LoadAudioClip("Sounds/Carefree");
-    _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
-    _MusicAudioSource->loop = true;
-    _MusicAudioSource->Play();
-  }
+  PlayMusic("Sounds/Carefree");
 }
 
 void CloverManager::TimerEnded() {
   StopSequence(seqname::GameSoundtrackSequence);
-  if (_MusicAudioSource) _MusicAudioSource->Stop();
+  StopMusic();
   StartSequence(WaitForMistake());
 }
 

@@ -14,5 +14,9 @@ inline const SeqName HandleSpecialVariations("HandleSpecialVariations");
 inline const SeqName FadeCameraColorTo("FadeCameraColorTo");
 inline const SeqName AddTimeAnimation("AddTimeAnimation");
 inline const SeqName ScaleAnimation("ScaleAnimation");
+inline const SeqName StormSequence("StormSequence");
+inline const SeqName RainFade("RainFade");
+inline const SeqName LightningSequence("LightningSequence");
+inline const SeqName FadeInAudio("FadeInAudio");
 
 }  // namespace pebble::seqname

@@ -21,6 +21,7 @@
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
 #include "scene/SceneUi.h"
+#include "scene/SceneWeather.h"
 #include "sound/CloverAudioHandler.h"
 #include "ui/MyDynamicFont.h"
 
@@ -61,14 +62,6 @@ const std::vector<Color> kFlowerColors = {
     {0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1},  {0.65f, 0.4f, 0.95f, 1},
     {0.3f, 0.6f, 1.0f, 1},   {1.0f, 0.55f, 0.8f, 1}, {1.0f, 1.0f, 1.0f, 1},
 };
-
-// ---- Light and weather.
-const Vector3 kLightEuler{50, -30, 0};
-constexpr float kRainRate = 120;  // particles per second at full rain
-constexpr float kRainWindX = 1;   // the storm swings this by its x multiplier
-const Vector3 kRainPosition{0, 5, 0.5f};
-const Vector3 kOwlPosition{0, 0.6f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
-const Vector3 kAirPlanePosition{-6, 1.5f, 1};
 
 std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
   auto material = std::make_shared<Material>(pShader);
@@ -150,8 +143,8 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   GameObject& innerPetals =
       Object(pScene, "FlowerPetalsInner", &flower, {0, 0, 0}, {0, 0, 0}, {kBloom, kBloom, kBloom});
   AddMesh(innerPetals, SceneMeshes::FlowerPetalsInner(), NewMaterial("Standard", kFlowerColors[0]));
-  GameObject& heart = Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0},
-                             {0.45f * kBloom, 0.6f * kBloom, 0.45f * kBloom});
+  GameObject& heart =
+      Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0}, {0.45f * kBloom, 0.6f * kBloom, 0.45f * kBloom});
   AddMesh(heart, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.85f, 0.25f, 1}));
   pManager._FlowerObjectsToColor = {&petals, &innerPetals};
   flower.SetActive(false);
@@ -197,53 +190,6 @@ CloverTimer& BuildCamera(Scene& pScene, CloverManager& pManager, GameObject& pLo
   return BuildWatch(pScene, cameraObject);
 }
 
-void BuildWeather(Scene& pScene, CloverManager& pManager) {
-  GameObject& light = Object(pScene, "_DirectionalLight", nullptr, {0, 8, 0}, kLightEuler);
-  light.AddComponent<Light>().color = Color::White();
-  pManager._DirectionalLight = &light;
-
-  pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
-
-  // Straight down from a sheet above the clover; the weather plays it.
-  GameObject& rain = Object(pScene, "_RainParticle", nullptr, kRainPosition, {90, 0, 0});
-  auto& particles = rain.AddComponent<ParticleSystem>();
-  particles.main.duration = 5;
-  particles.main.looping = true;
-  particles.main.startLifetime = {1.0f, 1.4f};
-  particles.main.startSpeed = {6.0f, 8.0f};
-  particles.main.startSize = {0.03f, 0.05f};
-  particles.main.startColor = Color{0.75f, 0.85f, 1.0f, 0.6f};
-  particles.main.gravityModifier = 0.3f;
-  particles.main.playOnAwake = false;
-  particles.emission.rateOverTime = kRainRate;
-  particles.shape.shapeType = ParticleShapeType::BOX;
-  particles.shape.size = {9, 9, 0.1f};
-  particles.velocityOverLifetime.enabled = true;
-  particles.velocityOverLifetime.x = kRainWindX;
-  particles.material = NewMaterial("Particle", Color::White(), true);
-  particles.material->SetColor("_TintColor", {0.8f, 0.9f, 1.0f, 0.5f});
-  pManager._RainParticle = &particles;
-
-  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition);
-  GameObject& body = Object(pScene, "OwlBody", &owl, {0, 0, 0}, {0, 0, 0}, {0.45f, 1.6f, 0.45f});
-  AddMesh(body, SceneMeshes::Drop(), NewMaterial("Standard", {0.45f, 0.32f, 0.2f, 1}));
-  for (float side : {-0.1f, 0.1f}) {
-    GameObject& eye = Object(pScene, side < 0 ? "OwlEyeLeft" : "OwlEyeRight", &owl, {side, 0.3f, -0.2f}, {-90, 0, 0},
-                             {0.15f, 0.1f, 0.15f});
-    AddMesh(eye, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.9f, 0.4f, 1}));
-  }
-  owl.SetActive(false);
-  pManager._OwlParent = &owl;
-
-  GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, {0, 90, 0});
-  GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
-  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.95f, 0.95f, 0.9f, 1}));
-  GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
-  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
-  plane.SetActive(false);
-  pManager._AirPlane = &plane;
-}
-
 // The controller's own scene values: atlases, sky, bursts, flower colours, icons.
 void SetSceneValues(CloverManager& pManager) {
   pManager._BigAnswerTexture = SceneTextures::PictureAtlas();
@@ -275,8 +221,8 @@ void BuildGameScene(Scene& pScene) {
   GameObject& lookAt = Object(pScene, "CloverLookAt", &clover, {0, kLeafPlaneY, 0});
   CloverTimer& timer = BuildCamera(pScene, manager, lookAt);
   manager._Timer = &timer;
-  BuildWeather(pScene, manager);
   BuildSceneUi(pScene, manager, timer);
+  BuildSceneWeather(pScene, manager);
 }
 
 }  // namespace pebble

@@ -1,8 +1,99 @@
 #include "sound/CloverAudioHandler.h"
 
+#include <algorithm>
+
+#include "game/SequenceNames.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
+
 namespace pebble {
 
-// The ambience loops and their cross-fades come with the soundtrack work; until then the state is only recorded.
-void CloverAudioHandler::RegisterNewWeatherState(WEATHERSTATE pState) { _CurrentState = pState; }
+namespace {
+
+bool IsStorm(WEATHERSTATE pState) {
+  return pState == WEATHERSTATE::RAINSTORM || pState == WEATHERSTATE::MISTSTORM || pState == WEATHERSTATE::SNOWSTORM;
+}
+
+bool Gone(const WeakRef<AudioSource>& pSource) { return !pSource || pSource.Get()->IsDestroyed(); }
+
+void TraceAmbience(const std::string& pClip, const char* pWhat) {
+  if (Trace::Enabled()) Trace::Event("ambience").Str("clip", pClip).Bool(pWhat, true).Emit();
+}
+}  // namespace
+
+float CloverAudioHandler::BackgroundVolume() {
+  return SaveDataHandler::Data ? static_cast<float>(SaveDataHandler::Data->VolumeBackground) * 0.01f : 0.0f;
+}
+
+void CloverAudioHandler::RegisterNewWeatherState(WEATHERSTATE pState) {
+  const bool stormEnding = IsStorm(_State) && pState == WEATHERSTATE::NORMAL;
+  _State = pState;
+  StopSequence(seqname::FadeInAudio);  // a stopped fade-in leaves its source at the volume it had reached
+  if (stormEnding) StartSequence(seqname::FadeInAudio, FadeInAudio("poststorm"));
+  if (pState == WEATHERSTATE::NORMAL) {
+    StartSequence(seqname::FadeInAudio, FadeInAudio("natureloop1"));
+    for (const WeakRef<AudioSource>& s : _StormSources) StartSequence(FadeOutAudio(s));
+  } else if (IsStorm(pState)) {
+    StartSequence(seqname::FadeInAudio, FadeInAudio("wind"));
+    for (const WeakRef<AudioSource>& s : _NormalSources) StartSequence(FadeOutAudio(s));
+  }
+  for (auto* list : {&_NormalSources, &_StormSources}) {
+    for (size_t i = list->size(); i-- > 0;) {
+      if (Gone((*list)[i])) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+Sequence CloverAudioHandler::FadeInAudio(std::string pName) {
+  co_await NextFrame();
+  AudioSource& s = gameObject().AddComponent<AudioSource>();
+  WeakRef<AudioSource> source(&s);
+  s.clip = Resources::LoadAudioClip("Sounds/" + pName);
+  s.loop = true;
+  s.volume = 0.0f;
+  s.Play();
+  (pName == "wind" ? _StormSources : _NormalSources).push_back(source);
+  TraceAmbience("Sounds/" + pName, "started");
+  if (!s.clip) co_return;  // a missing loop has no length to hold for: the silent source stays in its list
+  const float timeToWaitForLoop = s.clipLength() - 2.0f / _SmoothSpeed;
+  float p = 0;
+  do {
+    p = std::min(p + Time::deltaTime() * _SmoothSpeed, 1.0f);
+    if (source) source->volume = p * BackgroundVolume();
+    co_await NextFrame();
+  } while (p < 1);
+  float tWait = 0;
+  const float tWaitTime = Random::Game().Range(0.75f * timeToWaitForLoop, 0.9f * timeToWaitForLoop);
+  while (tWait < tWaitTime) {
+    if (source) source->volume = BackgroundVolume();
+    tWait += Time::deltaTime();
+    co_await NextFrame();
+  }
+  // Renew: a fresh source cross-fades in over the old one, which hides any seam the loop might have.
+  StartSequence(FadeOutAudio(source));
+  StartSequence(seqname::FadeInAudio, FadeInAudio(pName));
+}
+
+Sequence CloverAudioHandler::FadeOutAudio(WeakRef<AudioSource> pSource) {
+  if (Gone(pSource)) co_return;
+  float p = 0;
+  do {
+    p = std::min(p + Time::deltaTime() * _SmoothSpeed, 1.0f);
+    if (Gone(pSource)) co_return;
+    pSource->volume = (1 - p) * BackgroundVolume();
+    co_await NextFrame();
+  } while (p < 1);
+  if (Gone(pSource)) co_return;
+  const std::string clip = pSource->clip ? pSource->clip->name() : std::string();
+  scene().Destroy(*pSource.Get());
+  TraceAmbience(clip, "destroyed");
+}
 
 }  // namespace pebble

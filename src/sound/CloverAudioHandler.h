@@ -1,16 +1,31 @@
-// The weather ambience player: cross-fades its loops as the weather state changes.
+// The weather ambience player: keeps a calm or a storm loop playing and cross-fades between them as the weather
+// changes. Each fade-in makes a source of its own on the handler's object; a source goes when its fade-out ends.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/scene/Component.h"
+#include "platform/scene/WeakRef.h"
 #include "weather/WeatherState.h"
 
 namespace pebble {
 
+class AudioSource;
+
 class CloverAudioHandler : public Component {
  public:
   void RegisterNewWeatherState(WEATHERSTATE pState);
+  Sequence FadeInAudio(std::string pName);
+  Sequence FadeOutAudio(WeakRef<AudioSource> pSource);
 
-  WEATHERSTATE _CurrentState = WEATHERSTATE::END;
+  WEATHERSTATE _State = WEATHERSTATE::NORMAL;
+  std::vector<WeakRef<AudioSource>> _NormalSources;  // "natureloop1", "poststorm"
+  std::vector<WeakRef<AudioSource>> _StormSources;   // "wind"
+  float _SmoothSpeed = 0.1f;                         // per second: a fade takes 10 s
+
+ private:
+  static float BackgroundVolume();
 };
 
 }  // namespace pebble

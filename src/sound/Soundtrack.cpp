@@ -1,8 +1,73 @@
-// The in-game music playlist. It arrives with the soundtrack work.
+// The in-game music playlist: three tracks in turn, from a place set by the player's progress.
+#include <algorithm>
+#include <array>
+
 #include "game/CloverManager.h"
+#include "game/CloverTimer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
 
 namespace pebble {
 
-Sequence CloverManager::GameSoundtrackSequence() { co_return; }
+namespace {
+void TraceMusic(const char* pClip, const char* pWhat) {
+  if (Trace::Enabled()) Trace::Event("music").Str("clip", pClip).Bool(pWhat, true).Emit();
+}
+}  // namespace
+
+Sequence CloverManager::GameSoundtrackSequence() {
+  static constexpr std::array<const char*, 3> kClips = {"Sounds/life_of_riley", "Sounds/Move Forward",
+                                                        "Sounds/Carefree"};
+  if (!_MusicAudioSource) co_return;
+  int i = SaveDataHandler::CompletedCount() % 3;
+  while (true) {
+    if (i >= 3) i = 0;
+    const char* name = kClips[static_cast<size_t>(i)];
+    _MusicAudioSource->clip = Resources::LoadAudioClip(name);
+    _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+    _MusicAudioSource->Play();
+    _MusicAudioSource->loop = false;
+    TraceMusic(name, "played");
+    if (!_MusicAudioSource->clip) co_return;  // no track to time: the music stays silent
+    float t = _MusicAudioSource->clipLength();
+    while (t > 0) {
+      if (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) {
+        _MusicAudioSource->Stop();
+        Log::Error("PAUSE");
+        TraceMusic(name, "paused");
+        while (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) co_await NextFrame();
+        _MusicAudioSource->Play();
+        _MusicAudioSource->loop = false;
+        TraceMusic(name, "played");
+      }
+      // Real time, at most 0.1 s a frame: slow motion does not stretch a track, and a stall does not skip one.
+      t -= std::min(Time::unscaledDeltaTime(), 0.1f);
+      co_await NextFrame();
+    }
+    co_await Wait(0.5f);
+    ++i;
+  }
+}
+
+void CloverManager::PlayMusic(const char* pClip) {
+  if (!_MusicAudioSource) return;
+  _MusicAudioSource->clip = Resources::LoadAudioClip(pClip);
+  _MusicAudioSource->loop = true;
+  _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+  _MusicAudioSource->Play();
+  TraceMusic(pClip, "played");
+}
+
+void CloverManager::StopMusic() {
+  if (!_MusicAudioSource) return;
+  _MusicAudioSource->Stop();
+  TraceMusic(_MusicAudioSource->clip ? _MusicAudioSource->clip->name().c_str() : "", "stopped");
+}
 
 }  // namespace pebble

@@ -1,0 +1,416 @@
+#include "scene/SceneWeather.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/CloverCamera.h"
+#include "game/CloverManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "scene/SceneMeshes.h"
+#include "sound/CloverAudioHandler.h"
+#include "tween/EaseType.h"
+
+namespace pebble {
+
+namespace {
+
+// ---- Light. Night is a deep blue, not black: with the renderer's ambient floor the pictures stay recognisable.
+const Vector3 kLightEuler{50, -30, 0};
+constexpr Color kLightDay{1.0f, 0.98f, 0.94f, 1};
+constexpr Color kLightNight{0.22f, 0.28f, 0.55f, 1};
+
+// ---- Precipitation: sheets above the clover emitting down; the storm variants denser, faster and wind-driven.
+constexpr float kRainRate = 120;  // particles per second at full rain
+const Vector3 kSkyPosition{0, 5, 0.5f};
+const Vector3 kSheet{9, 9, 0.1f};
+// The storm swings the sideways drift by +-20 times these.
+constexpr float kWindDriftX = 0.6f;
+constexpr float kStormDriftX = 0.3f;
+
+// ---- Ambient scenes.
+const Vector3 kOwlPosition{0, 0.6f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
+const Vector3 kAirPlanePosition{-6, 1.5f, 1};
+// Behind the clover and riding with the camera: the storm's cloud layer and, nearer, the flash. The flash's holder
+// is scaled so that its local (x, 0, 1) lands far behind the clover and still fills the view.
+constexpr float kCloudDistance = 120;
+constexpr float kFlashHolderDistance = 45;
+constexpr float kFlashHolderScale = 45;
+constexpr Color kStormCloud{0.32f, 0.35f, 0.42f, 0.72f};
+constexpr float kCloudFadeSpeed = 0.5f;  // per second
+
+std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
+  auto material = std::make_shared<Material>(pShader);
+  material->SetColor(pColor);
+  material->transparent = pTransparent;
+  return material;
+}
+
+GameObject& Object(Scene& pScene, std::string pName, GameObject* pParent, Vector3 pPosition, Vector3 pEuler = {0, 0, 0},
+                   Vector3 pScale = {1, 1, 1}) {
+  GameObject& o = pScene.CreateObject(std::move(pName), pParent);
+  o.transform().SetLocalPosition(pPosition);
+  o.transform().SetLocalEulerAngles(pEuler);
+  o.transform().SetLocalScale(pScale);
+  return o;
+}
+
+MeshRenderer& AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
+  auto& renderer = pObject.AddComponent<MeshRenderer>();
+  renderer.mesh = std::move(pMesh);
+  renderer.sharedMaterial = std::move(pMaterial);
+  return renderer;
+}
+
+Color32 Rgba(float pR, float pG, float pB, float pA) {
+  const auto c = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {c(pR), c(pG), c(pB), c(pA)};
+}
+
+// A white haze over the whole sky with a jagged bolt down the middle, brightest at the bolt. Wide, so it still fills
+// a landscape view when the game moves it sideways; the bolt is thin against that width.
+std::shared_ptr<Texture> FlashTexture() {
+  static const std::shared_ptr<Texture> texture = [] {
+    constexpr int kW = 512, kH = 256, kKinks = 14;
+    auto t = std::make_shared<Texture>(kW, kH, "LightningFlash");
+    // A fixed zigzag from the top to the bottom, in pixels; the game moves the whole plane sideways.
+    float kinkX[kKinks + 1];
+    uint32_t seed = 0x1234567u;
+    float x = kW * 0.5f;
+    for (int k = 0; k <= kKinks; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      kinkX[k] = x;
+      x += (static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f - 0.5f) * 28.0f;
+    }
+    for (int py = 0; py < kH; ++py) {
+      // Row py lies on the segment between two kinks, counted from the top.
+      const float along = static_cast<float>(kH - 1 - py) / (kH - 1) * kKinks;
+      const int k = std::min(static_cast<int>(along), kKinks - 1);
+      const float boltX = kinkX[k] + (kinkX[k + 1] - kinkX[k]) * (along - static_cast<float>(k));
+      const float v = (static_cast<float>(py) + 0.5f) / kH;
+      for (int px = 0; px < kW; ++px) {
+        const float d = std::abs(static_cast<float>(px) - boltX);
+        const float core = std::exp(-d * d / (2 * 1.6f * 1.6f));
+        const float glow = std::exp(-d * d / (2 * 14.0f * 14.0f));
+        const float haze = 0.4f + 0.25f * v;  // strongest up high, where the sky is
+        const float a = std::min(1.0f, haze + 0.4f * glow + core);
+        t->SetPixel(px, py, Rgba(0.9f + 0.1f * core, 0.94f + 0.06f * core, 1.0f, a));
+      }
+    }
+    t->wrap = TextureWrap::CLAMP;
+    t->MarkDirty();
+    return t;
+  }();
+  return texture;
+}
+
+// Soft, lumpy cloud cover for the storm sky: value noise on a few octaves, darker underneath.
+std::shared_ptr<Texture> CloudTexture() {
+  static const std::shared_ptr<Texture> texture = [] {
+    constexpr int kSize = 64;
+    auto t = std::make_shared<Texture>(kSize, kSize, "StormClouds");
+    const auto hash = [](int pX, int pY) {
+      uint32_t h = static_cast<uint32_t>(pX) * 374761393u + static_cast<uint32_t>(pY) * 668265263u;
+      h = (h ^ (h >> 13)) * 1274126177u;
+      return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    const auto noise = [&](float pX, float pY, int pPeriod) {
+      const int x0 = static_cast<int>(std::floor(pX)), y0 = static_cast<int>(std::floor(pY));
+      const float fx = pX - x0, fy = pY - y0;
+      const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+      const auto at = [&](int pI, int pJ) {
+        return hash((pI % pPeriod + pPeriod) % pPeriod, (pJ % pPeriod + pPeriod) % pPeriod);
+      };
+      const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+      const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+      return a + (b - a) * sy;
+    };
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        float n = 0, amp = 0.5f;
+        for (int o = 0, period = 4; o < 4; ++o, period *= 2, amp *= 0.5f) {
+          n += amp * noise(static_cast<float>(x) * period / kSize, static_cast<float>(y) * period / kSize, period);
+        }
+        const float shade = 0.75f + 0.35f * n;
+        t->SetPixel(x, y, Rgba(shade, shade, shade * 1.05f, 0.75f + 0.25f * n));
+      }
+    }
+    t->MarkDirty();
+    return t;
+  }();
+  return texture;
+}
+
+// A sun or a moon on clear ground, for the day and night indicator.
+std::shared_ptr<Texture> IndicatorTexture(bool pNight) {
+  constexpr int kSize = 64;
+  auto t = std::make_shared<Texture>(kSize, kSize, pNight ? "NightIndicator" : "DayIndicator");
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+      const float r = std::sqrt(u * u + v * v);
+      float a = 0;
+      Color c{1, 1, 1, 1};
+      if (pNight) {
+        // A crescent: the disc minus a disc shifted up and right; a dark rim keeps it clear on a light sky.
+        const float cut = std::sqrt((u - 0.35f) * (u - 0.35f) + (v - 0.25f) * (v - 0.25f));
+        const float disc = std::clamp((0.78f - r) * kSize * 0.5f, 0.0f, 1.0f);
+        const float hole = std::clamp((0.62f - cut) * kSize * 0.5f, 0.0f, 1.0f);
+        a = disc * (1 - hole);
+        c = {0.98f, 0.94f, 0.7f, 1};
+        if (r > 0.66f || cut < 0.72f) c = {0.25f, 0.25f, 0.4f, 1};
+      } else {
+        const float angle = std::atan2(v, u);
+        const float ray = 0.72f + 0.2f * std::max(0.0f, std::cos(angle * 8));
+        a = std::clamp((0.48f - r) * kSize * 0.5f, 0.0f, 1.0f);
+        if (a < 1) a = std::max(a, std::clamp((ray - r) * kSize * 0.5f, 0.0f, 1.0f));
+        c = r < 0.4f ? Color{1.0f, 0.84f, 0.2f, 1} : Color{1.0f, 0.62f, 0.1f, 1};
+      }
+      t->SetPixel(x, y, Rgba(c.r, c.g, c.b, a));
+    }
+  }
+  t->wrap = TextureWrap::CLAMP;
+  t->MarkDirty();
+  return t;
+}
+
+// The flash flickers while the game shows it: a bright strike, a dip, a second strike, then a fade.
+class LightningFlicker : public Component {
+ public:
+  void LateUpdate() override {
+    Renderer* r = gameObject().GetComponent<Renderer>();
+    if (!r) return;
+    if (!r->enabled()) {
+      _Shown = 0;
+      return;
+    }
+    _Shown += Time::deltaTime();
+    const float t = _Shown;
+    float a = 0;
+    if (t < 0.08f) {
+      a = 1;
+    } else if (t < 0.18f) {
+      a = 0.25f;
+    } else if (t < 0.3f) {
+      a = 0.9f;
+    } else {
+      a = std::max(0.0f, 0.9f * (1 - (t - 0.3f) / 0.7f));
+    }
+    r->material().SetColor(Color(1, 1, 1, a));
+  }
+
+ private:
+  float _Shown = 0;
+};
+
+// The storm's cloud layer: fades in while any storm particle system is emitting, out when none is.
+class StormClouds : public Component {
+ public:
+  std::vector<ParticleSystem*> storms;
+
+  void LateUpdate() override {
+    bool storming = false;
+    for (const ParticleSystem* s : storms) storming = storming || (s && s->isEmitting());
+    const float step = Time::deltaTime() * kCloudFadeSpeed;
+    _Amount = std::clamp(_Amount + (storming ? step : -step), 0.0f, 1.0f);
+    Renderer* r = gameObject().GetComponent<Renderer>();
+    if (!r) return;
+    r->SetEnabled(_Amount > 0);
+    Color c = kStormCloud;
+    c.a *= EaseType::easeInOutSine(_Amount);
+    r->material().SetColor(c);
+  }
+
+ private:
+  float _Amount = 0;
+};
+
+struct Look {
+  ParticleRange lifetime, speed, size;
+  Color color;
+  float rate;
+  float gravity;
+  float driftX;
+  int maxParticles;
+};
+
+ParticleSystem& Precipitation(Scene& pScene, const char* pName, const Look& pLook, Vector3 pSheet = kSheet) {
+  GameObject& o = Object(pScene, pName, nullptr, kSkyPosition, {90, 0, 0});
+  auto& p = o.AddComponent<ParticleSystem>();
+  p.main.duration = 5;
+  p.main.looping = true;
+  p.main.startLifetime = pLook.lifetime;
+  p.main.startSpeed = pLook.speed;
+  p.main.startSize = pLook.size;
+  p.main.startColor = pLook.color;
+  p.main.gravityModifier = pLook.gravity;
+  p.main.maxParticles = pLook.maxParticles;
+  p.main.playOnAwake = false;
+  p.emission.rateOverTime = pLook.rate;
+  p.shape.shapeType = ParticleShapeType::BOX;
+  p.shape.size = pSheet;
+  p.velocityOverLifetime.enabled = true;
+  p.velocityOverLifetime.x = pLook.driftX;
+  // Fade in and out over each particle's life, so nothing pops.
+  p.colorOverLifetime.enabled = true;
+  p.colorOverLifetime.start = Color(1, 1, 1, 0.6f);
+  p.colorOverLifetime.end = Color(1, 1, 1, 0.2f);
+  p.material = NewMaterial("Particle", Color::White(), true);
+  p.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+  return p;
+}
+
+void BuildParticles(Scene& pScene, CloverManager& pManager) {
+  // Rain: thin slanted streaks (the renderer streaks fast particles along their motion).
+  pManager._RainParticle =
+      &Precipitation(pScene, "_RainParticle",
+                     {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 400});
+  pManager._RainParticleStorm = &Precipitation(
+      pScene, "_RainParticleStorm",
+      {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 420, 0.5f, kStormDriftX, 900});
+  // Snow: soft round flakes drifting slowly.
+  pManager._SnowParticle = &Precipitation(
+      pScene, "_SnowParticle", {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 45, 0.0f, 0.15f, 300});
+  pManager._SnowParticleStorm =
+      &Precipitation(pScene, "_SnowParticleStorm",
+                     {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 220, 0.05f, kStormDriftX, 800});
+  // Mist: large, slow, faint blobs low over the clover.
+  const Vector3 mistSheet{10, 7, 3};
+  pManager._MistParticle =
+      &Precipitation(pScene, "_MistParticle",
+                     {{6, 8}, {0.05f, 0.15f}, {2.5f, 4.0f}, {0.92f, 0.94f, 0.97f, 0.3f}, 5, 0, 0.1f, 60}, mistSheet);
+  pManager._MistParticleStorm = &Precipitation(
+      pScene, "_MistParticleStorm",
+      {{4, 6}, {0.1f, 0.3f}, {3.0f, 5.0f}, {0.85f, 0.88f, 0.93f, 0.45f}, 14, 0, kStormDriftX, 120}, mistSheet);
+  for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
+    mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
+    mist->colorOverLifetime.start = Color(1, 1, 1, 0);
+    mist->sizeOverLifetime.enabled = true;
+    mist->sizeOverLifetime.start = 0.7f;
+    mist->sizeOverLifetime.end = 1.2f;
+  }
+  // Wind: short pale streaks across the whole view. They barely move on their own; the storm's swing of the
+  // sideways drift is what blows them, left and right in turn.
+  GameObject& wind = Object(pScene, "_WindParticle", nullptr, {0, 0.5f, 0.5f});
+  auto& w = wind.AddComponent<ParticleSystem>();
+  w.main.startLifetime = {0.6f, 1.0f};
+  w.main.startSpeed = {0.2f, 0.5f};
+  w.main.startSize = {0.03f, 0.05f};
+  w.main.startColor = Color(1, 1, 1, 0.55f);
+  w.main.maxParticles = 300;
+  w.main.playOnAwake = false;
+  w.emission.rateOverTime = 110;
+  w.shape.shapeType = ParticleShapeType::BOX;
+  w.shape.size = {12, 6, 4};
+  w.velocityOverLifetime.enabled = true;
+  w.velocityOverLifetime.x = kWindDriftX;
+  w.colorOverLifetime.enabled = true;
+  w.colorOverLifetime.start = Color(1, 1, 1, 0.9f);
+  w.colorOverLifetime.end = Color(1, 1, 1, 0);
+  w.material = NewMaterial("Particle", Color::White(), true);
+  w.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+  pManager._WindParticle = &w;
+}
+
+void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
+  GameObject& camera = pManager._Camera->gameObject();
+  GameObject& clouds = Object(pScene, "StormClouds", &camera, {0, 0, kCloudDistance}, {0, 0, 0},
+                              {3.5f * kCloudDistance, 2.5f * kCloudDistance, 1});
+  auto cloudMaterial = NewMaterial("Unlit", Color(1, 1, 1, 0), true);
+  cloudMaterial->mainTexture = CloudTexture();
+  cloudMaterial->mainTextureScale = {3, 2};
+  AddMesh(clouds, SceneMeshes::Quad(), cloudMaterial).SetEnabled(false);
+  auto& shade = clouds.AddComponent<StormClouds>();
+  shade.storms = {pManager._RainParticleStorm, pManager._SnowParticleStorm, pManager._MistParticleStorm};
+
+  GameObject& holder = Object(pScene, "LightningHolder", &camera, {0, 0, kFlashHolderDistance}, {0, 0, 0},
+                              {kFlashHolderScale, kFlashHolderScale, kFlashHolderScale});
+  GameObject& flash = Object(pScene, "_LightningPlane", &holder, {0, 0, 1}, {0, 0, 0}, {6, 3, 1});
+  auto flashMaterial = NewMaterial("Unlit", Color::White(), true);
+  flashMaterial->mainTexture = FlashTexture();
+  AddMesh(flash, SceneMeshes::Quad(), flashMaterial).SetEnabled(false);
+  flash.AddComponent<LightningFlicker>();
+  pManager._LightningPlane = &flash;
+}
+
+void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
+  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition);
+  GameObject& body = Object(pScene, "OwlBody", &owl, {0, 0, 0}, {0, 0, 0}, {0.45f, 1.6f, 0.45f});
+  AddMesh(body, SceneMeshes::Drop(), NewMaterial("Standard", {0.45f, 0.32f, 0.2f, 1}));
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject& wing = Object(pScene, side < 0 ? "OwlWingLeft" : "OwlWingRight", &owl, {side * 0.32f, 0.12f, 0},
+                              {0, 0, side * 70}, {0.22f, 0.9f, 0.2f});
+    AddMesh(wing, SceneMeshes::Drop(), NewMaterial("Standard", {0.36f, 0.25f, 0.16f, 1}));
+    GameObject& eye = Object(pScene, side < 0 ? "OwlEyeLeft" : "OwlEyeRight", &owl, {side * 0.1f, 0.3f, -0.2f},
+                             {-90, 0, 0}, {0.15f, 0.1f, 0.15f});
+    AddMesh(eye, SceneMeshes::Drop(), NewMaterial("Unlit", {1.0f, 0.9f, 0.4f, 1}));
+  }
+  owl.SetActive(false);
+  pManager._OwlParent = &owl;
+
+  GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, {0, 90, 0});
+  GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
+  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.95f, 0.95f, 0.9f, 1}));
+  GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
+  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
+  plane.SetActive(false);
+  pManager._AirPlane = &plane;
+}
+
+void BuildIndicator(Scene& pScene, CloverManager& pManager) {
+  pManager._DayNight_DayTexture = IndicatorTexture(false);
+  pManager._DayNight_NightTexture = IndicatorTexture(true);
+  if (!pManager._DayTimeDisplayNew) return;
+  const auto& clock = *pManager._DayTimeDisplayNew->gameObject().GetComponent<RectTransform>();
+  GameObject* hud = pManager._DayTimeDisplayNew->gameObject().transform().parent()
+                        ? &pManager._DayTimeDisplayNew->gameObject().transform().parent()->gameObject()
+                        : nullptr;
+  if (!hud) return;
+  // Just left of the clock text, on its line.
+  GameObject& indicator = pScene.CreateObject("_DayNightIndicator", hud);
+  auto& rect = indicator.AddComponent<RectTransform>();
+  rect.anchorMin = rect.anchorMax = clock.anchorMin;
+  rect.anchoredPosition = clock.anchoredPosition - Vector2(0.5f * clock.sizeDelta.x + 34, 0);
+  rect.sizeDelta = {60, 60};
+  auto& image = indicator.AddComponent<RawImage>();
+  image.texture = pManager._DayNight_DayTexture;
+  image.raycastTarget = false;
+  pManager._DayNightIndicator = &indicator;
+}
+
+}  // namespace
+
+void BuildSceneWeather(Scene& pScene, CloverManager& pManager) {
+  GameObject& light = Object(pScene, "_DirectionalLight", nullptr, {0, 8, 0}, kLightEuler);
+  light.AddComponent<Light>().color = kLightDay;
+  pManager._DirectionalLight = &light;
+  pManager._LightDayColor = kLightDay;
+  pManager._LightNightColor = kLightNight;
+
+  pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
+  auto& rain = pScene.CreateObject("_RainAudioSource").AddComponent<AudioSource>();
+  rain.clip = Resources::LoadAudioClip("Sounds/rain");
+  rain.loop = true;
+  rain.volume = 0.0f;
+  pManager._RainAudioSource = &rain;
+
+  BuildParticles(pScene, pManager);
+  BuildSkyLayers(pScene, pManager);
+  BuildOwlAndPlane(pScene, pManager);
+  BuildIndicator(pScene, pManager);
+}
+
+}  // namespace pebble
