@@ -85,6 +85,7 @@ bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow,
 }
 
 int RunHeadless(const CommandLine& pOptions) {
+  SetTexturePixelsNeeded(false);  // nothing is drawn: the bot reads picture ids, the game the atlases' cell layout
   if (!PrepareRun(pOptions)) return 1;
   Engine engine(std::make_unique<HeadlessBackend>());
   const std::unique_ptr<AutoplayBot> bot = StartGame(engine, pOptions);

@@ -19,19 +19,18 @@ Color ToColor(Color32 pColor) {
   return {pColor.r * k, pColor.g * k, pColor.b * k, pColor.a * k};
 }
 
-Texture::Texture(int pWidth, int pHeight, std::string pName)
-    : _Width(std::max(pWidth, 0)),
-      _Height(std::max(pHeight, 0)),
-      _Name(std::move(pName)),
-      _Pixels(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), Color32{0, 0, 0, 0}) {}
+Texture::Texture(int pWidth, int pHeight, std::string pName, bool pWithPixels)
+    : _Width(std::max(pWidth, 0)), _Height(std::max(pHeight, 0)), _Name(std::move(pName)) {
+  if (pWithPixels) _Pixels.assign(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), Color32{0, 0, 0, 0});
+}
 
 Color32 Texture::GetPixel(int pX, int pY) const {
-  if (pX < 0 || pY < 0 || pX >= _Width || pY >= _Height) return {0, 0, 0, 0};
+  if (pX < 0 || pY < 0 || pX >= _Width || pY >= _Height || _Pixels.empty()) return {0, 0, 0, 0};
   return _Pixels[static_cast<size_t>(pY) * static_cast<size_t>(_Width) + static_cast<size_t>(pX)];
 }
 
 void Texture::SetPixel(int pX, int pY, Color32 pColor) {
-  if (pX < 0 || pY < 0 || pX >= _Width || pY >= _Height) return;
+  if (pX < 0 || pY < 0 || pX >= _Width || pY >= _Height || _Pixels.empty()) return;
   _Pixels[static_cast<size_t>(pY) * static_cast<size_t>(_Width) + static_cast<size_t>(pX)] = pColor;
   MarkDirty();
 }

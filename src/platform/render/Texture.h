@@ -27,13 +27,15 @@ enum class TextureWrap { REPEAT, CLAMP };
 
 class Texture {
  public:
-  Texture(int pWidth, int pHeight, std::string pName = {});
+  // pWithPixels false: the size alone, for a run that never draws (pixels() stays empty, GetPixel reads clear).
+  Texture(int pWidth, int pHeight, std::string pName = {}, bool pWithPixels = true);
 
   int width() const { return _Width; }
   int height() const { return _Height; }
   const std::string& name() const { return _Name; }
+  bool HasPixels() const { return !_Pixels.empty() || _Width == 0 || _Height == 0; }
 
-  // width × height pixels, row by row from the bottom.
+  // width × height pixels, row by row from the bottom (none when made without them).
   std::vector<Color32>& pixels() { return _Pixels; }
   const std::vector<Color32>& pixels() const { return _Pixels; }
 

@@ -1,5 +1,6 @@
 #include "platform/render/TextureLoader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -80,12 +81,18 @@ std::optional<std::vector<unsigned char>> ReadFile(const fs::path& pFile) {
   return bytes;
 }
 
+std::atomic<bool> g_PixelsNeeded{true};
+
 std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std::string& pError) {
   if (pSize > static_cast<size_t>(INT32_MAX)) {
     pError = "file too large";
     return std::nullopt;
   }
   int width = 0, height = 0, channels = 0;
+  if (!g_PixelsNeeded &&
+      stbi_info_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels)) {
+    return DecodedPicture{width, height, {}};
+  }
   stbi_uc* decoded =
       stbi_load_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels, 4);
   if (!decoded) {
@@ -114,7 +121,7 @@ FileResult ReadAndDecode(const fs::path& pFile) {
 }
 
 std::shared_ptr<Texture> MakeTexture(DecodedPicture pPicture, std::string pName) {
-  auto texture = std::make_shared<Texture>(pPicture.width, pPicture.height, std::move(pName));
+  auto texture = std::make_shared<Texture>(pPicture.width, pPicture.height, std::move(pName), false);
   texture->pixels() = std::move(pPicture.pixels);
   texture->MarkDirty();
   return texture;
@@ -192,8 +199,8 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
   if (loaded && loaded->picture) {
     texture = MakeTexture(std::move(*loaded->picture), key);
   } else if (loaded) {
-    Resources::WarnOnce(key, "Picture '" + key + "' unreadable: " + file->string() + ": " + loaded->error +
-                                 "; showing a placeholder");
+    Resources::WarnOnce(
+        key, "Picture '" + key + "' unreadable: " + file->string() + ": " + loaded->error + "; showing a placeholder");
     texture = MakePlaceholder(key);
   }
   std::lock_guard lock(cache.mutex);
@@ -203,6 +210,8 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
     entry = TextureEntry{texture, overrideFolder, packFolder};
   return entry.texture;
 }
+
+void SetTexturePixelsNeeded(bool pNeeded) { g_PixelsNeeded = pNeeded; }
 
 void ClearTextureCache() {
   TextureCache& cache = TheCache();

@@ -30,6 +30,10 @@ void PrefetchTextures(std::vector<std::string> pPaths);
 // Decodes PNG bytes (any bit depth or colour type) into an RGBA8 texture named pName; nullptr and pError on failure.
 std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string pName, std::string& pError);
 
+// false for a run that never draws (headless): pictures loaded from then on keep their size and no pixels, and are
+// not decoded (only their header is read). Set it before the first load or prefetch.
+void SetTexturePixelsNeeded(bool pNeeded);
+
 // Forgets every cached texture (textures already handed out live on with their holders).
 void ClearTextureCache();
 

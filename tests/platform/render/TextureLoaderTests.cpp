@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/Resources.h"
@@ -146,6 +147,27 @@ TEST_F(TextureLoaderTest, PrefetchedLoadsAsAPlainLoadAndWarnsOnTheCallersThread)
   Resources::SetOverrideFolder(_Dir / "override2");
   Write("override2", "Pictures/probe.png", EncodePng(2, 1, {kBlue, kRed}));
   EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 2);
+}
+
+// A run that never draws keeps each picture's size (the atlas cell layout) and no pixels.
+TEST_F(TextureLoaderTest, WithoutPixelsNeededOnlyTheSizeIsKept) {
+  Write("pack", "Pictures/probe.png", EncodePng(3, 2, {kRed, kGreen, kBlue, kWhite, kClearGrey, kHalfYellow}));
+  Write("pack", "Pictures/early.png", EncodePng(1, 4, {kRed, kRed, kRed, kRed}));
+  Write("pack", "Pictures/garbage.png", Bytes{1, 2, 3});
+  struct Restore {
+    ~Restore() { SetTexturePixelsNeeded(true); }
+  } restore;
+  SetTexturePixelsNeeded(false);
+  PrefetchTextures({"Pictures/early"});
+  for (const auto& [path, width, height] : {std::tuple{"Pictures/probe", 3, 2}, std::tuple{"Pictures/early", 1, 4}}) {
+    const std::shared_ptr<Texture> texture = LoadTexture(path);
+    ASSERT_NE(texture, nullptr) << path;
+    EXPECT_EQ(texture->width(), width) << path;
+    EXPECT_EQ(texture->height(), height) << path;
+    EXPECT_FALSE(texture->HasPixels()) << path;
+    EXPECT_EQ(texture->GetPixel(0, 0), (Color32{0, 0, 0, 0})) << path;
+  }
+  EXPECT_EQ(LoadTexture("Pictures/garbage")->GetPixel(0, 0), (Color32{255, 0, 255, 255})) << "still a placeholder";
 }
 
 // ---- the built pack (skipped when this build made none, as the sanitizer build)
