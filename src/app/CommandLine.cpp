@@ -61,6 +61,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     if (n == "--headless" || n == "--help" || n == "-h") {
       if (cur.hasInline) return fail(n + " takes no value");
       (n == "--headless" ? c.headless : c.help) = true;
+    } else if (n == "--no-intro") {
+      if (cur.hasInline) return fail(n + " takes no value");
+      c.noIntro = true;
     } else if (n == "--autoplay") {
       c.autoplay = true;
       if (cur.hasInline) {
@@ -73,12 +76,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     } else if (n == "--seed") {
       auto v = cur.Value();
       uint64_t s = 0;
-      if (!v || !ParseNumber(*v, s)) return fail("--seed expects a whole number from 0 up, got '" + v.value_or("") + "'");
+      if (!v || !ParseNumber(*v, s))
+        return fail("--seed expects a whole number from 0 up, got '" + v.value_or("") + "'");
       c.seed = s;
     } else if (n == "--games") {
       auto v = cur.Value();
       int g = 0;
-      if (!v || !ParseNumber(*v, g) || g < 1) return fail("--games expects a whole number from 1 up, got '" + v.value_or("") + "'");
+      if (!v || !ParseNumber(*v, g) || g < 1)
+        return fail("--games expects a whole number from 1 up, got '" + v.value_or("") + "'");
       c.games = g;
     } else if (n == "--max-seconds") {
       auto v = cur.Value();
@@ -90,8 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     } else if (n == "--window") {
       auto v = cur.Value();
       if (!v || !ParseSize(*v, c.windowWidth, c.windowHeight)) {
-        return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" +
-                    v.value_or("") + "'");
+        return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" + v.value_or("") +
+                    "'");
       }
       windowGiven = true;
     } else if (n == "--at") {
@@ -123,7 +128,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
 std::string UsageText() {
   return "usage: pebbleton [--headless] [--seed N] [--data-dir DIR] [--autoplay[=ACCURACY]] [--games N]\n"
          "                 [--max-seconds S] [--trace FILE] [--assets DIR] [--window WxH]\n"
-         "                 [--screenshot FILE [--at SECONDS]]\n"
+         "                 [--screenshot FILE [--at SECONDS]] [--no-intro]\n"
          "  (no --headless)       play in a window; the mouse is the finger, Escape goes back, F11 fullscreen\n"
          "  --headless            run without a window, as fast as the machine allows (1/60 s steps)\n"
          "  --seed N              fix the game's random numbers\n"
@@ -134,6 +139,7 @@ std::string UsageText() {
          "  --trace FILE          write game events to FILE as JSON Lines\n"
          "  --assets DIR          look for sounds and pictures in DIR before the built pack\n"
          "  --window WxH          the window's size (default 540x960)\n"
+         "  --no-intro            open on the main menu, without the nine-second intro\n"
          "  --screenshot FILE     write the frame at --at SECONDS of scene time (default 0: the first) as a PNG\n"
          "                        and exit; frames step by 1/60 s; without a display it renders offscreen\n";
 }

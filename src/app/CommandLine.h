@@ -23,6 +23,7 @@ struct CommandLine {
   std::string screenshotFile;  // write the frame at screenshotAt on the scene clock as a PNG, then exit
   double screenshotAt = 0.0;
   bool help = false;
+  bool noIntro = false;
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "app/KeyboardPlayer.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
@@ -49,6 +50,7 @@ bool PrepareRun(const CommandLine& pOptions) {
   // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
   PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});
   if (pOptions.seed) Random::SeedGame(*pOptions.seed);
+  CloverManager::PlayIntro = !pOptions.noIntro;
   return pOptions.traceFile.empty() || Trace::Open(pOptions.traceFile);
 }
 
@@ -59,6 +61,7 @@ std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOpti
     AutoplayBot* player = bot.get();
     pEngine.AddInputHook([player](Engine& pHooked) { player->OnInput(pHooked); });
   }
+  KeyboardPlayer::Install(pEngine);
   InstallPointerRouting(pEngine);
   pEngine.LoadScene(BuildGameScene);
   return bot;

@@ -21,6 +21,7 @@ bool CloverManager::IsFirstBoot = true;
 bool CloverManager::StartLevel = false;
 bool CloverManager::SOCIAL_TRIEDLOGGINGIN = false;
 bool CloverManager::SOCIAL_CONNECTED = false;
+bool CloverManager::PlayIntro = true;
 std::string CloverManager::FACEBOOK_APP_ID = "pebbleton-share";
 std::string CloverManager::FACEBOOK_URL = "https://www.facebook.com/dialog/feed";
 
@@ -29,6 +30,7 @@ void CloverManager::ResetClassWideState() {
   StartLevel = false;
   SOCIAL_TRIEDLOGGINGIN = false;
   SOCIAL_CONNECTED = false;
+  PlayIntro = true;
 }
 
 CloverManager::CloverManager() {
@@ -100,7 +102,7 @@ Sequence CloverManager::StartupSequence() {
   UpdateScore(0);
   RecordRestState();
   _CloverScale = _CloverParent->transform().localScale();
-  if (IsFirstBoot) co_await LogoAnimation();
+  if (IsFirstBoot && PlayIntro && !Application::IsEditor()) co_await LogoAnimation();
 
   _MusicAudioSource = &gameObject().AddComponent<AudioSource>();
   PlayMusic("Sounds/Jaunty Gumption");

@@ -49,6 +49,7 @@ class CloverManager : public Component {
   static bool SOCIAL_CONNECTED;
   static std::string FACEBOOK_APP_ID;  // settings, not secrets: the share dialog's public id and page
   static std::string FACEBOOK_URL;
+  static bool PlayIntro;              // false with --no-intro: the first creation opens the menu at once
   static void ResetClassWideState();  // tests: a fresh run of the program
 
   // ---- Tuning values.
@@ -220,6 +221,27 @@ class CloverManager : public Component {
   ObjectButton* _PauseQuitConfirmYes = nullptr;
   ObjectButton* _PauseQuitConfirmNo = nullptr;
   ObjectButton* _TutorialGotItButton = nullptr;
+  Text* _SettingsSocialDisplay = nullptr;
+  ObjectButton* _SettingsVolumeDown = nullptr;
+  ObjectButton* _SettingsVolumeUp = nullptr;
+  ObjectButton* _SettingsSocialButton = nullptr;
+  ObjectButton* _MusicSettingsVolumeDown = nullptr;
+  ObjectButton* _MusicSettingsVolumeUp = nullptr;
+  ObjectButton* _SettingsPrivacyButton = nullptr;
+  ObjectButton* _PebbletonButton = nullptr;
+  ObjectButton* _AboutQuenwickButton = nullptr;
+  ObjectButton* _AboutRateButton = nullptr;
+  ObjectButton* _AboutAldousButton = nullptr;
+  ObjectButton* _TessalyButton = nullptr;
+
+  // ---- Intro logo.
+  GameObject* _LogoAnimationQuenwick = nullptr;
+  GameObject* LogoBack = nullptr;
+  MyDynamicFont* _LogoAnimationQuenwickPresents = nullptr;
+  GameObject* _LogoAnimationLogo = nullptr;
+  GameObject* _LogoAnimationText = nullptr;
+  ParticleSystem* _LogoAnimationParticle = nullptr;
+  std::vector<ParticleSystem*> _LogoAnimationKristalParticles;
 
   // ---- Engine entry points.
   void Start() override;
@@ -282,6 +304,20 @@ class CloverManager : public Component {
   void PauseQuitConfirmYesClicked();
   void PostGameRetryClicked();
   void PostGameMenuClicked();
+  void SettingsVolumeUpClicked();
+  void SettingsVolumeDownClicked();
+  void MusicSettingsVolumeUpClicked();
+  void MusicSettingsVolumeDownClicked();
+  void SettingsSocialClicked();
+  void SettingsPrivacyClicked();
+  void AboutPebbletonClicked();
+  void AboutQuenwickClicked();
+  void AboutRateClicked();
+  void AboutAldousClicked();
+  void TessalyClicked();
+  // The back key and the window's focus, for every screen (called from the per-frame update); true when the
+  // frame's back key was taken here.
+  bool HandleScreenKeys();
 
   // ---- Tutorial (ui/Tutorial.cpp).
   void CheckTutorial(TUTORIALSTATE pState);

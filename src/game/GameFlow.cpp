@@ -196,7 +196,8 @@ void CloverManager::Update() {
     CheckTutorial(TUTORIALSTATE::FIRSTTIMECRITICAL);
     _CheckedTimeCritical = true;
   }
-  if (Input::GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
+  const bool screenTookKey = HandleScreenKeys();  // menus, shown screens, the window's focus (ui/Menus.cpp)
+  if (!screenTookKey && Input::GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
     if (!_GameEnded && !_GameOver && _CanGiveAnswer) TogglePause(!_IsPaused);
     if (!_IsPaused) BackFunction();
   }

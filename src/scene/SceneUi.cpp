@@ -23,17 +23,21 @@ constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
 constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
 constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
 constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
-constexpr Color kBackdrop{0.04f, 0.12f, 0.06f, 0.72f};
-constexpr Color kBackdropLight{0.04f, 0.12f, 0.06f, 0.3f};
-constexpr Color kPanel{0.1f, 0.22f, 0.12f, 0.92f};
+constexpr Color kSoftInk{0.86f, 0.93f, 0.86f, 1};
+// The game behind a menu is hidden to a shadow of itself; behind the success screen it stays visible but dim.
+constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
+constexpr Color kBackdropLight{0.03f, 0.09f, 0.05f, 0.55f};
+constexpr Color kPanel{0.09f, 0.2f, 0.11f, 0.97f};
 constexpr Color kBarBack{0.1f, 0.16f, 0.1f, 0.6f};
 constexpr Color kBarFill{0.45f, 0.85f, 0.35f, 1};
 constexpr Color kGain{0.3f, 1.0f, 0.35f, 1};
 constexpr Color kLoss{1.0f, 0.25f, 0.2f, 1};
 constexpr int kButtonFont = 56;
 constexpr int kTitleFont = 110;
-const Vector2 kMenuButtonSize{600, 130};
-constexpr float kMenuButtonStep = 165;  // from one stacked button's centre to the next
+const Vector2 kMenuButtonSize{640, 125};
+const Vector2 kBackButtonSize{440, 120};
+const Vector2 kStepButtonSize{120, 120};
+constexpr float kPanelWidth = 960;
 
 // Where a UI object sits: anchors in its parent, the pivot's offset from them and its size, in reference pixels.
 struct Place {
@@ -87,36 +91,12 @@ ObjectButton& Button(Scene& pScene, std::string pName, GameObject& pParent, cons
   return o.AddComponent<ObjectButton>();
 }
 
-// The i-th of a screen's stacked buttons, counted from the top of the stack at pTop above the middle.
-Place Stacked(int pIndex, float pTop = 260) {
-  return At(kMiddle, {0, pTop - kMenuButtonStep * static_cast<float>(pIndex)}, kMenuButtonSize);
-}
-
-// A full-screen container: a backdrop that swallows taps meant for what lies behind, and a title.
-GameObject& Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::string pTitle,
-                   Color pBackdrop = kBackdrop) {
-  GameObject& screen = Ui(pScene, pName, pCanvas, Stretch());
-  screen.AddComponent<Image>().color = pBackdrop;
-  Text& title =
-      Label(pScene, pName + "Title", screen, At(kMiddle, {0, 600}, {1000, 200}), std::move(pTitle), kTitleFont, kTitleInk);
-  // Long titles shrink to one line rather than wrap over the HUD.
-  title.bestFit = true;
-  title.maxFontSize = kTitleFont;
-  title.minFontSize = kTitleFont / 2;
-  return screen;
-}
-
-ObjectButton& BackButton(Scene& pScene, std::string pName, GameObject& pScreen, CloverManager& pManager) {
-  ObjectButton& back =
-      Button(pScene, std::move(pName), pScreen, At(kBottom, {0, 220}, {420, 130}), "BACK", kButtonQuiet);
-  pManager._BackButtons.push_back(&back);
-  return back;
-}
-
 // ---- The in-game HUD: clock text, score, progress bar, bursts, count-in, GO and pause. Texts the game writes
 // start empty, so the trace shows the game's first write of each.
 void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, CloverTimer& pTimer) {
-  GameObject& hud = Ui(pScene, "Hud", pCanvas, Stretch());
+  // A portrait column of the reference width, full height: a landscape window keeps the HUD together over the
+  // clover, and a tall phone puts it at the top and bottom edges.
+  GameObject& hud = Ui(pScene, "Hud", pCanvas, {{0.5f, 0}, {0.5f, 1}, {0, 0}, {1080, 0}});
 
   // Under the 3D watch in the top-left corner.
   pTimer._TimerText = &Label(pScene, "_TimerText", hud, At(kTopLeft, {152, -325}, {260, 90}), "", 64);
@@ -169,78 +149,147 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {380, 190}), "GO", kGoButton, 110);
 }
 
-// ---- The screens, one container each.
-void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
-  GameObject& menu = Screen(pScene, "_MenuMainContainer", pCanvas, "PEBBLETON");
-  pManager._MenuMainContainer = &menu;
-  pManager._MenuMainStartButton = &Button(pScene, "_MenuMainStartButton", menu, Stacked(0), "START", kGoButton);
-  pManager._MenuMainSettingsButton = &Button(pScene, "_MenuMainSettingsButton", menu, Stacked(1), "SETTINGS");
-  pManager._MenuMainUpgradesButton = &Button(pScene, "_MenuMainUpgradesButton", menu, Stacked(2), "UPGRADES");
-  pManager._MenuMainHighScoreButton = &Button(pScene, "_MenuMainHighScoreButton", menu, Stacked(3), "PROGRESS");
-  pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu, Stacked(4), "ABOUT");
-  pManager._MenuMainQuitButton = &Button(pScene, "_MenuMainQuitButton", menu, Stacked(5), "QUIT", kButtonQuiet);
+// ---- The screens, one container each: a backdrop that dims the game behind and swallows its taps, and a panel
+// that carries the screen's title, texts and buttons, so nothing of the game ever shows through a screen's text.
+struct ScreenParts {
+  GameObject& screen;
+  GameObject& panel;
+};
 
-  GameObject& pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED");
-  pManager._PauseContainer = &pause;
-  pManager._PauseContinueButton = &Button(pScene, "_PauseContinueButton", pause, Stacked(0), "CONTINUE", kGoButton);
-  pManager._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause, Stacked(1), "SETTINGS");
-  pManager._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause, Stacked(2), "QUIT", kButtonQuiet);
+ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::string pTitle, float pPanelHeight,
+                   Color pBackdrop = kBackdrop) {
+  GameObject& screen = Ui(pScene, pName, pCanvas, Stretch());
+  screen.AddComponent<Image>().color = pBackdrop;
+  Image& panel =
+      Panel(pScene, pName + "Panel", screen, At(kMiddle, {0, 0}, {kPanelWidth, pPanelHeight}), kPanel, false);
+  Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
+                      std::move(pTitle), kTitleFont, kTitleInk);
+  // Long titles shrink to one line rather than wrap.
+  title.bestFit = true;
+  title.maxFontSize = kTitleFont;
+  title.minFontSize = kTitleFont / 2;
+  return {screen, panel.gameObject()};
+}
+
+// A button of a panel, centred on pY above the panel's middle.
+Place Row(float pY, Vector2 pSize = kMenuButtonSize) { return At(kMiddle, {0, pY}, pSize); }
+
+ObjectButton& BackButton(Scene& pScene, std::string pName, GameObject& pPanel, float pY, CloverManager& pManager) {
+  ObjectButton& back = Button(pScene, std::move(pName), pPanel, Row(pY, kBackButtonSize), "BACK", kButtonQuiet);
+  pManager._BackButtons.push_back(&back);
+  return back;
+}
+
+// A volume row: its name on the left, then down, the read-out and up.
+Text& VolumeRow(Scene& pScene, const std::string& pName, GameObject& pPanel, float pY, const std::string& pLabel,
+                ObjectButton*& pDown, ObjectButton*& pUp) {
+  Label(pScene, pName + "Label", pPanel, At(kMiddle, {-215, pY}, {400, 110}), pLabel, kButtonFont, kInk,
+        TextAnchor::MIDDLE_LEFT);
+  pDown = &Button(pScene, pName + "Down", pPanel, At(kMiddle, {90, pY}, kStepButtonSize), "-", kButton, 80);
+  Text& value = Label(pScene, pName + "Display", pPanel, At(kMiddle, {245, pY}, {180, 110}), "", kButtonFont);
+  pUp = &Button(pScene, pName + "Up", pPanel, At(kMiddle, {400, pY}, kStepButtonSize), "+", kButton, 80);
+  return value;
+}
+
+void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
+  ScreenParts menu = Screen(pScene, "_MenuMainContainer", pCanvas, "PEBBLETON", 1280);
+  pManager._MenuMainContainer = &menu.screen;
+  Label(pScene, "MenuMainSubtitle", menu.panel, At(kTop, {0, -215}, {kPanelWidth - 80, 70}),
+        "Match the pictures, grow the clover", 44, kSoftInk);
+  pManager._MenuMainStartButton = &Button(pScene, "_MenuMainStartButton", menu.panel, Row(290), "START", kGoButton);
+  pManager._MenuMainSettingsButton = &Button(pScene, "_MenuMainSettingsButton", menu.panel, Row(140), "SETTINGS");
+  pManager._MenuMainUpgradesButton = &Button(pScene, "_MenuMainUpgradesButton", menu.panel, Row(-10), "UPGRADES");
+  pManager._MenuMainHighScoreButton = &Button(pScene, "_MenuMainHighScoreButton", menu.panel, Row(-160), "PROGRESS");
+  pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, Row(-310), "ABOUT");
+  pManager._MenuMainQuitButton = &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-460), "QUIT", kButtonQuiet);
+
+  ScreenParts pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED", 860);
+  pManager._PauseContainer = &pause.screen;
+  pManager._PauseContinueButton = &Button(pScene, "_PauseContinueButton", pause.panel, Row(140), "CONTINUE", kGoButton);
+  pManager._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause.panel, Row(-15), "SETTINGS");
+  pManager._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause.panel, Row(-170), "QUIT", kButtonQuiet);
 
   // Shown over the pause screen by activating it directly; never the active container.
-  GameObject& confirm = Screen(pScene, "_PauseQuitConfirmContainer", pCanvas, "QUIT THIS GAME?");
-  pManager._PauseQuitConfirmContainer = &confirm;
-  pManager._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm, Stacked(0), "YES", kButtonQuiet);
-  pManager._PauseQuitConfirmNo = &Button(pScene, "_PauseQuitConfirmNo", confirm, Stacked(1), "NO");
+  ScreenParts confirm = Screen(pScene, "_PauseQuitConfirmContainer", pCanvas, "QUIT THIS GAME?", 760);
+  pManager._PauseQuitConfirmContainer = &confirm.screen;
+  Label(pScene, "PauseQuitConfirmText", confirm.panel, At(kMiddle, {0, 110}, {kPanelWidth - 80, 90}),
+        "The score of this game is lost.", 46, kSoftInk);
+  pManager._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm.panel, Row(-40), "YES, QUIT");
+  pManager._PauseQuitConfirmNo =
+      &Button(pScene, "_PauseQuitConfirmNo", confirm.panel, Row(-195), "NO, PLAY ON", kButtonQuiet);
 
-  GameObject& timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP");
-  pManager._PostGameContainer = &timeUp;
+  ScreenParts timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP", 1300);
+  pManager._PostGameContainer = &timeUp.screen;
   pManager._PostGameResultsNew =
-      &Label(pScene, "_PostGameResultsNew", timeUp, At(kMiddle, {0, 380}, {1000, 120}), "", 64);
-  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp, Stacked(0, 100), "RETRY", kGoButton);
-  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp, Stacked(1, 100), "MENU");
+      &Label(pScene, "_PostGameResultsNew", timeUp.panel, At(kTop, {0, -250}, {kPanelWidth - 80, 100}), "", 60);
+  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-340), "RETRY", kGoButton);
+  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-495), "MENU");
 
-  // Light, so the flower that has just bloomed shows through.
-  GameObject& success = Screen(pScene, "_PostGameSuccessContainer", pCanvas, "CLOVER COMPLETE", kBackdropLight);
+  // Lighter than the menus, so the flower that has just bloomed shows through the gap in the middle.
+  GameObject& success = Ui(pScene, "_PostGameSuccessContainer", pCanvas, Stretch());
+  success.AddComponent<Image>().color = kBackdropLight;
   pManager._PostGameSuccessContainer = &success;
-  pManager._PostGameSuccesPlayAgainButton = &Button(pScene, "_PostGameSuccesPlayAgainButton", success,
-                                                    At(kBottom, {0, 420}, kMenuButtonSize), "PLAY AGAIN", kGoButton);
+  Image& successTop =
+      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -220}, {kPanelWidth, 260}), kPanel, false);
+  Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), Stretch(), "CLOVER COMPLETE",
+                             kTitleFont, kTitleInk);
+  successTitle.bestFit = true;
+  successTitle.minFontSize = kTitleFont / 2;
+  Image& successButtons =
+      Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
+  pManager._PostGameSuccesPlayAgainButton =
+      &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(80), "PLAY AGAIN", kGoButton);
   pManager._PostGameSuccesQuitButton =
-      &Button(pScene, "_PostGameSuccesQuitButton", success, At(kBottom, {0, 255}, kMenuButtonSize), "QUIT");
+      &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), Row(-75), "MENU");
 
-  GameObject& settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS");
-  pManager._SettingsContainer = &settings;
-  Label(pScene, "AmbienceVolumeLabel", settings, At(kMiddle, {-180, 300}, {400, 90}), "AMBIENCE", 56);
-  pManager._SettingsVolumeDisplayNew =
-      &Label(pScene, "_SettingsVolumeDisplayNew", settings, At(kMiddle, {220, 300}, {250, 90}), "", 56);
-  Label(pScene, "MusicVolumeLabel", settings, At(kMiddle, {-180, 160}, {400, 90}), "MUSIC", 56);
+  ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1560);
+  pManager._SettingsContainer = &settings.screen;
+  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 470, "AMBIENCE",
+                                                  pManager._SettingsVolumeDown, pManager._SettingsVolumeUp);
   pManager._MusicSettingsVolumeDisplayNew =
-      &Label(pScene, "_MusicSettingsVolumeDisplayNew", settings, At(kMiddle, {220, 160}, {250, 90}), "", 56);
-  BackButton(pScene, "SettingsBackButton", settings, pManager);
+      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 320, "MUSIC", pManager._MusicSettingsVolumeDown,
+                 pManager._MusicSettingsVolumeUp);
+  ObjectButton& social =
+      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-160), "AUTO LOGIN ON", kButton, 52);
+  pManager._SettingsSocialButton = &social;
+  pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
+  pManager._SettingsPrivacyButton =
+      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-315), "PRIVACY POLICY", kButton, 52);
+  BackButton(pScene, "SettingsBackButton", settings.panel, -560, pManager);
 
-  GameObject& upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES");
-  pManager._UpgradesContainer = &upgrades;
-  BackButton(pScene, "UpgradesBackButton", upgrades, pManager);
+  ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
+  pManager._UpgradesContainer = &upgrades.screen;
+  BackButton(pScene, "UpgradesBackButton", upgrades.panel, -620, pManager);
 
-  GameObject& purchase = Screen(pScene, "_PurchaseContainer", pCanvas, "PACKAGE");
-  pManager._PurchaseContainer = &purchase;
-  BackButton(pScene, "PurchaseBackButton", purchase, pManager);
+  ScreenParts purchase = Screen(pScene, "_PurchaseContainer", pCanvas, "PACKAGE", 1560);
+  pManager._PurchaseContainer = &purchase.screen;
+  BackButton(pScene, "PurchaseBackButton", purchase.panel, -620, pManager);
 
-  GameObject& shop = Screen(pScene, "_PurchaseContainerSeperate", pCanvas, "SHOP");
-  pManager._PurchaseContainerSeperate = &shop;
-  BackButton(pScene, "PurchaseSeperateBackButton", shop, pManager);
+  ScreenParts shop = Screen(pScene, "_PurchaseContainerSeperate", pCanvas, "SHOP", 1560);
+  pManager._PurchaseContainerSeperate = &shop.screen;
+  BackButton(pScene, "PurchaseSeperateBackButton", shop.panel, -620, pManager);
 
-  GameObject& progress = Screen(pScene, "_HighScoreContainer", pCanvas, "PROGRESS");
-  pManager._HighScoreContainer = &progress;
-  BackButton(pScene, "HighScoreBackButton", progress, pManager);
+  ScreenParts progress = Screen(pScene, "_HighScoreContainer", pCanvas, "PROGRESS", 1560);
+  pManager._HighScoreContainer = &progress.screen;
+  BackButton(pScene, "HighScoreBackButton", progress.panel, -620, pManager);
 
-  GameObject& about = Screen(pScene, "_AboutContainer", pCanvas, "ABOUT");
-  pManager._AboutContainer = &about;
-  Label(pScene, "AboutText", about, At(kMiddle, {0, 150}, {900, 500}),
-        "A game of matching pictures\non a growing clover.", 52);
-  BackButton(pScene, "AboutBackButton", about, pManager);
+  ScreenParts about = Screen(pScene, "_AboutContainer", pCanvas, "ABOUT", 1560);
+  pManager._AboutContainer = &about.screen;
+  Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 430}, {kPanelWidth - 80, 260}),
+        "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk);
+  pManager._AboutQuenwickButton =
+      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(230), "QUENWICK STUDIO", kButton, 52);
+  pManager._AboutAldousButton =
+      &Button(pScene, "_AboutAldousButton", about.panel, Row(90), "ALDOUS, MUSIC", kButton, 52);
+  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-50), "TESSALY, PICTURES", kButton, 52);
+  pManager._PebbletonButton =
+      &Button(pScene, "_PebbletonButton", about.panel, Row(-190), "PEBBLETON COMMUNITY", kButton, 52);
+  pManager._AboutRateButton =
+      &Button(pScene, "_AboutRateButton", about.panel, Row(-330), "RATE THE GAME", kGoButton, 52);
+  BackButton(pScene, "AboutBackButton", about.panel, -560, pManager);
 
-  for (GameObject* screen :
-       {&menu, &pause, &confirm, &timeUp, &success, &settings, &upgrades, &purchase, &shop, &progress, &about}) {
+  for (GameObject* screen : {&menu.screen, &pause.screen, &confirm.screen, &timeUp.screen, &success, &settings.screen,
+                             &upgrades.screen, &purchase.screen, &shop.screen, &progress.screen, &about.screen}) {
     screen->SetActive(false);
   }
 }
@@ -262,7 +311,7 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   GameObject& canvasObject = pScene.CreateObject("Canvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.referenceResolution = {1080, 1920};
-  canvas.matchWidthOrHeight = 0.5f;
+  canvas.expand = true;
 
   // Draw order is build order: the HUD, the screens over it, the tutorial over everything.
   BuildHud(pScene, canvasObject, pManager, pTimer);

@@ -1,20 +1,67 @@
-// Screens and navigation: one container shown at a time, the menu buttons, and the back action.
+// Screens and navigation: one container shown at a time, the menu buttons, the settings, and the back action.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Application.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveDataHandler.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
 
 namespace {
+
+// The pages the settings and about screens open: configuration, not game rules.
+constexpr const char* kPrivacyPage = "https://pebbleton.example/privacy";
+constexpr const char* kSocialPage = "https://pebbleton.example/community";
+constexpr const char* kStudioSite = "https://quenwick.example/";
+constexpr const char* kStorePage = "https://pebbleton.example/store";
+constexpr const char* kComposerSite = "https://aldous.example/";
+constexpr const char* kArtistSite = "https://tessaly.example/";
+
+// Every press is reported under the button's name before its handler runs, so a trace reads like a session.
 void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
-  if (pButton) pButton->OnClicked.Subscribe(std::move(pHandler));
+  if (!pButton) return;
+  ObjectButton* button = pButton;
+  pButton->OnClicked.Subscribe([button, handler = std::move(pHandler)] {
+    if (Trace::Enabled()) Trace::Event("button").Str("button", button->gameObject().name()).Emit();
+    handler();
+  });
 }
+
 void SetActive(GameObject* pObject, bool pActive) {
   if (pObject) pObject->SetActive(pActive);
 }
+
+void SetText(Text* pText, const std::string& pValue) {
+  if (pText) pText->SetText(pValue);
+}
+
+std::string Percent(int pValue) { return std::to_string(pValue) + "%"; }
+
+// The pages are handed to the system's browser by the sharing work's opener; until then they are traced.
+void OpenPage(const char* pAddress) {
+  if (Trace::Enabled()) Trace::Event("url").Str("address", pAddress).Emit();
+}
+
+void QuitApplication(const char* pWhy) {
+  if (Trace::Enabled()) Trace::Event("quit").Str("by", pWhy).Emit();
+  Application::Quit();
+}
+
+void Reload() {
+  if (Trace::Enabled()) Trace::Event("reload").Bool("StartLevel", CloverManager::StartLevel).Emit();
+  Application::ReloadScene();
+}
+
 }  // namespace
 
 void CloverManager::ToggleContainer(GameObject* pContainer, bool pEnable) {
@@ -33,12 +80,18 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_MenuMainUpgradesButton, [this] { MenuMainUpgradesClicked(); });
   Wire(_MenuMainHighScoreButton, [this] { MenuMainHighScoreClicked(); });
   Wire(_MenuMainRateButton, [this] { MenuMainRateClicked(); });
-  Wire(_MenuMainQuitButton, [] { Application::Quit(); });
+  Wire(_MenuMainQuitButton, [] { QuitApplication("button"); });
   Wire(_PauseContinueButton, [this] { PauseContinueClicked(); });
   Wire(_PauseSettingsButton, [this] { SettingsButtonClicked(); });
   Wire(_PauseQuitButton, [this] { PauseQuitClicked(); });
   Wire(_PostGameRetryButton, [this] { PostGameRetryClicked(); });
   Wire(_PostGameMenuButton, [this] { PostGameMenuClicked(); });
+  Wire(_SettingsVolumeDown, [this] { SettingsVolumeDownClicked(); });
+  Wire(_SettingsVolumeUp, [this] { SettingsVolumeUpClicked(); });
+  Wire(_SettingsSocialButton, [this] { SettingsSocialClicked(); });
+  Wire(_MusicSettingsVolumeDown, [this] { MusicSettingsVolumeDownClicked(); });
+  Wire(_MusicSettingsVolumeUp, [this] { MusicSettingsVolumeUpClicked(); });
+  Wire(_SettingsPrivacyButton, [this] { SettingsPrivacyClicked(); });
   Wire(_PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
   Wire(_PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
   _ActiveContainer = _MenuMainContainer;
@@ -46,10 +99,28 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_TutorialGotItButton, [this] { TutorialGotItButtonClicked(); });
   Wire(_PauseQuitConfirmYes, [this] { PauseQuitConfirmYesClicked(); });
   Wire(_PauseQuitConfirmNo, [this] { PauseQuitConfirmNoClicked(); });
+  Wire(_PebbletonButton, [this] { AboutPebbletonClicked(); });
+  Wire(_AboutQuenwickButton, [this] { AboutQuenwickClicked(); });
+  Wire(_AboutRateButton, [this] { AboutRateClicked(); });
+  Wire(_AboutAldousButton, [this] { AboutAldousClicked(); });
+  Wire(_TessalyButton, [this] { TessalyClicked(); });
 }
 
-// The inventory buttons and the starting time of day are set up with the inventory and day-and-night work.
-void CloverManager::InitializeMenu() {}
+void CloverManager::InitializeMenu() {
+  int t = _D_StartDayTime;
+  if (t >= 86400) t -= 86400;
+  _IsNight = t < 21600 || t > 79200;
+  // hh:mm:ss without its last three characters.
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+  std::string shown(clock);
+  SetText(_DayTimeDisplayNew, shown.substr(0, shown.size() - 3));
+
+  // The toggles say what is stored from the start, not what the scene wrote into them (a player who switched the
+  // hints off would otherwise read "TUTORIAL ON" until pressing it).
+  SettingsStore& settings = SettingsStore::Current();
+  SetText(_SettingsSocialDisplay, settings.GetInt("AUTO_LOGIN", 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
+}
 
 void CloverManager::MenuMainStartClicked() {
   ToggleContainer(_MenuMainContainer, false);
@@ -86,21 +157,82 @@ void CloverManager::PauseQuitConfirmNoClicked() {
 
 void CloverManager::PauseQuitConfirmYesClicked() {
   StartLevel = false;
-  Application::ReloadScene();
+  Reload();
 }
 
 void CloverManager::PostGameRetryClicked() {
   StartLevel = true;
-  Application::ReloadScene();
+  Reload();
 }
 
 void CloverManager::PostGameMenuClicked() {
   StartLevel = false;
-  Application::ReloadScene();
+  Reload();
 }
+
+// ---- Settings.
+
+void CloverManager::SettingsVolumeUpClicked() {
+  SaveDataInfo& data = *SaveDataHandler::Data;
+  data.VolumeBackground = std::clamp(data.VolumeBackground + 1, 0, 100);
+  SetText(_SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
+  SaveDataHandler::SaveSettings();
+}
+
+void CloverManager::SettingsVolumeDownClicked() {
+  SaveDataInfo& data = *SaveDataHandler::Data;
+  data.VolumeBackground = std::clamp(data.VolumeBackground - 1, 0, 100);
+  SetText(_SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
+  SaveDataHandler::SaveSettings();
+}
+
+void CloverManager::MusicSettingsVolumeUpClicked() {
+  SettingsStore& settings = SettingsStore::Current();
+  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  const int v = std::min(settings.GetInt("MUSIC_VOLUME", 50) + 1, 100);
+  SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
+  if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
+  settings.SetInt("MUSIC_VOLUME", v);
+}
+
+void CloverManager::MusicSettingsVolumeDownClicked() {
+  SettingsStore& settings = SettingsStore::Current();
+  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  const int v = std::max(settings.GetInt("MUSIC_VOLUME", 50) - 1, 0);
+  SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
+  if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
+  settings.SetInt("MUSIC_VOLUME", v);
+}
+
+// Only the setting changes: the next scene start signs in or not.
+void CloverManager::SettingsSocialClicked() {
+  SettingsStore& settings = SettingsStore::Current();
+  const bool wasOn = settings.GetInt("AUTO_LOGIN", 1) == 1;
+  settings.SetInt("AUTO_LOGIN", wasOn ? 0 : 1);
+  SetText(_SettingsSocialDisplay, wasOn ? "AUTO LOGIN OFF" : "AUTO LOGIN ON");
+}
+
+void CloverManager::SettingsPrivacyClicked() { OpenPage(kPrivacyPage); }
+
+// ---- About.
+
+void CloverManager::AboutPebbletonClicked() { OpenPage(kSocialPage); }
+void CloverManager::AboutQuenwickClicked() { OpenPage(kStudioSite); }
+void CloverManager::AboutRateClicked() { OpenPage(kStorePage); }
+void CloverManager::AboutAldousClicked() { OpenPage(kComposerSite); }
+void CloverManager::TessalyClicked() { OpenPage(kArtistSite); }
+
+// ---- Back.
 
 void CloverManager::BackFunction() {
   GameObject* active = _ActiveContainer;
+  if (!active) return;
+  // The row of the back table that applied, for the trace.
+  const auto applied = [active](int pRow, const char* pAction) {
+    if (Trace::Enabled()) {
+      Trace::Event("back").Str("container", active->name()).Int("row", pRow).Str("action", pAction).Emit();
+    }
+  };
   const auto showMenu = [this] { ToggleContainer(_MenuMainContainer, true); };
   const auto resumeFromShop = [this](bool pDelayed) {
     if (pDelayed) {
@@ -112,42 +244,78 @@ void CloverManager::BackFunction() {
     if (_Timer) _Timer->IsPaused = false;
     _IsPaused = false;
   };
-  if (!active) return;
   if (active == _AboutContainer) {
+    applied(1, "menu");
     showMenu();
   } else if (active == _MenuMainContainer) {
     // Quitting is the main menu's back action, but never in the middle of a game: the back key during play would
     // otherwise end the application while the menu is only the hidden, last-toggled screen.
     if (_GameStarted && !_GameEnded && !_GameOver) return;
-    Application::Quit();
+    applied(2, "quit");
+    QuitApplication("back");
   } else if (active == _UpgradesContainer) {
     if (!_GameStarted) {
+      applied(3, "menu");
       showMenu();
     } else if (_GameOver) {
+      applied(4, "time-up");
       ToggleContainer(_PostGameContainer, true);
     } else {
+      applied(5, "resume");
       resumeFromShop(false);
     }
   } else if (active == _PostGameContainer) {
+    applied(6, "nothing");
   } else if (active == _PauseContainer) {
+    applied(7, "unpause");
     TogglePause(false);
   } else if (active == _SettingsContainer) {
     if (_GameStarted) {
+      applied(8, "pause");
       ToggleContainer(_PauseContainer, true);
     } else {
+      applied(9, "menu");
       showMenu();
     }
   } else if (active == _PurchaseContainer || active == _PurchaseContainerSeperate) {
     if (!_GameStarted) {
+      applied(10, "menu");
       showMenu();
     } else if (_GameOver) {
+      applied(11, "time-up");
       ToggleContainer(_PostGameContainer, true);
     } else {
+      applied(12, "resume-next-frame");
       resumeFromShop(true);
     }
   } else if (active == _HighScoreContainer) {
-    if (!_GameStarted) showMenu();
+    if (!_GameStarted) {
+      applied(13, "menu");
+      showMenu();
+    } else {
+      applied(14, "nothing");
+    }
+  } else {
+    applied(15, "nothing");
   }
+}
+
+bool CloverManager::HandleScreenKeys() {
+  // Leaving the window pauses a running game as its pause button would, and it stays paused until resumed.
+  if (Input::FocusLost() && _PauseButton && _PauseButton->gameObject().activeInHierarchy()) PauseClicked();
+  if (!Input::GetKeyDown(KeyCode::ESCAPE)) return false;
+  // Back from the quit question is "no": the pause screen comes back.
+  if (_PauseQuitConfirmContainer && _PauseQuitConfirmContainer->activeSelf()) {
+    PauseQuitConfirmNoClicked();
+    return true;
+  }
+  // A screen that is up, a menu or one shown during a game, follows the back table: settings opened from the pause
+  // screen go back to it rather than into the game. Hidden, the game's own back key rules apply.
+  if (_ActiveContainer && _ActiveContainer->activeSelf()) {
+    BackFunction();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace pebble

@@ -37,6 +37,7 @@ class GameFixture : public ::testing::Test {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
     SaveDataHandler::ResetForTests();
     CloverManager::ResetClassWideState();
+    CloverManager::PlayIntro = false;  // the intro's own tests turn it back on
     Random::SeedGame(1234);
     Log::SetPrintLevel(LogLevel::ERROR);
     Trace::SetListener([this](std::string_view pLine) { trace.emplace_back(pLine); });

@@ -13,6 +13,7 @@ float Canvas::ScaleFactorFor(Vector2 pScreenSize) const {
       pScreenSize.y <= 0.0f) {
     return 1.0f;
   }
+  if (expand) return std::min(pScreenSize.x / referenceResolution.x, pScreenSize.y / referenceResolution.y);
   // Blending the logarithms keeps a screen twice as wide and half as tall at scale 1 for a match of 0.5.
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logWidth = std::log2(pScreenSize.x / referenceResolution.x);

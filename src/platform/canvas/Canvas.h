@@ -25,7 +25,10 @@ class Canvas : public Component {
 
   Vector2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.0f;  // 0..1
-  int sortingOrder = 0;             // higher draws later and takes taps first
+  // Instead of the match: the smaller of the width and height scales, so the whole reference rectangle is on every
+  // screen shape (a tall phone gets room above and below, a landscape window at the sides).
+  bool expand = false;
+  int sortingOrder = 0;  // higher draws later and takes taps first
 };
 
 }  // namespace pebble

@@ -9,13 +9,30 @@
 
 namespace pebble {
 
-enum class KeyCode { ESCAPE, LEFTCONTROL, SPACE, RETURN, F11, COUNT };
+// ALPHA1 to ALPHA7: the digit keys of the main row.
+enum class KeyCode {
+  ESCAPE,
+  LEFTCONTROL,
+  SPACE,
+  RETURN,
+  F11,
+  ALPHA1,
+  ALPHA2,
+  ALPHA3,
+  ALPHA4,
+  ALPHA5,
+  ALPHA6,
+  ALPHA7,
+  COUNT
+};
 
 struct InputState {
   bool pointerDown = false;  // went down this frame
   bool pointerHeld = false;
   bool pointerUp = false;  // went up this frame
   Vector2 pointerPosition{0, 0};
+  bool focusLost = false;      // the window lost the keyboard focus this frame
+  bool screenResized = false;  // the screen changed size this frame (a resize, full screen)
   std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysDown;  // went down this frame
   std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysHeld;
 
@@ -23,6 +40,8 @@ struct InputState {
   void BeginFrame() {
     pointerDown = false;
     pointerUp = false;
+    focusLost = false;
+    screenResized = false;
     keysDown.reset();
   }
   void PressKey(KeyCode pKey) {
@@ -38,6 +57,8 @@ bool GetPointerDown();
 Vector2 pointerPosition();
 bool GetKeyDown(KeyCode pKey);
 bool GetKey(KeyCode pKey);
+bool FocusLost();
+bool ScreenResized();
 }  // namespace Input
 
 }  // namespace pebble

@@ -7,19 +7,32 @@
 
 namespace pebble {
 
-void HeadlessBackend::QueueTap(Vector2 pScreenPosition) { _Queue.push_back({false, KeyCode::COUNT, pScreenPosition}); }
+void HeadlessBackend::QueueTap(Vector2 pScreenPosition) {
+  _Queue.push_back({Kind::TAP, KeyCode::COUNT, pScreenPosition});
+}
 
-void HeadlessBackend::QueueKey(KeyCode pKey) { _Queue.push_back({true, pKey, {}}); }
+void HeadlessBackend::QueueKey(KeyCode pKey) { _Queue.push_back({Kind::KEY, pKey, {}}); }
+
+void HeadlessBackend::QueueFocusLoss() { _Queue.push_back({Kind::FOCUS_LOSS, KeyCode::COUNT, {}}); }
+
+void HeadlessBackend::SetScreenSize(Vector2 pSize) {
+  _ScreenSize = pSize;
+  _Resized = true;
+}
 
 void HeadlessBackend::PollInput(InputState& pInput) {
   // A tap is down for one frame and up the next; keys likewise.
   pInput.pointerHeld = false;
   pInput.keysHeld.reset();
+  pInput.screenResized = _Resized;
+  _Resized = false;
   if (_Queue.empty()) return;
   const Event e = _Queue.front();
   _Queue.pop_front();
-  if (e.isKey) {
+  if (e.kind == Kind::KEY) {
     pInput.PressKey(e.key);
+  } else if (e.kind == Kind::FOCUS_LOSS) {
+    pInput.focusLost = true;
   } else {
     pInput.pointerDown = true;
     pInput.pointerHeld = true;

@@ -15,7 +15,7 @@ class HeadlessBackend : public Backend {
   static constexpr float kScreenHeight = 1920.0f;
 
   std::string Name() const override { return "headless"; }
-  Vector2 ScreenSize() const override { return {kScreenWidth, kScreenHeight}; }
+  Vector2 ScreenSize() const override { return _ScreenSize; }
   void PollInput(InputState& pInput) override;
   void Render(const Scene&) override {}
   void AdvanceAudio(double pRealSeconds) override;
@@ -23,13 +23,19 @@ class HeadlessBackend : public Backend {
   // Scripted input, delivered one event a frame, in order.
   void QueueTap(Vector2 pScreenPosition);
   void QueueKey(KeyCode pKey);
+  void QueueFocusLoss();
+  // A window resized: the next frame's input reports it.
+  void SetScreenSize(Vector2 pSize);
 
  private:
+  enum class Kind { TAP, KEY, FOCUS_LOSS };
   struct Event {
-    bool isKey;
+    Kind kind;
     KeyCode key;
     Vector2 position;
   };
+  Vector2 _ScreenSize{kScreenWidth, kScreenHeight};
+  bool _Resized = false;
   std::deque<Event> _Queue;
   double _AudioCarry = 0.0;  // fractions of an audio frame not yet given to the mixer
 };

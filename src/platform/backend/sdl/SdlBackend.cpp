@@ -53,8 +53,19 @@ bool MapKey(const SDL_KeyboardEvent& pKey, KeyCode& pOut) {
       pOut = KeyCode::F11;
       return true;
     default:
-      return false;
+      break;
   }
+  // The digits of the main row and of the keypad choose a leaf.
+  const SDL_Keycode k = pKey.keysym.sym;
+  if (k >= SDLK_1 && k <= SDLK_7) {
+    pOut = static_cast<KeyCode>(static_cast<int>(KeyCode::ALPHA1) + (k - SDLK_1));
+    return true;
+  }
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_7) {
+    pOut = static_cast<KeyCode>(static_cast<int>(KeyCode::ALPHA1) + (k - SDLK_KP_1));
+    return true;
+  }
+  return false;
 }
 
 // A window taller than the screen would hide the buttons at the bottom: shrink it, keeping the portrait shape.
@@ -216,6 +227,7 @@ void SdlBackend::PollInput(InputState& pInput) {
             _Minimized = false;
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            pInput.focusLost = true;
             // Releases that happen elsewhere never reach us: nothing stays held.
             pInput.keysHeld.reset();
             if (pInput.pointerHeld) pInput.pointerUp = true;
@@ -224,6 +236,7 @@ void SdlBackend::PollInput(InputState& pInput) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateSizes();
+            pInput.screenResized = true;
             break;
           default:
             break;
@@ -270,7 +283,10 @@ void SdlBackend::PollInput(InputState& pInput) {
           pInput.ReleaseKey(key);
         } else if (!e.key.repeat) {
           pInput.PressKey(key);
-          if (key == KeyCode::F11) ToggleFullscreen();
+          if (key == KeyCode::F11) {
+            ToggleFullscreen();
+            pInput.screenResized = true;
+          }
         }
         break;
       }

@@ -1,0 +1,59 @@
+#include "app/KeyboardPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "game/CloverDrop.h"
+#include "game/CloverManager.h"
+#include "platform/Engine.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/scene/GameObject.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+
+std::optional<Vector2> KeyboardPlayer::TargetOf(CloverManager& pManager, int pKey) {
+  if (pKey == 0) {
+    if (!pManager._GoCollider || !pManager._GoCollider->gameObject().activeInHierarchy()) return std::nullopt;
+    return ScreenPointOf(pManager._GoCollider->gameObject());
+  }
+  if (!pManager._CenterDrop) return std::nullopt;
+  const std::optional<Vector2> centre = ScreenPointOf(pManager._CenterDrop->gameObject());
+  if (!centre) return std::nullopt;
+  // Clockwise angle from straight up, as seen on the screen (y up).
+  std::vector<std::pair<float, Vector2>> leaves;
+  for (CloverDrop* leaf : pManager._Drops) {
+    if (!leaf->gameObject().activeInHierarchy()) continue;
+    const std::optional<Vector2> p = ScreenPointOf(leaf->gameObject());
+    if (!p) continue;
+    float angle = std::atan2(p->x - centre->x, p->y - centre->y);
+    if (angle < -1e-3f) angle += 2.0f * kPi;
+    leaves.emplace_back(angle, *p);
+  }
+  std::sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (pKey < 1 || pKey > static_cast<int>(leaves.size())) return std::nullopt;
+  return leaves[static_cast<size_t>(pKey - 1)].second;
+}
+
+void KeyboardPlayer::Install(Engine& pEngine) {
+  pEngine.AddInputHook([](Engine& pHooked) {
+    InputState& input = pHooked.input();
+    if (input.pointerDown) return;  // a real tap this frame wins
+    int key = -1;
+    if (input.keysDown.test(static_cast<size_t>(KeyCode::SPACE))) key = 0;
+    for (int k = 0; k < 7 && key < 0; ++k) {
+      if (input.keysDown.test(static_cast<size_t>(KeyCode::ALPHA1) + static_cast<size_t>(k))) key = k + 1;
+    }
+    if (key < 0) return;
+    CloverManager* manager = pHooked.scene().FindObjectOfType<CloverManager>();
+    if (!manager) return;
+    if (const std::optional<Vector2> p = TargetOf(*manager, key)) {
+      input.pointerDown = true;
+      input.pointerPosition = *p;
+    }
+  });
+}
+
+}  // namespace pebble

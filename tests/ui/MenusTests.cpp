@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app/KeyboardPlayer.h"
+#include "game/CloverDrop.h"
+#include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/canvas/Graphic.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+
+class MenusTest : public GameFixture {
+ public:
+  using GameFixture::engine;
+  using GameFixture::M;
+  using GameFixture::Step;
+  // Presses a button the way a finger does and lets the frame run.
+  void Press(ObjectButton* pButton) {
+    ASSERT_NE(pButton, nullptr);
+    Tap(pButton->gameObject());
+    Step();
+  }
+  void Back() {
+    headless->QueueKey(KeyCode::ESCAPE);
+    Step();
+  }
+  // A game from the menu, run until its first turn is answerable.
+  void PlayUntilAnswerable() {
+    Press(M()._MenuMainStartButton);
+    for (int i = 0; i < 600 && !M()._CanGiveAnswer; ++i) Step();
+    ASSERT_TRUE(M()._CanGiveAnswer);
+  }
+  bool Shown(GameObject* pContainer) const { return pContainer && pContainer->activeSelf(); }
+};
+
+// Each row of the back table, reached the way a player reaches it, then left by the back key.
+TEST_F(MenusTest, BackTableRowByRow) {
+  struct Case {
+    const char* name;
+    std::function<void(MenusTest&)> reach;
+    std::function<void(MenusTest&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"settings from the menu", [](MenusTest& t) { t.Press(t.M()._MenuMainSettingsButton); },
+       [](MenusTest& t) {
+         EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer));
+         EXPECT_FALSE(t.Shown(t.M()._SettingsContainer));
+       }},
+      {"settings from the pause screen",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         t.Press(t.M()._PauseButton);
+         t.Press(t.M()._PauseSettingsButton);
+       },
+       [](MenusTest& t) {
+         EXPECT_TRUE(t.Shown(t.M()._PauseContainer));
+         EXPECT_TRUE(t.M()._IsPaused);
+       }},
+      {"about", [](MenusTest& t) { t.Press(t.M()._MenuMainRateButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
+      {"progress before a game", [](MenusTest& t) { t.Press(t.M()._MenuMainHighScoreButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
+      {"upgrades before a game", [](MenusTest& t) { t.Press(t.M()._MenuMainUpgradesButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
+      {"upgrades during a game resume it at once",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         CloverManager& m = t.M();
+         // What a zero-count item button does: the shop opens and the game pauses.
+         m.ToggleInGameControls(false);
+         m._IsPaused = m._Timer->IsPaused = true;
+         m.ToggleContainer(m._UpgradesContainer, true);
+       },
+       [](MenusTest& t) {
+         EXPECT_FALSE(t.Shown(t.M()._UpgradesContainer));
+         EXPECT_FALSE(t.M()._IsPaused);
+         EXPECT_FALSE(t.M()._Timer->IsPaused);
+         EXPECT_TRUE(t.M()._CanGiveGameInput);
+       }},
+      {"purchase during a game resumes it one frame later",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         CloverManager& m = t.M();
+         m.ToggleInGameControls(false);
+         m._IsPaused = m._Timer->IsPaused = true;
+         m.ToggleContainer(m._PurchaseContainerSeperate, true);
+       },
+       [](MenusTest& t) {
+         EXPECT_FALSE(t.M()._IsPaused);
+         EXPECT_FALSE(t.M()._CanGiveGameInput);
+         t.Step();
+         EXPECT_TRUE(t.M()._CanGiveGameInput);
+       }},
+      {"upgrades after time-up",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         t.M()._Timer->AddTime(-100, true);
+         t.Step(3);
+         ASSERT_TRUE(t.Shown(t.M()._PostGameContainer));
+         t.M().ToggleContainer(t.M()._UpgradesContainer, true);
+       },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._PostGameContainer)); }},
+      {"purchase after time-up",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         t.M()._Timer->AddTime(-100, true);
+         t.Step(3);
+         t.M().ToggleContainer(t.M()._PurchaseContainer, true);
+       },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._PostGameContainer)); }},
+      {"time-up stays",
+       [](MenusTest& t) {
+         t.PlayUntilAnswerable();
+         t.M()._Timer->AddTime(-100, true);
+         t.Step(3);
+       },
+       [](MenusTest& t) {
+         EXPECT_TRUE(t.Shown(t.M()._PostGameContainer));
+         EXPECT_FALSE(t.engine->QuitRequested());
+       }},
+      {"the main menu quits", [](MenusTest&) {}, [](MenusTest& t) { EXPECT_TRUE(t.engine->QuitRequested()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.reset();
+    CloverManager::ResetClassWideState();
+    CloverManager::PlayIntro = false;
+    Boot();
+    c.reach(*this);
+    Back();
+    c.check(*this);
+  }
+  EXPECT_GE(Count("back", "\"row\":8"), 1);
+}
+
+TEST_F(MenusTest, QuitConfirmationYesReloadsToTheMenuNoReturnsToPause) {
+  Boot();
+  PlayUntilAnswerable();
+  Press(M()._PauseButton);
+  Press(M()._PauseQuitButton);
+  EXPECT_TRUE(Shown(M()._PauseQuitConfirmContainer));
+  EXPECT_FALSE(Shown(M()._PauseContainer));
+  Press(M()._PauseQuitConfirmNo);
+  EXPECT_TRUE(Shown(M()._PauseContainer));
+  EXPECT_FALSE(Shown(M()._PauseQuitConfirmContainer));
+  Back();  // the pause screen's back resumes the game
+  Step(2);
+  EXPECT_FALSE(M()._IsPaused);
+  EXPECT_TRUE(M()._CanGiveGameInput);
+
+  Press(M()._PauseButton);
+  Press(M()._PauseQuitButton);
+  Back();  // back on the question is "no"
+  EXPECT_TRUE(Shown(M()._PauseContainer));
+  Press(M()._PauseQuitButton);
+  Press(M()._PauseQuitConfirmYes);
+  Step();
+  EXPECT_EQ(engine->scene().LoadCount(), 2u);
+  EXPECT_TRUE(Shown(M()._MenuMainContainer));
+  EXPECT_EQ(Count("reload", "\"StartLevel\":false"), 1);
+  EXPECT_EQ(Count("button", "\"button\":\"_PauseQuitConfirmYes\""), 1);
+}
+
+TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
+  Boot();
+  CloverManager& m = M();
+  SaveDataHandler::Data->VolumeBackground = 100;
+  const int saves = Count("save");
+  Press(m._MenuMainSettingsButton);
+  Press(m._SettingsVolumeUp);
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 100);
+  EXPECT_EQ(m._SettingsVolumeDisplayNew->text(), "100%");
+  EXPECT_EQ(Count("save"), saves + 1);  // written again, clamped
+  SaveDataHandler::Data->VolumeBackground = 0;
+  Press(m._SettingsVolumeDown);
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 0);
+  EXPECT_EQ(m._SettingsVolumeDisplayNew->text(), "0%");
+
+  // A new player's start-up stores the missing key as 50.
+  Press(m._MusicSettingsVolumeDown);
+  EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 49);
+  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "49%");
+  EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, 0.49f);
+  SettingsStore::Current().SetInt("MUSIC_VOLUME", 100);
+  Press(m._MusicSettingsVolumeUp);
+  EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 100);
+  SettingsStore::Current().SetInt("MUSIC_VOLUME", 0);
+  Press(m._MusicSettingsVolumeDown);
+  EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 0);
+  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "0%");
+  EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, 0.0f);
+}
+
+TEST_F(MenusTest, AutomaticSignInToggleShowsTheStoredValueFromTheStart) {
+  SettingsStore::Current().SetInt("AUTO_LOGIN", 0);
+  Boot();
+  CloverManager& m = M();
+  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
+  Press(m._MenuMainSettingsButton);
+  Press(m._SettingsSocialButton);
+  EXPECT_EQ(SettingsStore::Current().GetInt("AUTO_LOGIN", -1), 1);
+  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN ON");
+  Press(m._SettingsSocialButton);
+  EXPECT_EQ(SettingsStore::Current().GetInt("AUTO_LOGIN", -1), 0);
+  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
+}
+
+TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {
+  Boot();
+  headless->QueueFocusLoss();
+  Step();
+  EXPECT_FALSE(M()._IsPaused);
+  EXPECT_TRUE(Shown(M()._MenuMainContainer));
+
+  PlayUntilAnswerable();
+  headless->QueueFocusLoss();
+  Step();
+  EXPECT_TRUE(M()._IsPaused);
+  EXPECT_TRUE(Shown(M()._PauseContainer));
+  const float frozen = M()._Timer->GetTimeLeft();
+  StepSeconds(3);  // stays paused until the player resumes
+  EXPECT_TRUE(M()._IsPaused);
+  EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
+  Press(M()._PauseContinueButton);
+  Step(2);
+  EXPECT_FALSE(M()._IsPaused);
+}
+
+TEST_F(MenusTest, KeysChooseLeavesClockwiseFromTheTopAndSpacePressesGo) {
+  Boot();
+  PlayUntilAnswerable();
+  CloverManager& m = M();
+  const std::optional<Vector2> centre = ScreenPointOf(m._CenterDrop->gameObject());
+  ASSERT_TRUE(centre.has_value());
+  float previous = -1.0f;
+  for (int key = 1; key <= m._NumClovers; ++key) {
+    const std::optional<Vector2> p = KeyboardPlayer::TargetOf(m, key);
+    ASSERT_TRUE(p.has_value()) << key;
+    float angle = std::atan2(p->x - centre->x, p->y - centre->y);
+    if (angle < 0) angle += 2 * kPi;
+    EXPECT_GT(angle, previous) << key;
+    previous = angle;
+  }
+  EXPECT_FALSE(KeyboardPlayer::TargetOf(m, m._NumClovers + 1).has_value());
+  EXPECT_TRUE(KeyboardPlayer::TargetOf(m, 0).has_value());
+}
+
+TEST_F(MenusTest, TraceNamesButtonsBackRowsQuitAndReload) {
+  Boot();
+  Press(M()._MenuMainRateButton);
+  Back();
+  Press(M()._MenuMainQuitButton);
+  EXPECT_EQ(Count("button", "\"button\":\"_MenuMainRateButton\""), 1);
+  EXPECT_EQ(Count("back", "\"container\":\"_AboutContainer\",\"row\":1"), 1);
+  EXPECT_EQ(Count("quit", "\"by\":\"button\""), 1);
+  EXPECT_TRUE(engine->QuitRequested());
+}
+
+}  // namespace
+}  // namespace pebble
