@@ -2,10 +2,36 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <set>
+#include <system_error>
 
 namespace pebble {
 
 namespace {
+
+// Every option, in the order --help lists them; VALUE empty for a flag.
+struct OptionSpec {
+  const char* name;
+  const char* value;
+  const char* help;
+};
+constexpr OptionSpec kOptions[] = {
+    {"--headless", "", "run without a window, as fast as the machine allows (1/60 s steps)"},
+    {"--seed", "N", "fix the game's random numbers (default: drawn from the system's entropy and logged)"},
+    {"--data-dir", "DIR", "keep the save file, settings and log in DIR (default $XDG_DATA_HOME/pebbleton)"},
+    {"--autoplay", "[=ACC]", "let the bot play; ACC is its chance of answering right, 0 to 1 (default 1)"},
+    {"--games", "N", "headless: stop after N games (default 1)"},
+    {"--max-seconds", "S", "stop after S seconds (headless: simulated seconds)"},
+    {"--trace", "FILE", "write game events to FILE as JSON Lines"},
+    {"--assets", "DIR", "look for sounds and pictures in the folder DIR before the built pack"},
+    {"--window", "WxH", "the window's size in points, 16 to 16384 each (default 540x960)"},
+    {"--screenshot", "FILE", "write one frame as a PNG and exit; a throwaway data folder unless --data-dir"},
+    {"--at", "SECONDS", "with --screenshot: seconds since the program started, across reloads (0 to 3600; default 0)"},
+    {"--no-intro", "", "open on the main menu, without the nine-second intro"},
+    {"--verbose", "", "print every log line on the terminal, not only errors (all go to the log file)"},
+    {"--help", "", "print this help and exit (also -h)"},
+};
 
 template <class T>
 bool ParseNumber(const std::string& pText, T& pOut) {
@@ -26,122 +52,122 @@ bool ParseSize(const std::string& pText, int& pWidth, int& pHeight) {
   return true;
 }
 
-// Accepts "--name VALUE" and "--name=VALUE".
-struct Cursor {
-  const std::vector<std::string>& args;
-  size_t i = 0;
-  std::string name, inlineValue;
-  bool hasInline = false;
-
-  bool Next() {
-    if (i >= args.size()) return false;
-    const std::string& a = args[i++];
-    const size_t eq = a.find('=');
-    hasInline = a.rfind("--", 0) == 0 && eq != std::string::npos;
-    name = hasInline ? a.substr(0, eq) : a;
-    inlineValue = hasInline ? a.substr(eq + 1) : std::string();
-    return true;
-  }
-  std::optional<std::string> Value() {
-    if (hasInline) return inlineValue;
-    if (i < args.size()) return args[i++];
-    return std::nullopt;
-  }
-};
+const OptionSpec* FindOption(const std::string& pName) {
+  for (const OptionSpec& o : kOptions)
+    if (pName == o.name) return &o;
+  return nullptr;
+}
 
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
   CommandLine c;
-  Cursor cur{pArgs, 0, {}, {}, false};
-  bool windowGiven = false, atGiven = false;
+  std::set<std::string> seen;
   auto fail = [](const std::string& pWhat) { return ParseResult{std::nullopt, pWhat}; };
-  while (cur.Next()) {
-    const std::string& n = cur.name;
-    if (n == "--headless" || n == "--help" || n == "-h") {
-      if (cur.hasInline) return fail(n + " takes no value");
-      (n == "--headless" ? c.headless : c.help) = true;
-    } else if (n == "--no-intro") {
-      if (cur.hasInline) return fail(n + " takes no value");
-      c.noIntro = true;
-    } else if (n == "--autoplay") {
+  for (size_t i = 0; i < pArgs.size(); ++i) {
+    const std::string& arg = pArgs[i];
+    const size_t eq = arg.find('=');
+    const bool hasInline = arg.rfind("--", 0) == 0 && eq != std::string::npos;
+    const std::string n = arg == "-h" ? "--help" : hasInline ? arg.substr(0, eq) : arg;
+    const OptionSpec* spec = FindOption(n);
+    if (!spec) return fail("unknown option '" + arg + "' (try --help)");
+    // A second value would silently win over the first; say which one is doubled instead.
+    if (!seen.insert(n).second) return fail(n + " is given twice");
+    const bool isFlag = *spec->value == '\0';
+    if (isFlag && hasInline) return fail(n + " takes no value");
+    if (isFlag) {
+      (n == "--headless"   ? c.headless
+       : n == "--verbose"  ? c.verbose
+       : n == "--no-intro" ? c.noIntro
+                           : c.help) = true;
+      continue;
+    }
+    if (n == "--autoplay") {
       c.autoplay = true;
-      if (cur.hasInline) {
+      if (hasInline) {
         float a = 0;
-        if (!ParseNumber(cur.inlineValue, a) || !std::isfinite(a) || a < 0 || a > 1) {
-          return fail("--autoplay=ACCURACY expects a number from 0 to 1, got '" + cur.inlineValue + "'");
+        const std::string v = arg.substr(eq + 1);
+        if (!ParseNumber(v, a) || !std::isfinite(a) || a < 0 || a > 1) {
+          return fail("--autoplay=ACCURACY expects a number from 0 to 1, got '" + v + "'");
         }
         c.accuracy = a;
       }
-    } else if (n == "--seed") {
-      auto v = cur.Value();
+      continue;
+    }
+    std::optional<std::string> value;
+    if (hasInline) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < pArgs.size()) {
+      value = pArgs[++i];
+    }
+    const std::string v = value.value_or("");
+    // "--data-dir --headless" would otherwise make a folder named --headless.
+    if (!value || v.rfind("--", 0) == 0) {
+      return fail(n + " expects " + spec->value + (value ? ", got the option '" + v + "'" : ""));
+    }
+    if (n == "--seed") {
       uint64_t s = 0;
-      if (!v || !ParseNumber(*v, s))
-        return fail("--seed expects a whole number from 0 up, got '" + v.value_or("") + "'");
+      if (!ParseNumber(v, s)) return fail("--seed expects a whole number from 0 up, got '" + v + "'");
       c.seed = s;
     } else if (n == "--games") {
-      auto v = cur.Value();
-      int g = 0;
-      if (!v || !ParseNumber(*v, g) || g < 1)
-        return fail("--games expects a whole number from 1 up, got '" + v.value_or("") + "'");
-      c.games = g;
+      if (!ParseNumber(v, c.games) || c.games < 1)
+        return fail("--games expects a whole number from 1 up, got '" + v + "'");
     } else if (n == "--max-seconds") {
-      auto v = cur.Value();
-      double s = 0;
-      if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s <= 0) {
-        return fail("--max-seconds expects a number of seconds above 0, got '" + v.value_or("") + "'");
+      if (!ParseNumber(v, c.maxSeconds) || !std::isfinite(c.maxSeconds) || c.maxSeconds <= 0) {
+        return fail("--max-seconds expects a number of seconds above 0, got '" + v + "'");
       }
-      c.maxSeconds = s;
     } else if (n == "--window") {
-      auto v = cur.Value();
-      if (!v || !ParseSize(*v, c.windowWidth, c.windowHeight)) {
-        return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" + v.value_or("") +
-                    "'");
+      if (!ParseSize(v, c.windowWidth, c.windowHeight)) {
+        return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" + v + "'");
       }
-      windowGiven = true;
     } else if (n == "--at") {
-      auto v = cur.Value();
-      double s = 0;
-      if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s < 0) {
-        return fail("--at expects a scene time in seconds from 0 up, got '" + v.value_or("") + "'");
+      if (!ParseNumber(v, c.screenshotAt) || !std::isfinite(c.screenshotAt) || c.screenshotAt < 0 ||
+          c.screenshotAt > kMaxScreenshotAt) {
+        return fail("--at expects seconds since the program started, from 0 to " +
+                    std::to_string(static_cast<int>(kMaxScreenshotAt)) + ", got '" + v + "'");
       }
-      c.screenshotAt = s;
-      atGiven = true;
-    } else if (n == "--data-dir" || n == "--trace" || n == "--assets" || n == "--screenshot") {
-      auto v = cur.Value();
-      if (!v || v->empty()) return fail(n + " expects a path");
+    } else {
+      if (v.empty()) return fail(n + " expects " + spec->value + ", got an empty value");
+      if (n == "--assets") {
+        std::error_code ec;
+        const auto type = std::filesystem::status(v, ec).type();
+        if (type == std::filesystem::file_type::not_found) return fail("--assets: there is no folder '" + v + "'");
+        if (type != std::filesystem::file_type::directory) return fail("--assets: '" + v + "' is not a folder");
+      }
       std::string& target = n == "--data-dir" ? c.dataDir
                             : n == "--trace"  ? c.traceFile
                             : n == "--assets" ? c.assetsDir
                                               : c.screenshotFile;
-      target = *v;
-    } else {
-      return fail("unknown option '" + n + "' (try --help)");
+      target = v;
     }
   }
-  if (atGiven && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
+  if (seen.count("--at") && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
   if (c.headless && !c.screenshotFile.empty()) return fail("--screenshot draws in the window backend: drop --headless");
-  if (c.headless && windowGiven) return fail("--window sizes the window, and the headless screen is fixed: drop one");
+  if (c.headless && seen.count("--window")) {
+    return fail("--window sizes the window, and the headless screen is fixed: drop one");
+  }
   return ParseResult{c, {}};
 }
 
 std::string UsageText() {
-  return "usage: pebbleton [--headless] [--seed N] [--data-dir DIR] [--autoplay[=ACCURACY]] [--games N]\n"
-         "                 [--max-seconds S] [--trace FILE] [--assets DIR] [--window WxH]\n"
-         "                 [--screenshot FILE [--at SECONDS]] [--no-intro]\n"
-         "  (no --headless)       play in a window; the mouse is the finger, Escape goes back, F11 fullscreen\n"
-         "  --headless            run without a window, as fast as the machine allows (1/60 s steps)\n"
-         "  --seed N              fix the game's random numbers\n"
-         "  --data-dir DIR        keep the save file and settings in DIR\n"
-         "  --autoplay[=ACC]      let the bot play; ACC is its chance of answering right (default 1)\n"
-         "  --games N             headless: stop after N games (default 1)\n"
-         "  --max-seconds S       stop after S seconds (headless: simulated seconds)\n"
-         "  --trace FILE          write game events to FILE as JSON Lines\n"
-         "  --assets DIR          look for sounds and pictures in DIR before the built pack\n"
-         "  --window WxH          the window's size (default 540x960)\n"
-         "  --no-intro            open on the main menu, without the nine-second intro\n"
-         "  --screenshot FILE     write the frame at --at SECONDS of scene time (default 0: the first) as a PNG\n"
-         "                        and exit; frames step by 1/60 s; without a display it renders offscreen\n";
+  std::string text =
+      "usage: pebbleton [OPTION]...\n"
+      "Without --headless or --screenshot the game opens a window: the mouse is the finger, Escape goes back,\n"
+      "F11 is full screen. Log lines go to pebbleton.log beside --data-dir's files, else in\n"
+      "$XDG_STATE_HOME/pebbleton (~/.local/state/pebbleton); the terminal shows errors only.\n";
+  for (const OptionSpec& o : kOptions) {
+    std::string left = std::string("  ") + o.name;
+    if (*o.value) left += (*o.value == '[' ? "" : " ") + std::string(o.value);
+    left.resize(std::max<size_t>(left.size() + 1, 24), ' ');
+    text += left + o.help + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const OptionSpec& o : kOptions) names.emplace_back(o.name);
+  return names;
 }
 
 }  // namespace pebble

@@ -20,8 +20,9 @@ struct CommandLine {
   std::string assetsDir;
   int windowWidth = 540;  // the window's size in points; portrait
   int windowHeight = 960;
-  std::string screenshotFile;  // write the frame at screenshotAt on the scene clock as a PNG, then exit
-  double screenshotAt = 0.0;
+  std::string screenshotFile;  // write the frame at screenshotAt as a PNG, then exit
+  double screenshotAt = 0.0;   // seconds since the program started, across scene reloads
+  bool verbose = false;        // every log line on the terminal, not only errors
   bool help = false;
   bool noIntro = false;
 };
@@ -31,7 +32,13 @@ struct ParseResult {
   std::string error;  // one line naming the option and what it expects
 };
 
+// --at beyond this is refused: the frames up to it are stepped one by one.
+inline constexpr double kMaxScreenshotAt = 3600.0;
+
+// Refuses an unknown or repeated option, a value that is missing or is itself an option, a bad number, and an
+// --assets that is not a folder.
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs);
-std::string UsageText();
+std::string UsageText();  // one line per option
+std::vector<std::string> OptionNames();
 
 }  // namespace pebble

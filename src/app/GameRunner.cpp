@@ -1,12 +1,18 @@
 #include "app/GameRunner.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/AutoplayBot.h"
 #include "app/KeyboardPlayer.h"
+#include "app/StopSignals.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
@@ -28,6 +34,11 @@ namespace {
 // A game that has not ended after this much simulated time means the bot is stuck: say so rather than spin.
 constexpr double kStuckSeconds = 4 * 3600.0;
 
+std::filesystem::path& TheThrowaway() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 std::filesystem::path ExecutableFolder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -36,10 +47,44 @@ std::filesystem::path ExecutableFolder() {
 
 }  // namespace
 
-bool PrepareRun(const CommandLine& pOptions) {
-  Log::SetPrintLevel(LogLevel::WARNING);  // information lines go to the trace; the console keeps the summaries
-  if (!pOptions.dataDir.empty()) DataFolder::SetOverride(pOptions.dataDir);
-  if (DataFolder::Ensure()) {
+Prepared PrepareRun(CommandLine& pOptions) {
+  Log::SetPrintLevel(pOptions.verbose ? LogLevel::INFO : LogLevel::ERROR);
+  if (!pOptions.dataDir.empty()) {
+    DataFolder::SetOverride(pOptions.dataDir);
+  } else if (!pOptions.screenshotFile.empty()) {
+    // A screenshot is a look at the game, not a game of the player's: it must not touch their record.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pebbleton-screenshot-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      return {1, "cannot make a throwaway data folder " + pattern + ": " + std::strerror(errno)};
+    TheThrowaway() = pattern;
+    DataFolder::SetOverride(pattern);
+  }
+  const bool haveFolder = DataFolder::Ensure();
+  std::string lockError;
+  // Before the log file, whose previous copy belongs to the copy that holds the lock.
+  const DataFolder::LockResult lock = haveFolder ? DataFolder::Lock(&lockError) : DataFolder::LockResult::TAKEN;
+  if (lock == DataFolder::LockResult::HELD_ELSEWHERE) {
+    return {1, "another copy of the game is running on the data folder " + DataFolder::Root().string() +
+                   " (use --data-dir for another folder)"};
+  }
+  if (const std::filesystem::path logFolder = DataFolder::StateRoot(); !logFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(logFolder, ec);
+    std::string why;
+    if (!Log::OpenFile(logFolder / "pebbleton.log", &why)) std::fprintf(stderr, "pebbleton: %s\n", why.c_str());
+  }
+  if (lock == DataFolder::LockResult::UNAVAILABLE) Log::Warning("Running without the data folder's lock: " + lockError);
+  if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return {1, {}};  // already said
+
+  // Without --seed every run plays new turns; the seed is logged and traced so any run can be played again.
+  // The same line either way, so a replay's trace matches its original byte for byte.
+  if (!pOptions.seed) pOptions.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+  Random::SeedGame(*pOptions.seed);
+  const std::string seed = std::to_string(*pOptions.seed);
+  Log::Info("Seed " + seed + " (play this run again with --seed " + seed + ")");
+  if (Trace::Enabled()) Trace::Event("seed").Json("seed", seed).Emit();
+
+  if (haveFolder) {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>(DataFolder::Path(std::string(SettingsStore::FileName))));
   } else {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
@@ -49,9 +94,23 @@ bool PrepareRun(const CommandLine& pOptions) {
   if (!pOptions.assetsDir.empty()) Resources::SetOverrideFolder(pOptions.assetsDir);
   // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
   PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});
-  if (pOptions.seed) Random::SeedGame(*pOptions.seed);
   CloverManager::PlayIntro = !pOptions.noIntro;
-  return pOptions.traceFile.empty() || Trace::Open(pOptions.traceFile);
+  return {};
+}
+
+int FinishRun(int pExitCode) {
+  if (!Trace::Close()) {
+    std::fprintf(stderr, "pebbleton: %s\n", Trace::WriteError().c_str());
+    if (pExitCode == 0) pExitCode = 1;
+  }
+  Log::CloseFile();
+  if (!TheThrowaway().empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(TheThrowaway(), ec);
+    TheThrowaway().clear();
+  }
+  if (StopRequested() && pExitCode == 0) pExitCode = 128 + StopSignal();
+  return pExitCode;
 }
 
 std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions) {
@@ -87,9 +146,12 @@ bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow,
   return true;
 }
 
-int RunHeadless(const CommandLine& pOptions) {
+int RunHeadless(CommandLine pOptions) {
   SetTexturePixelsNeeded(false);  // nothing is drawn: the bot reads picture ids, the game the atlases' cell layout
-  if (!PrepareRun(pOptions)) return 1;
+  if (const Prepared prepared = PrepareRun(pOptions); prepared.exitCode) {
+    if (!prepared.error.empty()) std::fprintf(stderr, "pebbleton: %s\n", prepared.error.c_str());
+    return FinishRun(prepared.exitCode);
+  }
   Engine engine(std::make_unique<HeadlessBackend>());
   const std::unique_ptr<AutoplayBot> bot = StartGame(engine, pOptions);
 
@@ -100,7 +162,7 @@ int RunHeadless(const CommandLine& pOptions) {
   int exitCode = 0;
   double lastEnd = 0;
   WeakRef<CloverManager> manager;
-  while (!engine.QuitRequested()) {
+  while (!engine.QuitRequested() && !StopRequested() && Trace::WriteError().empty()) {
     engine.Frame(HeadlessBackend::kDefaultStep);
     const double now = engine.clock().RealTime();
     if (!manager) manager.Reset(engine.scene().FindObjectOfType<CloverManager>());
@@ -117,9 +179,10 @@ int RunHeadless(const CommandLine& pOptions) {
       break;
     }
   }
-  if (played == 0 && !pOptions.autoplay) std::printf("no game played (use --autoplay to let the bot play)\n");
-  Trace::Close();
-  return exitCode;
+  if (played == 0 && !pOptions.autoplay && !StopRequested()) {
+    std::printf("no game played (use --autoplay to let the bot play)\n");
+  }
+  return FinishRun(exitCode);
 }
 
 }  // namespace pebble

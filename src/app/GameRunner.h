@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 
@@ -14,12 +15,20 @@ class Engine;
 
 // Headless: the real scene on the headless backend, as fast as the machine allows, at a fixed 1/60 s step.
 // Prints one summary line a game. Returns the process exit code.
-int RunHeadless(const CommandLine& pOptions);
+int RunHeadless(CommandLine pOptions);
 
-// The set-up every runner does before its engine exists: console log level, data folder and settings store, asset
-// folders (the pack beside the executable, an override from --assets), seed, trace file. False when the trace
-// cannot be opened (already said).
-bool PrepareRun(const CommandLine& pOptions);
+// The set-up every runner does before its engine exists: terminal log level, data folder (a throwaway one for a
+// screenshot without --data-dir) and its lock, log file, trace file, seed (drawn from the system's entropy
+// without --seed, and stored in pOptions), settings store, asset folders (the pack beside the executable, an
+// override from --assets).
+struct Prepared {
+  int exitCode = 0;   // not 0: end the run with FinishRun(exitCode)
+  std::string error;  // the one line to show, when not already said
+};
+Prepared PrepareRun(CommandLine& pOptions);
+// Closes the trace, checking that every write reached it (a failure is one line and exit code 1), the log file
+// and a throwaway data folder; a stop signal makes the exit code 128 + the signal. Returns the exit code.
+int FinishRun(int pExitCode);
 // Puts the game on pEngine: the bot when --autoplay asks for it, the pointer routing, the scene. Keep the bot (null
 // without --autoplay) until the engine is gone.
 std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions);

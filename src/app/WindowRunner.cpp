@@ -6,6 +6,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameRunner.h"
+#include "app/StopSignals.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -17,19 +18,14 @@ namespace pebble {
 namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;  // the headless step: a seeded screenshot shows what headless plays
-// Scene time can stand still (a pause, time scale 0); past this much frame time a screenshot run gives up.
-constexpr double kScreenshotPatience = 600.0;
 
 int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
+  // --at is bounded, and the real clock moves by a step every frame whatever the game does, so this ends.
   pBackend.CaptureAt(pOptions.screenshotAt);
   while (!pBackend.HasCapture()) {
+    if (StopRequested() || !Trace::WriteError().empty()) return 1;
     if (pEngine.QuitRequested()) {
-      std::fprintf(stderr, "pebbleton: the game quit before scene time %.2f s\n", pOptions.screenshotAt);
-      return 1;
-    }
-    if (pEngine.clock().RealTime() > pOptions.screenshotAt + kScreenshotPatience) {
-      std::fprintf(stderr, "pebbleton: the scene clock did not reach %.2f s within %.0f s of frames\n",
-                   pOptions.screenshotAt, kScreenshotPatience);
+      std::fprintf(stderr, "pebbleton: the game quit before %.2f s\n", pOptions.screenshotAt);
       return 1;
     }
     pEngine.Frame(kScreenshotStep);
@@ -39,8 +35,9 @@ int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOp
     std::fprintf(stderr, "pebbleton: %s\n", error.c_str());
     return 1;
   }
-  std::printf("wrote %s (%d x %d, scene time %.2f s)\n", pOptions.screenshotFile.c_str(), pBackend.capture().width,
-              pBackend.capture().height, pEngine.clock().SceneTime());
+  std::printf("wrote %s (%d x %d, %.2f s since the start, scene time %.2f s)\n", pOptions.screenshotFile.c_str(),
+              pBackend.capture().width, pBackend.capture().height, pEngine.clock().RealTime(),
+              pEngine.clock().SceneTime());
   return 0;
 }
 
@@ -49,7 +46,7 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
   GameWatch watch;
   int played = 0;
   WeakRef<CloverManager> manager;
-  while (!pEngine.QuitRequested() && !pBackend.CloseRequested()) {
+  while (!pEngine.QuitRequested() && !pBackend.CloseRequested() && !StopRequested() && Trace::WriteError().empty()) {
     pEngine.Frame(pBackend.NextFrameDelta());
     if (!manager) manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
     if (watch.Poll(manager.Get(), pEngine.scene().LoadCount(), pEngine.clock().RealTime(), played + 1)) ++played;
@@ -59,7 +56,7 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
 
 }  // namespace
 
-int RunWindow(const CommandLine& pOptions) {
+int RunWindow(CommandLine pOptions, const std::string& pProgram) {
   const bool screenshot = !pOptions.screenshotFile.empty();
   SdlBackend::Options window;
   window.width = pOptions.windowWidth;
@@ -68,17 +65,24 @@ int RunWindow(const CommandLine& pOptions) {
   if (window.offscreen && !screenshot) {
     std::fprintf(stderr,
                  "pebbleton: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
-                 "  Play on a desktop, or run without a window: pebbleton --headless --autoplay\n"
-                 "  (--screenshot FILE renders a frame offscreen)\n");
+                 "  Play on a desktop, or run without a window: %s --headless --autoplay\n"
+                 "  (--screenshot FILE renders a frame offscreen)\n",
+                 pProgram.c_str());
     return 1;
   }
-  if (!PrepareRun(pOptions)) return 1;
+  if (const Prepared prepared = PrepareRun(pOptions); prepared.exitCode) {
+    if (!prepared.error.empty()) {
+      std::fprintf(stderr, "pebbleton: %s\n", prepared.error.c_str());
+      // Started from a desktop there may be no terminal to read: say it where the window would have been.
+      if (!window.offscreen && !screenshot) SdlBackend::ShowError("Pebbleton 3D", prepared.error);
+    }
+    return FinishRun(prepared.exitCode);
+  }
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {
     std::fprintf(stderr, "pebbleton: %s\n", error.c_str());
-    Trace::Close();
-    return 1;
+    return FinishRun(1);
   }
   SdlBackend& backend = *created;
   int exitCode = 0;
@@ -91,8 +95,7 @@ int RunWindow(const CommandLine& pOptions) {
       Play(engine, backend, pOptions);
     }
   }
-  Trace::Close();
-  return exitCode;
+  return FinishRun(exitCode);
 }
 
 }  // namespace pebble

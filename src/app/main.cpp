@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "app/StopSignals.h"
 #ifdef PEBBLE_HAVE_WINDOW
 #include "app/WindowRunner.h"
 #endif
@@ -22,9 +23,10 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  InstallStopSignals();
   if (options.headless) return RunHeadless(options);
 #ifdef PEBBLE_HAVE_WINDOW
-  return RunWindow(options);
+  return RunWindow(options, argv[0]);
 #else
   if (!options.screenshotFile.empty()) {
     std::fputs("pebbleton: this build has no window backend, so it cannot take a screenshot\n", stderr);

@@ -57,7 +57,7 @@ Sequence CloverManager::StartupSequence() {
   if (IsFirstBoot) SaveDataHandler::SaveSettings();
   const int completed = SaveDataHandler::CompletedCount();
   _NumClovers = 4 + completed % 4;
-  _D_ScoreToAchieve = std::min(500 * completed + 500, 20000);
+  _D_ScoreToAchieve = static_cast<int>(std::min<int64_t>(500LL * completed + 500, 20000));  // no overflow at any n
   if (_BarProgressBar) {
     if (Image* bar = _BarProgressBar->GetComponent<Image>()) bar->SetFillAmount(0.0f);
   }

@@ -1,6 +1,10 @@
 #include "progress/SaveDataHandler.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -34,9 +38,37 @@ std::optional<fs::path>& TheFullFileName() {
   return name;
 }
 
+// What this run knows about the file beyond its bytes (frame thread only).
+struct RunState {
+  // Not empty: the file must not be moved or written over during this run (it could not be read, or it could not
+  // be kept aside), for this reason; saves stay in memory.
+  std::string fileOffLimits;
+  // The record in memory is newer than the file (a save failed or was held back): the next scene start keeps it.
+  bool memoryAhead = false;
+  std::string lastFailure;  // the last save failure logged, so a repeat of it is not logged again
+};
+RunState& TheRun() {
+  static RunState run;
+  return run;
+}
+
+// A save file that is a symbolic link is the player's way of keeping the record elsewhere: read and write the file
+// it leads to (a dangling link names where the record goes).
+fs::path FollowLinks(const fs::path& pPath) {
+  fs::path at = pPath;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) return at;
+    fs::path target = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at;
+}
+
 bool FileExists(const fs::path& pPath) {
   std::error_code ec;
-  return !pPath.empty() && fs::symlink_status(pPath, ec).type() != fs::file_type::not_found && !ec;
+  return !pPath.empty() && fs::symlink_status(FollowLinks(pPath), ec).type() != fs::file_type::not_found && !ec;
 }
 
 std::string UtcStamp() {
@@ -69,9 +101,10 @@ void SaveDataHandler::EndSaving() {
 }
 
 // A save killed mid-write leaves its temporary file behind (the record itself is whole). Loading happens at scene
-// start, never during a save of this process, so whatever is left then is litter from an earlier run.
+// start, never during a save of this process, and only the holder of the data folder's lock saves there, so under
+// the lock whatever is left is litter from an earlier run; without it, it may be another copy's save in progress.
 static void SweepTemporaryFiles(const fs::path& pSaveFile) {
-  if (pSaveFile.empty()) return;
+  if (pSaveFile.empty() || !DataFolder::Locked()) return;
   const std::string prefix = "." + pSaveFile.filename().string() + ".tmp-";
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(pSaveFile.parent_path(), ec)) {
@@ -82,7 +115,9 @@ static void SweepTemporaryFiles(const fs::path& pSaveFile) {
 void SaveDataHandler::LoadSettings() {
   const fs::path& path = FullFileName();
   WaitWhileSaving();
-  SweepTemporaryFiles(path);
+  // The file is behind the player's progress (or must not be touched): reloading it would undo this run's games.
+  if (Data && TheRun().memoryAhead) return;
+  SweepTemporaryFiles(FollowLinks(path));
   if (!FileExists(path)) {
     ClearSaveData();
     // Nowhere to write: the new record lives in memory for this run.
@@ -145,6 +180,11 @@ int32_t SaveDataHandler::GetHashInt(const std::string& pKey) {
 
 bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
   const fs::path& path = FullFileName();  // fixed here, on this thread, before the worker reads it
+  RunState& run = TheRun();
+  if (!run.fileOffLimits.empty()) {
+    run.memoryAhead = true;  // already said when the file was put off limits
+    return false;
+  }
   {
     std::unique_lock lock(TheGate().mutex);
     TheGate().ended.wait(lock, [] { return !_IsSaving.load(); });
@@ -162,8 +202,20 @@ bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
     error = std::string("cannot start the save thread: ") + e.what();
   }
   if (!ok) {
-    Log::Error("Cannot save the player record to " + path.string() + ": " + error);
+    run.memoryAhead = true;
+    // Said once per run, and again only when the failure changes: a read-only folder fails every save alike.
+    const std::string failure = path.empty() ? "Cannot save the player record: " + error
+                                             : "Cannot save the player record to " + path.string() + ": " + error;
+    if (failure != run.lastFailure) {
+      Log::Error(failure + "; this run's progress is kept in memory");
+      run.lastFailure = failure;
+    }
     return false;
+  }
+  run.memoryAhead = false;
+  if (!run.lastFailure.empty()) {
+    Log::Info("Saved the player record to " + path.string() + " again");
+    run.lastFailure.clear();
   }
   if (Trace::Enabled()) TraceSaved(objectToSerialize);
   return true;
@@ -176,16 +228,19 @@ bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerializ
     const std::optional<fs::path>& name = TheFullFileName();  // set by SerializeObject before the start
     const fs::path path = name ? *name : fs::path();
     if (path.empty()) {
-      pError = "no data folder (neither XDG_DATA_HOME nor a home folder is known)";
+      pError =
+          "there is no data folder (no --data-dir was given, XDG_DATA_HOME is not set, and no home folder is known)";
     } else {
+      // Through a link to its target, replaced atomically in the target's folder.
+      const fs::path target = FollowLinks(path);
       // Made here rather than once at start-up, so a folder removed while the game runs comes back.
       std::error_code ec;
-      fs::create_directories(path.parent_path(), ec);
+      fs::create_directories(target.parent_path(), ec);
       if (ec) {
-        pError = "cannot create the folder " + path.parent_path().string() + ": " + ec.message();
+        pError = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
       } else {
         std::vector<std::byte> bytes = SaveCodec::Encode(objectToSerialize);
-        ok = WriteFileAtomically(path, bytes, &pError);
+        ok = WriteFileAtomically(target, bytes, &pError);
       }
     }
   } catch (const std::exception& e) {
@@ -209,40 +264,56 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
   WaitWhileSaving();
 
   std::string error;
-  std::optional<SaveDataInfo> record;
-  if (std::optional<std::vector<std::byte>> bytes = ReadWholeFile(path, &error)) {
-    record = SaveCodec::Decode(*bytes, &error);
+  std::optional<std::vector<std::byte>> bytes = ReadWholeFile(path, &error, kMaxFileBytes);
+  if (!bytes) {
+    // Not read is not damaged: the file may be a good record behind a passing fault (permissions, an I/O error),
+    // or not a file at all. Leave it exactly as it is.
+    TheRun().fileOffLimits = error;
+    Log::Error("The player record is unreadable: " + error +
+               "; playing from a new record in memory, and the file is left untouched for this run");
+    return nullptr;
   }
+  std::optional<SaveDataInfo> record = SaveCodec::Decode(*bytes, &error);
   if (record) return std::make_shared<SaveDataInfo>(std::move(*record));
 
   std::string message = "Cannot read the player record " + path.string() + ": " + error;
   std::string keptAs;
-  if (KeepUnreadableFile(keptAs))
+  if (KeepUnreadableFile(keptAs)) {
     message += "; kept it as " + keptAs + " and starting from a new record";
-  else
-    message += "; starting from a new record";
+  } else {
+    // Its only copy: never written over. The run goes on in memory.
+    TheRun().fileOffLimits = keptAs;
+    message += "; " + keptAs + ", so it stays as it is and this run's progress is kept in memory only";
+  }
   Log::Error(message);
   return nullptr;
 }
 
 bool SaveDataHandler::KeepUnreadableFile(std::string& pKeptAs) {
-  const fs::path& path = FullFileName();
+  const fs::path path = FollowLinks(FullFileName());
   const std::string base = path.string() + ".unreadable-" + UtcStamp();
-  // Several bad loads within one second must not overwrite each other's copies.
-  for (int n = 1; n < 1000; ++n) {
-    fs::path candidate = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    if (FileExists(candidate)) continue;
-    std::error_code ec;
-    fs::rename(path, candidate, ec);
-    if (ec) {
-      pKeptAs.clear();
-      Log::Error("Cannot keep the unreadable player record as " + candidate.string() + ": " + ec.message());
-      return false;
+  // Several bad loads within one second must not overwrite each other's copies: link() never replaces a name.
+  for (int n = 1; n <= kMaxKeptCopies; ++n) {
+    const fs::path candidate = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (::link(path.c_str(), candidate.c_str()) == 0) {
+      ::unlink(path.c_str());
+      pKeptAs = candidate.string();
+      return true;
     }
-    pKeptAs = candidate.string();
-    return true;
+    if (errno == EEXIST) continue;
+    // Some file systems have no hard links; a rename after a look is the next best.
+    std::error_code ec;
+    if (errno == EPERM && !FileExists(candidate)) {
+      fs::rename(path, candidate, ec);
+      if (!ec) {
+        pKeptAs = candidate.string();
+        return true;
+      }
+    }
+    pKeptAs = "cannot keep it as " + candidate.string() + ": " + (ec ? ec.message() : std::strerror(errno));
+    return false;
   }
-  Log::Error("Cannot keep the unreadable player record: too many kept copies beside " + path.string());
+  pKeptAs = "the names for kept copies beside it are used up";
   return false;
 }
 
@@ -277,6 +348,7 @@ void SaveDataHandler::ResetForTests() {
   WaitWhileSaving();
   Data.reset();
   TheFullFileName().reset();
+  TheRun() = RunState{};
   _IsSaving = false;
 }
 

@@ -5,9 +5,12 @@
 //   SaveDataHandler::SaveSettings();
 // Frame thread only. A save runs on a short-lived worker thread while the caller waits, so it is complete
 // (or has failed with one error line) when SaveSettings returns; the file is replaced atomically, never torn.
-// A file that cannot be decoded is kept aside as savedata2.bytes.unreadable-<UTC time>[-n] and the player
-// starts from the default record. Without a usable data folder the game runs on in memory: each save logs
-// one error, a load gives the default record.
+// A file whose bytes were read but do not decode is kept aside as savedata2.bytes.unreadable-<UTC time>[-n] and
+// the player starts from the default record. A file that cannot be read (permissions, an I/O error, not a regular
+// file, over kMaxFileBytes), or a damaged one that cannot be kept aside, is never moved or written over during the
+// run: the record lives in memory. Whenever a save fails (no data folder, read-only, full) the record in memory
+// stays the player's for the rest of the run: scene starts keep it, the next save that works writes it. A failure
+// is logged once, and again only when it changes. A save file that is a symbolic link is read and written through.
 #pragma once
 
 #include <atomic>
@@ -24,6 +27,9 @@ class SaveDataHandler {
   SaveDataHandler() = delete;
 
   static constexpr const char* FILE_NAME = "savedata2.bytes";
+  // A real record is a few hundred bytes; a file past this is not one (a link to a device, say) and is not read.
+  static constexpr size_t kMaxFileBytes = 16u << 20;
+  static constexpr int kMaxKeptCopies = 999;  // per second
 
   // The data folder's savedata2.bytes, fixed when first asked for; empty when there is no data folder.
   static const std::filesystem::path& FullFileName();

@@ -3,11 +3,13 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +53,7 @@ class SaveDataTest : public ::testing::Test {
     Log::SetListener(nullptr);
     Trace::SetListener(nullptr);
     SaveDataHandler::ResetForTests();
+    DataFolder::Unlock();
     DataFolder::ClearOverride();
     SettingsStore::SetCurrent(nullptr);
     std::error_code ec;
@@ -195,7 +198,8 @@ TEST_F(SaveDataTest, HashIntsAreSetInMemoryOnly) {
   EXPECT_TRUE(ReadBack(SaveFile())->Hash.empty());  // no save until SaveSettings
 }
 
-// A data folder that cannot be created (its parent is a regular file): the game goes on in memory.
+// A data folder that cannot be created (its parent is a regular file): the game goes on in memory, the record in
+// memory stays the player's at every scene start, the failure is said once, and the first save that works writes it.
 TEST_F(SaveDataTest, UnusableDataFolderKeepsTheRecordInMemory) {
   const fs::path blocker = _Dir / "blocker";
   WriteBytes(blocker, Bytes(3, std::byte{'x'}));
@@ -204,21 +208,29 @@ TEST_F(SaveDataTest, UnusableDataFolderKeepsTheRecordInMemory) {
   SaveDataHandler::LoadSettings();
   ASSERT_NE(SaveDataHandler::Data, nullptr);
   EXPECT_EQ(*SaveDataHandler::Data, Defaults());
-  EXPECT_EQ(_Errors.size(), 1u);
+  ASSERT_EQ(_Errors.size(), 1u);
+  EXPECT_NE(_Errors[0].find("Not a directory"), std::string::npos) << _Errors[0];
 
-  SaveDataHandler::Data->I_Clocks = 5;
-  SaveDataHandler::SaveSettings();
-  ASSERT_EQ(_Errors.size(), 2u);
-  EXPECT_NE(_Errors[1].find("Not a directory"), std::string::npos) << _Errors[1];
+  for (int game = 0; game < 5; ++game) {
+    SaveDataHandler::Data->CompletedIndexes.push_back(game);
+    SaveDataHandler::SaveSettings();
+    SaveDataHandler::LoadSettings();  // the next scene start
+  }
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), 5);
+  EXPECT_EQ(_Errors.size(), 1u) << "the same failure is said once a run";
   EXPECT_FALSE(SaveDataHandler::_IsSaving);
-  EXPECT_EQ(SaveDataHandler::Data->I_Clocks, 5);
   EXPECT_EQ(_Saves.size(), 0u);
 
   // Once the folder can be made the next save goes through: nothing was left waiting.
   fs::remove(blocker);
   SaveDataHandler::SaveSettings();
-  EXPECT_EQ(_Errors.size(), 2u);
+  EXPECT_EQ(_Errors.size(), 1u);
   EXPECT_EQ(ReadBack(blocker / "data" / SaveDataHandler::FILE_NAME), *SaveDataHandler::Data);
+  // A different failure later is said again.
+  fs::remove_all(blocker);
+  WriteBytes(blocker, Bytes(3, std::byte{'x'}));
+  SaveDataHandler::SaveSettings();
+  EXPECT_EQ(_Errors.size(), 2u);
 }
 
 // A full disk, simulated with a file-size limit: the write fails part-way and the old file stays whole.
@@ -393,9 +405,142 @@ TEST_F(SaveDataTest, KilledWhileSavingLeavesAWholeRecord) {
   EXPECT_GT(sawB, 0) << "the children never finished a save";
 
   // The next start sweeps up the temporary files the killed saves left.
+  ASSERT_EQ(DataFolder::Lock(nullptr), DataFolder::LockResult::TAKEN);
   SaveDataHandler::LoadSettings();
   for (const auto& e : std::filesystem::directory_iterator(SaveFile().parent_path())) {
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  }
+}
+
+// Another copy's save in progress looks like litter; only the holder of the folder's lock may sweep.
+TEST_F(SaveDataTest, TemporaryFilesAreSweptOnlyUnderTheLock) {
+  fs::create_directories(SaveFile().parent_path());
+  const fs::path other = SaveFile().parent_path() / ".savedata2.bytes.tmp-99999-0";
+  WriteBytes(other, Bytes(5, std::byte{1}));
+
+  SaveDataHandler::LoadSettings();
+  EXPECT_TRUE(fs::exists(other)) << "swept without the lock";
+
+  ASSERT_EQ(DataFolder::Lock(nullptr), DataFolder::LockResult::TAKEN);
+  SaveDataHandler::ResetForTests();
+  SaveDataHandler::LoadSettings();
+  EXPECT_FALSE(fs::exists(other));
+}
+
+// A file that cannot be read is not a damaged one: it is never moved or written over during the run, the player
+// plays from a new record in memory, kept at every scene start, and one error names the file and the reason.
+TEST_F(SaveDataTest, UnreadableFileIsLeftAloneAndTheRunGoesOnInMemory) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"an I/O error", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }, "Input/output error"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "pipe"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "device"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "folder"},
+      {"over the size limit",
+       [](const fs::path& p) {
+         std::ofstream(p).close();
+         fs::resize_file(p, SaveDataHandler::kMaxFileBytes + 1);
+       },
+       "larger than"},
+      {"permission denied",
+       [](const fs::path& p) {
+         WriteBytes(p, SaveCodec::Encode(Sample()));
+         fs::permissions(p, fs::perms::none);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "permission denied" && geteuid() == 0) continue;  // root reads it anyway
+    fs::remove_all(SaveFile().parent_path());
+    fs::create_directories(SaveFile().parent_path());
+    c.make(SaveFile());
+    const fs::file_status before = fs::symlink_status(SaveFile());
+    const auto sizeBefore = fs::is_regular_file(before) ? fs::file_size(SaveFile()) : 0;
+    SaveDataHandler::ResetForTests();
+    _Errors.clear();
+
+    SaveDataHandler::LoadSettings();
+    ASSERT_NE(SaveDataHandler::Data, nullptr);
+    EXPECT_EQ(*SaveDataHandler::Data, Defaults());
+    SaveDataHandler::Data->CompletedIndexes.push_back(1);
+    SaveDataHandler::SaveSettings();
+    SaveDataHandler::LoadSettings();  // the next scene start
+    EXPECT_EQ(SaveDataHandler::CompletedCount(), 1) << "the game's progress was dropped";
+
+    ASSERT_EQ(_Errors.size(), 1u);
+    EXPECT_NE(_Errors[0].find(SaveFile().string()), std::string::npos) << _Errors[0];
+    EXPECT_NE(_Errors[0].find(c.reason), std::string::npos) << _Errors[0];
+    EXPECT_EQ(fs::symlink_status(SaveFile()).type(), before.type());
+    if (fs::is_regular_file(before)) {
+      EXPECT_EQ(fs::file_size(SaveFile()), sizeBefore);
+    }
+    EXPECT_TRUE(FilesStartingWith("savedata2.bytes.").empty()) << "moved aside";
+    EXPECT_TRUE(_Saves.empty());
+    std::error_code ec;
+    if (!fs::is_symlink(SaveFile())) fs::permissions(SaveFile(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+}
+
+// A damaged record whose copy cannot be kept (here every name for a kept copy is taken) is its only copy: never
+// replaced; the run goes on in memory and says so.
+TEST_F(SaveDataTest, DamagedFileThatCannotBeKeptAsideIsNeverReplaced) {
+  fs::create_directories(SaveFile().parent_path());
+  const Bytes damaged(40, std::byte{7});
+  WriteBytes(SaveFile(), damaged);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 3; ++t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = SaveFile().string() + ".unreadable-" + stamp;
+    for (int n = 1; n <= SaveDataHandler::kMaxKeptCopies; ++n) {
+      std::ofstream(n == 1 ? base : base + "-" + std::to_string(n)).close();
+    }
+  }
+
+  SaveDataHandler::LoadSettings();
+  SaveDataHandler::Data->I_Clocks = 6;
+  SaveDataHandler::SaveSettings();
+  SaveDataHandler::LoadSettings();
+
+  EXPECT_EQ(ReadBytes(SaveFile()), damaged);
+  EXPECT_EQ(SaveDataHandler::Data->I_Clocks, 6);
+  ASSERT_EQ(_Errors.size(), 1u);
+  EXPECT_NE(_Errors[0].find("used up"), std::string::npos) << _Errors[0];
+  EXPECT_NE(_Errors[0].find("in memory"), std::string::npos) << _Errors[0];
+}
+
+// The player keeps the record elsewhere through a link: saves replace the link's target, atomically, in the
+// target's folder, and the link stays a link. A dangling link names where the record goes.
+TEST_F(SaveDataTest, SaveFileThatIsALinkIsWrittenThrough) {
+  fs::create_directories(SaveFile().parent_path());
+  const fs::path elsewhere = _Dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling" : "to a record");
+    fs::remove(SaveFile());
+    fs::remove(elsewhere / "record.bytes");
+    if (!dangling) WriteBytes(elsewhere / "record.bytes", SaveCodec::Encode(Sample()));
+    fs::create_symlink("../elsewhere/record.bytes", SaveFile());
+    SaveDataHandler::ResetForTests();
+
+    SaveDataHandler::LoadSettings();
+    EXPECT_EQ(*SaveDataHandler::Data, dangling ? Defaults() : Sample());
+    SaveDataHandler::Data->I_Vitamins = 11;
+    SaveDataHandler::SaveSettings();
+
+    EXPECT_TRUE(fs::is_symlink(SaveFile()));
+    std::optional<SaveDataInfo> target = ReadBack(elsewhere / "record.bytes");
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->I_Vitamins, 11);
+    EXPECT_EQ(FilesStartingWith(".").size(), 0u);
+    EXPECT_TRUE(_Errors.empty()) << _Errors[0];
   }
 }
 

@@ -1,6 +1,7 @@
-// Log lines at three levels; every line also reaches the trace sink.
+// Log lines at three levels; every line also reaches the trace sink and, once opened, the log file.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ void SetPrintLevel(LogLevel pLevel);
 // Tests listen here to see what was logged. One listener at a time; pass nullptr to remove.
 using Listener = std::function<void(LogLevel, std::string_view)>;
 void SetListener(Listener pListener);
+
+// Every line from now on also goes to pPath, stamped with the UTC time. The file already there (the previous run's)
+// is kept as pPath.1. False, with the reason in *pError, when pPath cannot be written.
+bool OpenFile(const std::filesystem::path& pPath, std::string* pError);
+void CloseFile();
 }  // namespace Log
 
 }  // namespace pebble

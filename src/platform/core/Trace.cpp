@@ -1,9 +1,9 @@
 #include "platform/core/Trace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <memory>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -11,7 +11,9 @@ namespace pebble::Trace {
 
 namespace {
 struct Sink {
-  std::unique_ptr<std::ofstream> file;
+  std::FILE* file = nullptr;
+  std::string path;
+  std::string error;  // the first failed write; nothing more is written after it
   Listener listener;
   uint64_t frame = 0;
   double time = 0.0;
@@ -20,22 +22,36 @@ Sink& TheSink() {
   static Sink s;
   return s;
 }
+
+void Fail(Sink& pSink, int pErrno) {
+  if (pSink.error.empty()) pSink.error = "Cannot write the trace file " + pSink.path + ": " + std::strerror(pErrno);
+}
 }  // namespace
 
 bool Open(const std::string& pPath) {
-  auto f = std::make_unique<std::ofstream>(pPath, std::ios::out | std::ios::trunc);
-  if (!*f) {
-    Log::Error("Cannot write the trace file " + pPath);
+  Close();
+  Sink& s = TheSink();
+  s.error.clear();
+  s.path = pPath;
+  s.file = std::fopen(pPath.c_str(), "we");
+  if (!s.file) {
+    Fail(s, errno);
+    Log::Error(s.error);
     return false;
   }
-  TheSink().file = std::move(f);
   return true;
 }
 
-void Close() {
-  if (TheSink().file) TheSink().file->flush();
-  TheSink().file.reset();
+bool Close() {
+  Sink& s = TheSink();
+  if (!s.file) return s.error.empty();
+  if (s.error.empty() && std::fflush(s.file) != 0) Fail(s, errno);
+  if (std::fclose(s.file) != 0) Fail(s, errno);
+  s.file = nullptr;
+  return s.error.empty();
 }
+
+const std::string& WriteError() { return TheSink().error; }
 
 bool Enabled() { return TheSink().file || TheSink().listener; }
 
@@ -46,9 +62,48 @@ void SetClock(uint64_t pFrame, double pSceneTime) {
   TheSink().time = pSceneTime;
 }
 
+namespace {
+// The length of the well-formed UTF-8 sequence at pText[pAt], or 0: overlong forms, surrogates and code points past
+// U+10FFFF are ill-formed too.
+size_t Utf8Length(std::string_view pText, size_t pAt) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(pText[i]); };
+  const unsigned char c = byte(pAt);
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (pAt + n > pText.size() || byte(pAt + 1) < lo || byte(pAt + 1) > hi) return 0;
+  for (size_t i = 2; i < n; ++i)
+    if ((byte(pAt + i) & 0xC0) != 0x80) return 0;
+  return n;
+}
+}  // namespace
+
 void AppendQuoted(std::string& pOut, std::string_view pText) {
   pOut += '"';
-  for (unsigned char c : pText) {
+  for (size_t i = 0; i < pText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(pText[i]);
+    if (c >= 0x80) {
+      // A path may hold bytes that are not UTF-8; each stray byte becomes U+FFFD so the line stays valid JSON.
+      if (const size_t n = Utf8Length(pText, i)) {
+        pOut.append(pText.substr(i, n));
+        i += n - 1;
+      } else {
+        pOut += "\\ufffd";
+      }
+      continue;
+    }
     switch (c) {
       case '"':
         pOut += "\\\"";
@@ -120,8 +175,11 @@ Builder& Builder::Json(std::string_view pKey, std::string_view pRawJson) {
 void Builder::Emit() {
   _Line += '}';
   Sink& s = TheSink();
-  if (s.file) *s.file << _Line << '\n';
   if (s.listener) s.listener(_Line);
+  if (s.file && s.error.empty()) {
+    _Line += '\n';
+    if (std::fwrite(_Line.data(), 1, _Line.size(), s.file) != _Line.size()) Fail(s, errno);
+  }
 }
 
 }  // namespace pebble::Trace

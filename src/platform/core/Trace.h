@@ -14,7 +14,10 @@ namespace pebble {
 namespace Trace {
 
 bool Open(const std::string& pPath);  // false (and an error line) when the file cannot be written
-void Close();
+// Flushes and closes the file; false when any write to it failed (a full disk): then WriteError() says why.
+// Writing stops at the first failure, so a trace is never silently cut short.
+bool Close();
+const std::string& WriteError();
 bool Enabled();
 
 // Tests capture events here instead of (or beside) a file; each call receives one JSON line.
@@ -40,7 +43,7 @@ class Builder {
 
 inline Builder Event(std::string_view pEvent) { return Builder(pEvent); }
 
-// JSON string escaping, shared with callers that build raw arrays.
+// JSON string escaping (bytes that are not UTF-8 become U+FFFD), shared with callers that build raw arrays.
 void AppendQuoted(std::string& pOut, std::string_view pText);
 std::string FormatNumber(double pValue);
 

@@ -61,30 +61,31 @@ bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std
   std::filesystem::path temp = folder / ("." + pPath.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                                          std::to_string(g_TempCounter.fetch_add(1)));
 
+  // The messages name the target, not the temporary file, so the same fault reads the same at every save.
   int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    SetError(pError, "Cannot create the temporary file", temp, errno);
+    SetError(pError, "Cannot create a temporary file in", folder, errno);
     return false;
   }
 
   auto fail = [&](const std::string& pWhat, int pErrno) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    SetError(pError, pWhat, temp, pErrno);
+    SetError(pError, pWhat, pPath, pErrno);
     return false;
   };
 
-  if (int err = WriteAll(fd, pBytes); err != 0) return fail("Cannot write", err);
-  if (FsyncRetrying(fd) < 0) return fail("Cannot flush", errno);
+  if (int err = WriteAll(fd, pBytes); err != 0) return fail("Cannot write the new", err);
+  if (FsyncRetrying(fd) < 0) return fail("Cannot flush the new", errno);
   // close() can report a deferred write error (NFS, quota); never retry it on EINTR, the fd is gone.
   int closed = ::close(fd);
   fd = -1;
-  if (closed < 0 && errno != EINTR) return fail("Cannot close", errno);
+  if (closed < 0 && errno != EINTR) return fail("Cannot close the new", errno);
 
   if (::rename(temp.c_str(), pPath.c_str()) < 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    if (pError) *pError = "Cannot rename " + temp.string() + " to " + pPath.string() + ": " + std::strerror(err);
+    SetError(pError, "Cannot move the new file into place as", pPath, err);
     return false;
   }
 
@@ -99,28 +100,62 @@ bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std
   return true;
 }
 
-std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& pPath, std::string* pError) {
-  int fd = OpenRetrying(pPath.c_str(), O_RDONLY | O_CLOEXEC);
+bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError) {
+  int fd = OpenRetrying(pPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(pError, "Cannot create", pPath, errno);
+    return false;
+  }
+  if (int err = WriteAll(fd, pBytes); err != 0) {
+    ::close(fd);
+    SetError(pError, "Cannot write", pPath, err);
+    return false;
+  }
+  if (::close(fd) < 0 && errno != EINTR) {
+    SetError(pError, "Cannot write", pPath, errno);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& pPath, std::string* pError,
+                                                    size_t pMaxBytes) {
+  // Non-blocking, so a FIFO in the file's place cannot hang the caller before fstat refuses it.
+  int fd = OpenRetrying(pPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     SetError(pError, "Cannot open", pPath, errno);
     return std::nullopt;
   }
-  std::vector<std::byte> bytes;
+  auto fail = [&](const std::string& pWhy) {
+    ::close(fd);
+    if (pError) *pError = "Cannot read " + pPath.string() + ": " + pWhy;
+    return std::nullopt;
+  };
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-
-  // Read to the end rather than trusting the size: the file may grow, or be a pipe.
+  if (::fstat(fd, &st) < 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return fail(S_ISDIR(st.st_mode)    ? "it is a folder, not a file"
+                : S_ISFIFO(st.st_mode) ? "it is a pipe, not a regular file"
+                : S_ISSOCK(st.st_mode) ? "it is a socket, not a regular file"
+                                       : "it is a device, not a regular file");
+  }
+  if (static_cast<uint64_t>(st.st_size) > pMaxBytes) {
+    return fail("it is larger than the limit of " + std::to_string(pMaxBytes) + " bytes");
+  }
+  std::vector<std::byte> bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  // Read to the end rather than trusting the size (the file may grow), but never past the limit.
   std::byte chunk[16384];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      SetError(pError, "Cannot read", pPath, err);
-      return std::nullopt;
+      return fail(std::strerror(errno));
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > pMaxBytes) {
+      return fail("it is larger than the limit of " + std::to_string(pMaxBytes) + " bytes");
+    }
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   ::close(fd);

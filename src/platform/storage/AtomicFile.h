@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -17,7 +18,15 @@ namespace pebble {
 
 bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError);
 
-// std::nullopt (and a description in *pError) when the file cannot be opened or read.
-std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& pPath, std::string* pError);
+// A plain (not atomic) write of a whole file, every byte and the close checked: for outputs such as a screenshot.
+bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError);
+
+// Far above any file the game reads this way; what is larger is refused unread.
+inline constexpr size_t kReadLimit = 16u << 20;
+
+// std::nullopt (and a description in *pError) when the file cannot be opened or read, is not a regular file (a FIFO,
+// a device, a folder: refused without blocking) or holds more than pMaxBytes.
+std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& pPath, std::string* pError,
+                                                    size_t pMaxBytes = kReadLimit);
 
 }  // namespace pebble

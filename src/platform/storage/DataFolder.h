@@ -21,4 +21,20 @@ bool Ensure();
 
 std::filesystem::path Path(const std::string& pFileName);
 
+// Where the log lives: the override when there is one, else $XDG_STATE_HOME/pebbleton, else
+// $HOME/.local/state/pebbleton; empty when none is known.
+std::filesystem::path StateRoot();
+
+// One running copy per data folder: an advisory lock (flock) on this file in the folder, held until the process
+// ends; the system drops it when the process dies, however it dies.
+inline constexpr const char* LOCK_FILE_NAME = "pebbleton.lock";
+enum class LockResult {
+  TAKEN,           // this process holds it (also when it already did)
+  HELD_ELSEWHERE,  // another process holds it
+  UNAVAILABLE,     // no lock file can be opened or locked here; the reason in *pError
+};
+LockResult Lock(std::string* pError);
+bool Locked();  // whether this process holds the lock
+void Unlock();
+
 }  // namespace pebble::DataFolder

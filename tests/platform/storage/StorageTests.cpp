@@ -237,7 +237,7 @@ TEST_F(AtomicFileTest, FailureLeavesTheOldFileAndReportsTheOsError) {
   const Case cases[] = {
       {"missing folder", _Dir / "nowhere" / "f.bytes", "No such file or directory"},
       {"parent is a file", _Dir / "plainfile" / "f.bytes", "Not a directory"},
-      {"target is a folder", _Dir / "occupied", "rename"},
+      {"target is a folder", _Dir / "occupied", "into place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

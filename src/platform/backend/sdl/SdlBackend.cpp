@@ -23,6 +23,7 @@
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/time/Time.h"
 
 namespace pebble {
@@ -298,7 +299,7 @@ void SdlBackend::PollInput(InputState& pInput) {
 
 void SdlBackend::Render(const Scene& pScene) {
   if (_Capturing) {
-    if (_Captured || GameClock::Current().SceneTime() < _CaptureAt) return;
+    if (_Captured || GameClock::Current().RealTime() < _CaptureAt) return;
   } else if (_Minimized) {
     return;
   }
@@ -369,9 +370,13 @@ void SdlBackend::ToggleFullscreen() {
   UpdateSizes();
 }
 
-void SdlBackend::CaptureAt(double pSceneSeconds) {
+void SdlBackend::ShowError(const std::string& pTitle, const std::string& pText) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, pTitle.c_str(), pText.c_str(), nullptr);
+}
+
+void SdlBackend::CaptureAt(double pSeconds) {
   _Capturing = true;
-  _CaptureAt = pSceneSeconds;
+  _CaptureAt = pSeconds;
   _Captured = false;
   _Capture = Image{};
 }
@@ -382,11 +387,18 @@ bool SdlBackend::WritePng(const std::string& pPath, const Image& pImage, std::st
     if (pError) *pError = "no frame to write (" + std::to_string(pImage.rgba.size()) + " bytes read back)";
     return false;
   }
-  if (stbi_write_png(pPath.c_str(), pImage.width, pImage.height, 4, pImage.rgba.data(), pImage.width * 4) == 0) {
-    if (pError) *pError = "cannot write " + pPath;
+  int length = 0;
+  unsigned char* png =
+      stbi_write_png_to_mem(pImage.rgba.data(), pImage.width * 4, pImage.width, pImage.height, 4, &length);
+  if (!png) {
+    if (pError) *pError = "cannot encode the frame as a PNG (out of memory)";
     return false;
   }
-  return true;
+  // stb's own file writer ignores failed writes; a full disk must not pass for a screenshot.
+  const bool written =
+      WriteWholeFile(pPath, std::span(reinterpret_cast<const std::byte*>(png), static_cast<size_t>(length)), pError);
+  STBIW_FREE(png);
+  return written;
 }
 
 }  // namespace pebble

@@ -65,12 +65,15 @@ class SdlBackend : public Backend {
   bool Fullscreen() const;
   void ToggleFullscreen();
 
-  // Screenshot runs: frames before pSceneSeconds on the scene clock are not drawn (nobody sees them); the first
-  // frame at or past it is drawn and kept.
-  void CaptureAt(double pSceneSeconds);
+  // Screenshot runs: frames before pSeconds of real time since the engine started (across scene reloads) are not
+  // drawn (nobody sees them); the first frame at or past it is drawn and kept.
+  void CaptureAt(double pSeconds);
   bool HasCapture() const { return _Captured; }
   const Image& capture() const { return _Capture; }
+  // Every byte checked: false and the reason when the file cannot be written in full.
   static bool WritePng(const std::string& pPath, const Image& pImage, std::string* pError);
+  // A message box with no window behind it, for an error that ends the program before its window opens.
+  static void ShowError(const std::string& pTitle, const std::string& pText);
 
   // A window point (SDL's, y down) as a screen position: scaled to the drawable, y flipped.
   static Vector2 WindowToScreen(Vector2 pWindowPoint, Vector2 pWindowSize, Vector2 pDrawableSize);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace pebble {
+namespace {
+
+// Each slip is refused with one line that names the option.
+TEST(CommandLineSlips, AreRefusedNamingTheOption) {
+  const std::string file = (std::filesystem::temp_directory_path() / "pebble-cli-not-a-folder").string();
+  std::ofstream(file).put('x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--data-dir", "--headless"}, "--data-dir"},  // would make a folder named --headless
+      {{"--trace", "--autoplay"}, "--trace"},
+      {{"--screenshot", "--at", "3"}, "--screenshot"},
+      {{"--assets", "--headless"}, "--assets"},
+      {{"--data-dir="}, "--data-dir"},
+      {{"--assets", "/no/such/folder"}, "--assets"},
+      {{"--assets", file}, "--assets"},
+      {{"--seed", "1", "--seed", "2"}, "--seed"},
+      {{"--autoplay=0", "--autoplay"}, "--autoplay"},  // kept accuracy 0 before
+      {{"--headless", "--headless"}, "--headless"},
+      {{"--data-dir", "a", "--data-dir=b"}, "--data-dir"},
+      {{"-h", "--help"}, "--help"},
+      {{"--verbose=1"}, "--verbose"},
+      {{"--screenshot", "a.png", "--at", "1e308"}, "--at"},
+      {{"--screenshot", "a.png", "--at", "3600.5"}, "--at"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseCommandLine(c.args);
+    EXPECT_FALSE(r.options) << c.args[0];
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+  std::filesystem::remove(file);
+
+  const ParseResult ok = ParseCommandLine({"--assets", std::filesystem::temp_directory_path().string(), "--verbose",
+                                           "--screenshot", "a.png", "--at", "3600"});
+  ASSERT_TRUE(ok.options) << ok.error;
+  EXPECT_TRUE(ok.options->verbose);
+  EXPECT_DOUBLE_EQ(ok.options->screenshotAt, 3600.0);
+}
+
+TEST(CommandLineHelp, ListsEveryOptionOnALineOfItsOwn) {
+  const std::string help = UsageText();
+  std::istringstream lines(help);
+  std::set<std::string> listed;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 120u) << line;
+    if (line.rfind("  --", 0) == 0) listed.insert(line.substr(2, line.find_first_of(" [", 2) - 2));
+  }
+  for (const std::string& name : OptionNames()) EXPECT_EQ(listed.count(name), 1u) << name;
+  EXPECT_EQ(listed.size(), OptionNames().size());
+  EXPECT_NE(help.find("since the program started"), std::string::npos);
+  EXPECT_NE(help.find("3600"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pebble
