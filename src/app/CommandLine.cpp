@@ -76,10 +76,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     const bool isFlag = *spec->value == '\0';
     if (isFlag && hasInline) return fail(n + " takes no value");
     if (isFlag) {
-      (n == "--headless"   ? c.headless
-       : n == "--verbose"  ? c.verbose
-       : n == "--no-intro" ? c.noIntro
-                           : c.help) = true;
+      (n == "--headless" ? c.headless : n == "--verbose" ? c.verbose : n == "--no-intro" ? c.noIntro : c.help) = true;
       continue;
     }
     if (n == "--autoplay") {
