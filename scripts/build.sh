@@ -2,8 +2,12 @@
 # Configures (when needed) and builds one preset with CMake and Ninja into build/<preset>.
 # Usage: scripts/build.sh release|sanitize [target...]   (no target: everything)
 set -euo pipefail
+shopt -s globstar nullglob
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=.
+[[ ${BASH_SOURCE[0]} == */* ]] && here=${BASH_SOURCE[0]%/*}
+cd "$here/.."
+root=$PWD
 preset=${1:-}
 case $preset in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DPEBBLE_WERROR=ON) ;;
@@ -15,24 +19,41 @@ case $preset in
     exit 2
     ;;
 esac
+# This script looks for added and removed sources itself (below), so Ninja skips CMake's glob check.
+flags+=(-DPEBBLE_GLOB_CHECK=OFF)
 shift
 dir=$root/build/$preset
 stamp=$dir/.configured-with
 
-# Ninja re-runs CMake by itself when a CMakeLists.txt changes; configure here only for a new
-# folder, changed preset flags, or a folder once configured with another generator.
-wanted=$(printf '%s\n' "${flags[@]}")
-if [[ ! -f $dir/build.ninja || ! -f $stamp || $(<"$stamp") != "$wanted" ]]; then
+# Ninja re-runs CMake by itself when a CMakeLists.txt or a fragment changes; configure here only for a new folder,
+# changed preset flags, a folder once configured with another generator, or a source folder whose entries changed
+# since (adding, removing or renaming a file changes its folder's time). Shell built-ins only: a build with nothing
+# to do costs little more than Ninja's own look.
+printf -v wanted '%s\n' "${flags[@]}"
+configured=
+[[ -f $stamp ]] && IFS= read -r -d '' configured <"$stamp" || true
+reconfigure=0
+if [[ ! -f $dir/build.ninja || $configured != "$wanted" ]]; then
+  reconfigure=1
+else
+  for folder in src/**/ tests/**/ bench/ tools/**/; do
+    if [[ $folder -nt $stamp ]]; then
+      reconfigure=1
+      break
+    fi
+  done
+fi
+if ((reconfigure)); then
   if [[ -f $dir/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
     rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
   fi
   echo "Configuring build/$preset"
   rm -f "$stamp"
   cmake -S "$root" -B "$dir" -G Ninja --log-level=NOTICE "${flags[@]}"
-  printf '%s\n' "$wanted" >"$stamp"
+  printf '%s' "$wanted" >"$stamp"
 fi
 
 echo "Building build/$preset"
-targets=()
-for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$dir" -j "${PEBBLE_JOBS:-$(nproc)}" "${targets[@]}"
+jobs=()
+[[ -n ${PEBBLE_JOBS:-} ]] && jobs=(-j "$PEBBLE_JOBS")
+exec ninja -C "$dir" "${jobs[@]}" "$@"

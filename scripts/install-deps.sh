@@ -2,11 +2,27 @@
 # Installs the Debian packages the project needs and this machine lacks; does nothing when none is missing.
 set -euo pipefail
 
+here=.
+[[ ${BASH_SOURCE[0]} == */* ]] && here=${BASH_SOURCE[0]%/*}
+# A check that passed is remembered until a package list changes, a list comes or goes, or dpkg installs or removes
+# anything; the test below uses shell built-ins only, so a second ./play pays no more than a bash start for it.
+stamp=$here/../build/.deps-checked
+lists=("$here"/packages/*.txt)
+if [[ -f $stamp && ! ${BASH_SOURCE[0]} -nt $stamp && ! /var/lib/dpkg/status -nt $stamp ]]; then
+  fresh=1
+  for list in "${lists[@]}"; do [[ $list -nt $stamp ]] && fresh=0; done
+  mapfile -t checked <"$stamp"
+  ((fresh)) && [[ ${checked[*]} == "${lists[*]##*/}" ]] && exit 0
+fi
+remember() {
+  mkdir -p "${stamp%/*}"
+  printf '%s\n' "${lists[@]##*/}" >"$stamp"
+}
+
 # Everything the build needs beyond g++, cmake, libgtest-dev and libbenchmark-dev. Add new packages here.
 PACKAGES=(libsqlite3-dev libglm-dev ninja-build pkg-config)
 # Each tool or backend that needs more lists its packages, one a line, in scripts/packages/<name>.txt.
-here=$(dirname "${BASH_SOURCE[0]}")
-for list in "$here"/packages/*.txt; do
+for list in "${lists[@]}"; do
   [[ -e $list ]] || continue
   while read -r pkg _; do
     [[ -n $pkg && $pkg != \#* ]] && PACKAGES+=("$pkg")
@@ -26,7 +42,10 @@ missing=()
 for pkg in "${PACKAGES[@]}"; do
   grep -qx "$pkg installed" <<<"$installed" || missing+=("$pkg")
 done
-((${#missing[@]} == 0)) && exit 0
+if ((${#missing[@]} == 0)); then
+  remember
+  exit 0
+fi
 
 if ((EUID != 0)); then
   echo "Missing Debian packages: ${missing[*]}. Install them with:" >&2
@@ -51,3 +70,4 @@ run apt-get update -q
 echo "  apt-get install"
 run apt-get install -y -q --no-install-recommends "${missing[@]}"
 echo "Installed: ${missing[*]}"
+remember

@@ -11,7 +11,7 @@ if(NOT SDL2_FOUND OR NOT PEBBLE_GLES_FOUND OR NOT FREETYPE_FOUND)
                       "libegl-dev, libfreetype-dev): run scripts/install-deps.sh")
 endif()
 
-file(GLOB PEBBLE_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+file(GLOB PEBBLE_SDL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES})
 target_compile_options(pebble_sdl PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebble_sdl PUBLIC pebble_platform SDL2::SDL2 PkgConfig::PEBBLE_GLES PRIVATE Freetype::Freetype)
