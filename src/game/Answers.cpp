@@ -27,8 +27,12 @@ void CloverManager::HandlePointerInput() {
   Camera* camera = Camera::main();
   if (!camera) return;
   const std::vector<RaycastHit> hits = Physics::RaycastAll(camera->ScreenPointToRay(Input::pointerPosition()));
+  // One tap, one verdict: the nearest leaf under the finger takes it.
   for (const RaycastHit& hit : hits) {
-    if (CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) ChooseDrop(drop);
+    if (CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) {
+      ChooseDrop(drop);
+      return;
+    }
   }
 }
 

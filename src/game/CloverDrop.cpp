@@ -20,6 +20,7 @@ void CloverDrop::SetID(int32_t pId, std::shared_ptr<Texture> pTexture, Vector2 p
   m.mainTexture = std::move(pTexture);
   m.mainTextureOffset = pTextureOffset;
   m.mainTextureScale = pTextureScale;
+  m.mainTextureArea = _PictureArea;
 }
 
 }  // namespace pebble

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 
 namespace pebble {
@@ -17,6 +18,8 @@ class CloverDrop : public Component {
   void SetID(int32_t pId, std::shared_ptr<Texture> pTexture, Vector2 pTextureOffset, Vector2 pTextureScale);
 
   int32_t ID = 0;
+  // Where the picture goes in the mesh's uvs: the scene and the leaf layout set it so the picture shows whole.
+  Rect _PictureArea{0, 0, 1, 1};
 };
 
 }  // namespace pebble

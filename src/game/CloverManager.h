@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 #include "ui/TutorialState.h"
 #include "weather/WeatherState.h"
@@ -102,6 +103,7 @@ class CloverManager : public Component {
   CloverDrop* _CenterDrop = nullptr;
   std::vector<CloverDrop*> _Drops;
   std::vector<Collider*> _CloverColliders;
+  std::vector<Rect> _LeafPictureAreas;  // scene: where a leaf's picture goes, by leaf count from 4
   std::shared_ptr<Texture> _BigAnswerTexture, _BigAnswerTexture2;
   Vector3 _DropLocalScale{0, 0, 0};
   Vector3 _DropCenterLocalPos{0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
+#include "game/LeafLayout.h"
 #include "game/SequenceNames.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
@@ -53,19 +54,17 @@ void CloverManager::LayoutLeaves() {
   const int n = _NumClovers;
   std::vector<CloverDrop*> drops;
   std::vector<Collider*> colliders;
-  const float step = 2.0f * kPi / static_cast<float>(n);
   for (size_t c = 0; c < _Drops.size(); ++c) {
     GameObject& holder = *_Drops[c]->gameObject().parent();
     if (static_cast<int>(c) < n) {
-      const float theta = kPi / 4.0f + static_cast<float>(c) * step;
       Transform& t = holder.transform();
-      t.SetLocalPosition({1.5f * std::cos(theta), -1.367726f, 1.5f * std::sin(theta)});
+      t.SetLocalPosition(LeafLayout::HolderPosition(static_cast<int>(c), n));
       Vector3 scale = t.localScale();
-      scale.x *= 1.0f - 0.05f * static_cast<float>(n - 4);
+      scale.x *= LeafLayout::WidthScale(n);
       t.SetLocalScale(scale);
-      const Quaternion r1 = EulerToQuaternion({270.0f, 225.0f - 57.29578f * static_cast<float>(c) * step, 0.0f});
-      const Quaternion r2 = EulerToQuaternion({0.0f, -1.25f * static_cast<float>(n - 4), 0.0f});
-      t.SetLocalRotation(r1 * r2);
+      t.SetLocalRotation(LeafLayout::HolderRotation(static_cast<int>(c), n));
+      const size_t shape = static_cast<size_t>(n - LeafLayout::kMinLeaves);
+      if (shape < _LeafPictureAreas.size()) _Drops[c]->_PictureArea = _LeafPictureAreas[shape];
       drops.push_back(_Drops[c]);
       if (c < _CloverColliders.size()) colliders.push_back(_CloverColliders[c]);
     } else {

@@ -9,6 +9,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/LeafLayout.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -29,19 +30,14 @@ namespace pebble {
 
 namespace {
 
-// ---- The clover. The leaf layout puts the holders on a plane this far below the clover's root; the centre drop,
-// the burst spots and the camera's target sit on it too.
-constexpr float kLeafPlaneY = -1.367726f;
-constexpr int kLeafCount = 7;
-constexpr float kLeafRadius = 1.5f;
+// ---- The clover. The leaf layout puts the holders on a plane below the clover's root; the centre drop, the burst
+// spots and the camera's target sit on it too.
+constexpr float kLeafPlaneY = LeafLayout::kPlaneY;
 constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
-// The tap target of a leaf: the leaf's face, a little inside its outline, and thin.
-const Vector3 kLeafColliderCenter{0, 0.05f, 0};
-const Vector3 kLeafColliderSize{1.15f, 1.7f, 0.1f};
 
 // ---- The camera: from in front of the clover and above it, so the clover spans the portrait screen's width with
 // room above for the scores and below for the GO button. The rig scales the offset as the clover grows.
-const Vector3 kCameraOffset{0, 6.35f, -5.4f};
+const Vector3 kCameraOffset{0, 7.8f, -2.6f};
 const Vector3 kCameraOrbitOffset{0, 6.0f, 0};  // y only: the orbit of a completed clover rewrites x and z
 constexpr float kCameraPosSmooth = 2.0f;
 constexpr float kCameraRotSmooth = 2.0f;
@@ -103,22 +99,30 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   centerMaterial->SetColor("_TintColor", kDropNormalColor);
   AddMesh(center, SceneMeshes::Drop(), centerMaterial);
   pManager._CenterDrop = &center.AddComponent<CloverDrop>();
+  pManager._CenterDrop->_PictureArea = SceneMeshes::DropPictureArea();
 
-  // Seven holders evenly round the centre; the start-up lays out as many as the player's clover has.
-  for (int c = 0; c < kLeafCount; ++c) {
-    const float step = 2.0f * kPi / kLeafCount;
-    const float theta = kPi / 4.0f + static_cast<float>(c) * step;
-    GameObject& holder = Object(pScene, "LeafHolder" + std::to_string(c), &pRoot,
-                                {kLeafRadius * std::cos(theta), kLeafPlaneY, kLeafRadius * std::sin(theta)},
-                                {270, 225.0f - static_cast<float>(c) * step * kRad2Deg, 0});
+  // Holders placed as for the fullest clover, at unit scale; the start-up lays out as many as the player's clover
+  // has, narrowing them as it goes. A leaf's tap area is its drawn outline, so neighbours never share a point.
+  for (int c = 0; c < LeafLayout::kMaxLeaves; ++c) {
+    GameObject& holder =
+        Object(pScene, "LeafHolder" + std::to_string(c), &pRoot, LeafLayout::HolderPosition(c, LeafLayout::kMaxLeaves));
+    holder.transform().SetLocalRotation(LeafLayout::HolderRotation(c, LeafLayout::kMaxLeaves));
     GameObject& leaf = Object(pScene, "Leaf" + std::to_string(c), &holder, {0, 0, 0});
     AddMesh(leaf, SceneMeshes::Leaf(), DropMaterial());
-    auto& collider = leaf.AddComponent<BoxCollider>();
-    collider.center = kLeafColliderCenter;
-    collider.size = kLeafColliderSize;
+    auto& collider = leaf.AddComponent<PolygonCollider>();
+    collider.points = SceneMeshes::LeafOutline();
     pManager._Drops.push_back(&leaf.AddComponent<CloverDrop>());
     pManager._CloverColliders.push_back(&collider);
   }
+  // Fitted once per run: a reload builds the same leaves.
+  static const std::vector<Rect> pictureAreas = [] {
+    std::vector<Rect> areas;
+    for (int n = LeafLayout::kMinLeaves; n <= LeafLayout::kMaxLeaves; ++n) {
+      areas.push_back(SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)));
+    }
+    return areas;
+  }();
+  pManager._LeafPictureAreas = pictureAreas;
 
   pManager._CenterTimeBurstPos = &Object(pScene, "_CenterTimeBurstPos", &pRoot, {0, kLeafPlaneY + 0.35f, 0});
 

@@ -1,5 +1,6 @@
 #include "scene/SceneMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -64,29 +65,138 @@ struct Builder {
 Vector2 UvXY(Vector3 p) { return {p.x * 0.5f + 0.5f, p.y * 0.5f + 0.5f}; }
 Vector2 UvXZ(Vector3 p) { return {p.x * 0.5f + 0.5f, p.z * 0.5f + 0.5f}; }
 
-// Leaf uvs span the leaf's own box (1.3 x 1.8), so the whole face shows one atlas cell.
-constexpr float kLeafHalfWidth = 0.65f;
-constexpr float kLeafHalfLength = 0.9f;
-Vector2 UvLeaf(Vector3 p) { return {p.x / (2.0f * kLeafHalfWidth) + 0.5f, p.y / (2.0f * kLeafHalfLength) + 0.5f}; }
+// The leaf: its point is the base at y = -0.9, by the centre drop; its body a rounded square round the picture,
+// the notch at the tip. The uvs are the leaf's local x and y on one scale, so a square of uv is a square of the leaf.
+constexpr float kLeafBase = -0.9f;
+const Vector2 kLeafBodyHalf{0.72f, 0.68f};
+constexpr float kLeafBodyMidY = 0.38f;
+constexpr float kLeafNotchDepth = 0.16f;
+constexpr float kLeafNotchHalfWidth = 0.34f;
+constexpr float kLeafTip = kLeafBodyMidY + 0.68f;
+constexpr float kLeafUvSide = kLeafTip - kLeafBase;
+constexpr float kLeafMidY = 0.5f * (kLeafTip + kLeafBase);
+Vector2 UvLeaf(Vector3 p) { return {p.x / kLeafUvSide + 0.5f, (p.y - kLeafMidY) / kLeafUvSide + 0.5f}; }
 
-constexpr float kDropRadius = 0.6f;
+// A picture keeps this share of the largest square that fits, so it never touches its drop's edge.
+constexpr float kPictureMargin = 0.96f;
+
+std::vector<Vector2> MakeLeafOutline() {
+  // A rounded square (a squircle) for the picture, drawn in to a point at the base and dented at the tip: a clover
+  // leaf that a square picture fills well. The hull of the squircle and the base point gives straight flanks.
+  constexpr int kBodyPoints = 240;
+  std::vector<Vector2> body;
+  for (int i = 0; i < kBodyPoints; ++i) {
+    const float t = 2.0f * kPi * static_cast<float>(i) / kBodyPoints;
+    const float c = std::cos(t), s = std::sin(t);
+    body.push_back({kLeafBodyHalf.x * std::copysign(std::sqrt(std::abs(c)), c),
+                    kLeafBodyMidY + kLeafBodyHalf.y * std::copysign(std::sqrt(std::abs(s)), s)});
+  }
+  body.push_back({0.0f, kLeafBase});
+  // The convex hull, counter-clockwise (monotone chain).
+  std::sort(body.begin(), body.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  const auto turn = [](Vector2 o, Vector2 a, Vector2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<Vector2> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t start = hull.size();
+    for (const Vector2& p : body) {
+      while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0f) hull.pop_back();
+      hull.push_back(p);
+    }
+    hull.pop_back();
+    std::reverse(body.begin(), body.end());
+  }
+  // Evenly spaced along the hull, then the notch pressed into the top.
+  float length = 0.0f;
+  for (size_t i = 0; i < hull.size(); ++i) length += glm::length(hull[(i + 1) % hull.size()] - hull[i]);
+  constexpr int kPoints = 96;
+  std::vector<Vector2> outline;
+  size_t edge = 0;
+  float walked = 0.0f;
+  for (int k = 0; k < kPoints; ++k) {
+    const float at = length * static_cast<float>(k) / kPoints;
+    float edgeLength = glm::length(hull[(edge + 1) % hull.size()] - hull[edge]);
+    while (walked + edgeLength < at) {
+      walked += edgeLength;
+      ++edge;
+      edgeLength = glm::length(hull[(edge + 1) % hull.size()] - hull[edge]);
+    }
+    Vector2 p = glm::mix(hull[edge], hull[(edge + 1) % hull.size()], (at - walked) / edgeLength);
+    if (p.y > kLeafBodyMidY) {
+      const float dent = std::max(0.0f, 1.0f - std::abs(p.x) / kLeafNotchHalfWidth);
+      p.y -= kLeafNotchDepth * dent * dent;
+    }
+    outline.push_back(p);
+  }
+  return outline;
+}
+
+bool InsidePolygon(const std::vector<Vector2>& pPolygon, Vector2 pPoint) {
+  bool inside = false;
+  for (size_t i = 0, j = pPolygon.size() - 1; i < pPolygon.size(); j = i++) {
+    const Vector2 a = pPolygon[i], b = pPolygon[j];
+    if ((a.y > pPoint.y) != (b.y > pPoint.y) && pPoint.x < a.x + (pPoint.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// Whether the rectangle pCenter +- pHalf lies inside the outline: its edges inside, and no outline point within.
+bool RectInside(const std::vector<Vector2>& pPolygon, Vector2 pCenter, Vector2 pHalf) {
+  constexpr int kSamples = 12;
+  for (int k = 0; k <= kSamples; ++k) {
+    const float f = -1.0f + 2.0f * static_cast<float>(k) / kSamples;
+    const Vector2 edge[4] = {{pCenter.x + f * pHalf.x, pCenter.y - pHalf.y},
+                             {pCenter.x + f * pHalf.x, pCenter.y + pHalf.y},
+                             {pCenter.x - pHalf.x, pCenter.y + f * pHalf.y},
+                             {pCenter.x + pHalf.x, pCenter.y + f * pHalf.y}};
+    for (const Vector2& p : edge) {
+      if (!InsidePolygon(pPolygon, p)) return false;
+    }
+  }
+  for (const Vector2& p : pPolygon) {
+    if (std::abs(p.x - pCenter.x) < pHalf.x && std::abs(p.y - pCenter.y) < pHalf.y) return false;
+  }
+  return true;
+}
+
+// The largest rectangle pAspect times as wide as tall, centred on x = 0, inside an outline symmetric about x = 0:
+// its centre and half size.
+std::pair<Vector2, Vector2> LargestRect(const std::vector<Vector2>& pOutline, float pAspect) {
+  float yMin = pOutline[0].y, yMax = pOutline[0].y;
+  for (const Vector2& p : pOutline) {
+    yMin = std::min(yMin, p.y);
+    yMax = std::max(yMax, p.y);
+  }
+  Vector2 bestCenter{0, 0};
+  float best = 0.0f;
+  constexpr int kCentres = 40;
+  for (int j = 1; j < kCentres; ++j) {
+    const Vector2 c{0.0f, yMin + (yMax - yMin) * static_cast<float>(j) / kCentres};
+    float lo = 0.0f, hi = yMax - yMin;
+    for (int k = 0; k < 18; ++k) {
+      const float mid = 0.5f * (lo + hi);
+      (RectInside(pOutline, c, {mid * pAspect, mid}) ? lo : hi) = mid;
+    }
+    if (lo > best) {
+      best = lo;
+      bestCenter = c;
+    }
+  }
+  return {bestCenter, Vector2(best * pAspect, best)};
+}
+
+constexpr float kDropRadius = 0.72f;
 constexpr float kDropHeight = 0.25f;
 Vector2 UvDrop(Vector3 p) { return {p.x / (2.0f * kDropRadius) + 0.5f, p.z / (2.0f * kDropRadius) + 0.5f}; }
 
 std::shared_ptr<Mesh> MakeLeaf() {
-  // The classic heart curve, its point as the leaf's base and its notch as the tip; x mirrored so the outline runs
-  // counter-clockwise seen from the front. The curve spans x -16..16 and y -17..12.
-  constexpr int kPoints = 64;
   std::vector<Vector3> outline;
-  for (int i = 0; i < kPoints; ++i) {
-    const float t = 2.0f * kPi * static_cast<float>(i) / kPoints;
-    const float s = std::sin(t);
-    const float x = -16.0f * s * s * s;
-    const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
-    outline.push_back({x / 16.0f * kLeafHalfWidth, (y + 2.5f) / 14.5f * kLeafHalfLength, 0.0f});
-  }
+  for (const Vector2& p : LeafOutline()) outline.push_back({p.x, p.y, 0.0f});
   Builder b;
-  b.Fan({0, -0.1f, 0}, outline, {0, 0, 1}, Color::White(), UvLeaf);
+  b.Fan({0, kLeafMidY, 0}, outline, {0, 0, 1}, Color::White(), UvLeaf);
   return b.Make("Leaf", false, false, {0, 0, 1});
 }
 
@@ -211,6 +321,25 @@ std::shared_ptr<Mesh> MakeQuad() {
 }
 
 }  // namespace
+
+const std::vector<Vector2>& LeafOutline() {
+  static const std::vector<Vector2> outline = MakeLeafOutline();
+  return outline;
+}
+
+Rect LeafPictureArea(float pWidthScale) {
+  // A square on screen is 1 / pWidthScale times as wide as it is tall in the leaf's own units.
+  const auto [center, half] = LargestRect(LeafOutline(), 1.0f / pWidthScale);
+  const Vector2 size = 2.0f * kPictureMargin * half / kLeafUvSide;
+  const Vector2 middle = UvLeaf({center.x, center.y, 0.0f});
+  return {middle.x - 0.5f * size.x, middle.y - 0.5f * size.y, size.x, size.y};
+}
+
+Rect DropPictureArea() {
+  // The square inscribed in the dome's rim, in the top view its uvs are.
+  const float side = kPictureMargin / std::sqrt(2.0f);
+  return {0.5f - 0.5f * side, 0.5f - 0.5f * side, side, side};
+}
 
 std::shared_ptr<Mesh> Leaf() {
   static const std::shared_ptr<Mesh> mesh = MakeLeaf();

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 
 namespace pebble {
 
@@ -13,11 +17,20 @@ class Mesh;
 
 namespace SceneMeshes {
 
-// A heart-shaped clover leaf in the local x-y plane, its face towards +z, base at y = -0.9, notched tip at
-// y = +0.9, 1.3 wide: a holder turned by Euler (270, ...) lays it flat, face up, tip outwards.
+// A clover leaf in the local x-y plane, its face towards +z, pointed base at y = -0.9, notched tip at y = +1.04,
+// 1.4 wide: a holder turned by Euler (270, ...) lays it flat, face up, tip outwards. Its uvs cover the square of
+// side 1.94 round it, u along x and v along y.
 std::shared_ptr<Mesh> Leaf();
-// A low round dome of radius 0.6 and height 0.25 on the x-z plane, facing +y; uv = the top view (v along +z).
+// The leaf's outline in its local x-y plane, counter-clockwise seen from the front: its drawn area and tap area.
+const std::vector<Vector2>& LeafOutline();
+// Where a whole picture goes on a leaf (in its uvs) that its holder draws pWidthScale times as wide: a square on
+// screen, as large as the leaf allows less a small margin.
+Rect LeafPictureArea(float pWidthScale);
+// A low round dome of radius 0.72 and height 0.25 on the x-z plane, facing +y; uv = the top view (v along +z).
+// It covers the leaves' points, which reach in to 0.6 from the centre.
 std::shared_ptr<Mesh> Drop();
+// The square inside the dome's rim (in its uvs), where its picture goes whole.
+Rect DropPictureArea();
 // A ring of six petals of radius 1 on the x-z plane, facing +y.
 std::shared_ptr<Mesh> FlowerPetals();
 // Five shorter petals, lifted a little, to lie over FlowerPetals turned by 36 degrees.

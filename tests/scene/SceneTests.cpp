@@ -205,7 +205,7 @@ TEST_F(GameSceneTest, SevenLeavesEachOnItsOwnHolderWithItsOwnMaterial) {
   for (size_t c = 0; c < leaves.size(); ++c) {
     GameObject& leaf = *leaves[c];
     ASSERT_NE(leaf.GetComponent<CloverDrop>(), nullptr) << c;
-    ASSERT_NE(leaf.GetComponent<BoxCollider>(), nullptr) << c;
+    ASSERT_NE(leaf.GetComponent<PolygonCollider>(), nullptr) << c;
     auto* renderer = leaf.GetComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr) << c;
     ASSERT_NE(renderer->mesh, nullptr);
@@ -218,7 +218,7 @@ TEST_F(GameSceneTest, SevenLeavesEachOnItsOwnHolderWithItsOwnMaterial) {
     // The controller's first leaves are these, in order (the start-up kept as many as the clover has).
     if (c < m._Drops.size()) {
       EXPECT_EQ(m._Drops[c], leaf.GetComponent<CloverDrop>());
-      EXPECT_EQ(m._CloverColliders[c], leaf.GetComponent<BoxCollider>());
+      EXPECT_EQ(m._CloverColliders[c], leaf.GetComponent<PolygonCollider>());
     }
   }
   for (size_t i = 1; i < materials.size(); ++i) EXPECT_NE(materials[i], materials[0]);

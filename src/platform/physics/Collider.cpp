@@ -55,6 +55,39 @@ bool BoxCollider::Raycast(const Ray& pRay, float pMaxDistance, RaycastHit& pHit)
   return true;
 }
 
+bool PolygonCollider::Contains(Vector2 pLocalPoint) const {
+  bool inside = false;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const Vector2 a = points[i], b = points[j];
+    if ((a.y > pLocalPoint.y) != (b.y > pLocalPoint.y) &&
+        pLocalPoint.x < a.x + (pLocalPoint.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+bool PolygonCollider::Raycast(const Ray& pRay, float pMaxDistance, RaycastHit& pHit) {
+  if (points.size() < 3) return false;
+  const Matrix4 toWorld = transform().LocalToWorldMatrix();
+  const float det = glm::determinant(toWorld);
+  if (det == 0.0f || !std::isfinite(det)) return false;
+  const Matrix4 toLocal = glm::inverse(toWorld);
+  const Vector3 o = Vector3(toLocal * Vector4(pRay.origin, 1.0f));
+  const Vector3 d = Vector3(toLocal * Vector4(pRay.direction, 0.0f));
+  if (d.z == 0.0f) return false;
+  const float t = -o.z / d.z;  // the affine map keeps the ray's parameter, so t is in world units
+  if (t < 0.0f || t > pMaxDistance) return false;
+  const Vector3 local = o + d * t;
+  if (!Contains({local.x, local.y})) return false;
+  const Vector3 n = glm::normalize(Vector3(glm::transpose(toLocal) * Vector4(0, 0, 1, 0)));
+  pHit.collider = this;
+  pHit.distance = t;
+  pHit.point = pRay.origin + pRay.direction * t;
+  pHit.normal = glm::dot(n, pRay.direction) > 0.0f ? -n : n;  // the face the ray meets
+  return true;
+}
+
 Vector3 SphereCollider::worldCenter() const { return transform().TransformPoint(center); }
 
 float SphereCollider::worldRadius() const {

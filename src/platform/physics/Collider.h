@@ -4,6 +4,8 @@
 // the largest axis of the lossy scale, so it stays round. A ray that starts inside a shape does not hit it.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/physics/Ray.h"
 #include "platform/scene/Component.h"
@@ -31,6 +33,16 @@ class BoxCollider : public Collider {
 
   Vector3 center{0, 0, 0};
   Vector3 size{1, 1, 1};
+};
+
+// A flat outline in the object's local x-y plane (z = 0), hit from either side: the tap area of a flat piece that
+// is exactly its drawn shape. The outline is a simple polygon; a ray in its plane does not hit it.
+class PolygonCollider : public Collider {
+ public:
+  bool Raycast(const Ray& pRay, float pMaxDistance, RaycastHit& pHit) override;
+  bool Contains(Vector2 pLocalPoint) const;
+
+  std::vector<Vector2> points;
 };
 
 class SphereCollider : public Collider {

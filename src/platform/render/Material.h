@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/core/Math.h"
+#include "platform/render/Rect.h"
 
 namespace pebble {
 
@@ -47,8 +48,11 @@ class Material {
   std::shared_ptr<Texture> mainTexture;
   Vector2 mainTextureOffset{0, 0};
   Vector2 mainTextureScale{1, 1};  // uv on screen = uv × scale + offset
-  bool transparent = false;        // drawn after the opaque ones, back to front, alpha blended
-  int renderQueue = 0;             // within its pass, lower draws first
+  // The part of the mesh's uv square that shows the main texture, stretched over it; the drop shader draws no
+  // texture outside it. The whole square by default.
+  Rect mainTextureArea{0, 0, 1, 1};
+  bool transparent = false;  // drawn after the opaque ones, back to front, alpha blended
+  int renderQueue = 0;       // within its pass, lower draws first
 
  private:
   std::string _Shader;

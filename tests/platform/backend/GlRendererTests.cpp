@@ -22,6 +22,7 @@
 #include "scene/SceneMeshes.h"
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
+#include "support/MeshUv.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -123,35 +124,44 @@ class GlRendererGameTest : public test::GameFixture {
     return n ? Rgb{sum.r / n * tint.r, sum.g / n * tint.g, sum.b / n * tint.b} : Rgb{};
   }
 
-  // How a drop shows its picture: where on screen, how far around, and which part of its cell lies there.
-  struct View {
-    const Material* material;
-    Vector2 screen;
-    float radius;  // pixels
-    Vector2 cellUv;
-    float cellRadius;
-  };
-  static View ViewOf(const GameObject& pDrop, Vector3 pLocalCentre, Vector3 pLocalStep, Vector2 pCellUv,
-                     float pCellRadius) {
-    const Camera& camera = *Camera::main();
-    const Transform& t = pDrop.transform();
-    const Vector3 c = camera.WorldToScreenPoint(t.TransformPoint(pLocalCentre));
-    const Vector3 e = camera.WorldToScreenPoint(t.TransformPoint(pLocalCentre + pLocalStep));
-    return {
-        pDrop.GetComponent<Renderer>()->drawMaterial(), {c.x, c.y}, glm::length(Vector2(e - c)), pCellUv, pCellRadius};
-  }
-  std::vector<View> Views() {
-    std::vector<View> views;
-    // A leaf's uv spans its 1.3 x 1.8 face, the drop's the 1.2 x 1.2 top view of its dome.
-    for (CloverDrop* leaf : M()._Drops) {
-      const auto p = ScreenPointOf(leaf->gameObject());
-      EXPECT_TRUE(p.has_value());
-      View v = ViewOf(leaf->gameObject(), {0, 0.05f, 0}, {0.25f, 0, 0}, {0.5f, 0.05f / 1.8f + 0.5f}, 0.25f / 1.3f);
-      v.screen = *p;
-      views.push_back(v);
+  // Where a drop shows a point of its picture (in cell uv) on screen: a leaf found through its flat mesh's uvs, the
+  // centre drop on its dome, whose uvs are its top view.
+  static Vector2 ScreenOf(const CloverDrop& pDrop, Vector2 pCellUv) {
+    const MeshRenderer& r = *pDrop.gameObject().GetComponent<MeshRenderer>();
+    const Rect a = r.drawMaterial()->mainTextureArea;
+    const Vector2 uv{a.x + pCellUv.x * a.width, a.y + pCellUv.y * a.height};
+    Vector3 local;
+    if (r.mesh == SceneMeshes::Drop()) {
+      const Vector3 e = r.mesh->bounds().extents;  // the dome's radius and height
+      const Vector2 top = (uv - Vector2(0.5f)) * 2.0f * e.x;
+      local = {top.x, 2.0f * e.y * std::sqrt(std::max(0.0f, 1.0f - glm::dot(top, top) / (e.x * e.x))), top.y};
+    } else {
+      local = test::LocalAtUv(*r.mesh, uv);
     }
-    views.push_back(ViewOf(M()._CenterDrop->gameObject(), {0, 0.25f, 0}, {0.2f, 0, 0}, {0.5f, 0.5f}, 0.2f / 1.2f));
-    return views;
+    return Vector2(Camera::main()->WorldToScreenPoint(pDrop.transform().TransformPoint(local)));
+  }
+  // Five small discs of a picture, in the middle and a quarter out each way: a signature of what it shows.
+  static constexpr Vector2 kSpots[] = {{0.5f, 0.5f}, {0.3f, 0.5f}, {0.7f, 0.5f}, {0.5f, 0.3f}, {0.5f, 0.7f}};
+  static constexpr float kSpotRadius = 0.08f;  // cell uv
+  std::vector<Rgb> Seen(const Frame& pFrame, const CloverDrop& pDrop) {
+    std::vector<Rgb> seen;
+    for (Vector2 spot : kSpots) {
+      const Vector2 c = ScreenOf(pDrop, spot);
+      const float radius = glm::length(ScreenOf(pDrop, spot + Vector2(kSpotRadius, 0)) - c);
+      EXPECT_GT(radius, 4.0f);
+      seen.push_back(pFrame.Average(c, radius));
+    }
+    return seen;
+  }
+  static std::vector<Rgb> Cell(const Material& pMaterial) {
+    std::vector<Rgb> cell;
+    for (Vector2 spot : kSpots) cell.push_back(CellAverage(pMaterial, spot, kSpotRadius));
+    return cell;
+  }
+  static float Distance(const std::vector<Rgb>& pA, const std::vector<Rgb>& pB) {
+    float worst = 0;
+    for (size_t i = 0; i < pA.size(); ++i) worst = std::max(worst, pA[i].DistanceTo(pB[i]));
+    return worst;
   }
 };
 
@@ -159,21 +169,18 @@ TEST_F(GlRendererGameTest, EachLeafAndTheCentreShowTheirOwnPicture) {
   REQUIRE_GPU(gpu);
   BootIntoTurn();
   const Frame frame = Draw(gpu, engine->scene());
-  const std::vector<View> views = Views();
-  ASSERT_GE(views.size(), 5u);
-  for (size_t i = 0; i < views.size(); ++i) {
-    const View& v = views[i];
-    SCOPED_TRACE("drop " + std::to_string(i) + (i + 1 == views.size() ? " (centre)" : " (leaf)"));
-    ASSERT_GT(v.radius, 8.0f);
-    const Rgb seen = frame.Average(v.screen, v.radius * 0.8f);
-    const Rgb own = CellAverage(*v.material, v.cellUv, v.cellRadius * 0.8f);
-    EXPECT_LT(seen.DistanceTo(own), 0.12f)
-        << "seen " << seen.r << " " << seen.g << " " << seen.b << ", cell " << own.r << " " << own.g << " " << own.b;
+  std::vector<CloverDrop*> drops = M()._Drops;
+  drops.push_back(M()._CenterDrop);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    SCOPED_TRACE("drop " + std::to_string(i) + (i + 1 == drops.size() ? " (centre)" : " (leaf)"));
+    const Material& own = *drops[i]->gameObject().GetComponent<Renderer>()->drawMaterial();
+    const std::vector<Rgb> seen = Seen(frame, *drops[i]);
+    EXPECT_LT(Distance(seen, Cell(own)), 0.2f);
     // Closer to its own cell than to the picture of any other drop with a different picture.
-    for (size_t k = 0; k < views.size(); ++k) {
-      if (k == i || views[k].material->mainTextureOffset == v.material->mainTextureOffset) continue;
-      EXPECT_LT(seen.DistanceTo(own), seen.DistanceTo(CellAverage(*views[k].material, v.cellUv, v.cellRadius * 0.8f)))
-          << "looks like drop " << k;
+    for (size_t k = 0; k < drops.size(); ++k) {
+      const Material& other = *drops[k]->gameObject().GetComponent<Renderer>()->drawMaterial();
+      if (k == i || other.mainTextureOffset == own.mainTextureOffset) continue;
+      EXPECT_LT(Distance(seen, Cell(own)), Distance(seen, Cell(other))) << "looks like drop " << k;
     }
   }
 }
@@ -196,7 +203,10 @@ TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackground) {
 TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {
   REQUIRE_GPU(gpu);
   BootIntoTurn();
-  const View leaf = Views().front();
+  struct {
+    Vector2 screen;
+    float radius;
+  } leaf{ScreenOf(*M()._Drops.front(), {0.5f, 0.5f}), 20.0f};
   const Rgb sky = ToRgb(Camera::main()->backgroundColor);
   const Rgb shown = Draw(gpu, engine->scene()).Average(leaf.screen, leaf.radius);
   EXPECT_GT(shown.DistanceTo(sky), 0.1f);

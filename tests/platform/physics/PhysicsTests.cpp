@@ -50,6 +50,36 @@ TEST_F(PhysicsTest, RotatedBoxScaledThroughItsParent) {
   EXPECT_FALSE(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, hit));
 }
 
+TEST_F(PhysicsTest, PolygonIsHitOnItsOutlineFromEitherSideThroughItsTransform) {
+  // A U-shaped outline, squeezed to half width and stood up to face -z, 5 units ahead: the gap of the U is a miss.
+  GameObject& o = Make("u");
+  o.transform().SetPosition({0, 0, 5});
+  o.transform().SetLocalScale({0.5f, 1, 1});
+  auto& u = o.AddComponent<PolygonCollider>();
+  u.points = {{-2, -1}, {2, -1}, {2, 1}, {1, 1}, {1, 0}, {-1, 0}, {-1, 1}, {-2, 1}};
+  struct Case {
+    Vector3 origin, direction;
+    bool hit;
+  };
+  const Case cases[] = {
+      {{0, -0.5f, 0}, {0, 0, 1}, true},     // the U's bottom bar
+      {{0, 0.5f, 0}, {0, 0, 1}, false},     // in the gap
+      {{0.75f, 0.5f, 0}, {0, 0, 1}, true},  // an arm: x 1.5 of the outline, halved
+      {{1.1f, 0.5f, 0}, {0, 0, 1}, false},  // beyond the halved outline
+      {{0, -0.5f, 9}, {0, 0, -1}, true},    // from behind
+      {{0, -0.5f, 6}, {0, 0, 1}, false},    // already past it
+      {{0, -0.5f, 5}, {1, 0, 0}, false},    // in its plane
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(glm::to_string(c.origin) + " " + glm::to_string(c.direction));
+    const auto hits = Physics::RaycastAll({c.origin, c.direction});
+    ASSERT_EQ(hits.size(), c.hit ? 1u : 0u);
+    if (!c.hit) continue;
+    EXPECT_NEAR(hits[0].distance, std::abs(5.0f - c.origin.z), 1e-4f);
+    ExpectVecNear(hits[0].normal, -c.direction, 1e-5f);
+  }
+}
+
 TEST_F(PhysicsTest, SphereRadiusScalesByTheLargestAxis) {
   auto& sphere = MakeSphere("s", {2, 0, 10});
   sphere.transform().SetLocalScale({1, 3, -2});

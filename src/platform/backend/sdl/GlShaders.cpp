@@ -90,6 +90,8 @@ uniform vec4 uColor;
 uniform vec4 uTint;
 uniform float uCloud;
 uniform float uTime;
+uniform vec4 uMainST;
+uniform vec4 uMainArea;
 #ifdef CLOUDY
 float Hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
@@ -115,8 +117,12 @@ float Clouds(vec2 p) {
 }
 #endif
 void main() {
-  vec4 picture = texture(uMainTex, vUv);
-  picture = vec4(picture.rgb + vec3(1.0 - picture.a), 1.0);
+  // The cell is stretched over the picture area only; outside it the plate shows. The sample is clamped rather
+  // than skipped so the texture's derivatives stay defined.
+  vec2 inArea = (vCell - uMainArea.xy) / uMainArea.zw;
+  float shown = step(0.0, inArea.x) * step(inArea.x, 1.0) * step(0.0, inArea.y) * step(inArea.y, 1.0);
+  vec4 picture = texture(uMainTex, clamp(inArea, 0.0, 1.0) * uMainST.xy + uMainST.zw);
+  picture = vec4(picture.rgb + vec3(1.0 - picture.a * shown), 1.0);
 #ifdef CLOUDY
   float cover = clamp((1.0 - uCloud) / 0.72, 0.0, 1.0);
   float n = Clouds(vCell * 3.0 + vec2(uTime * 0.12, uTime * 0.05));
@@ -290,6 +296,7 @@ void FindUniforms(Program& p) {
   p.viewProj = at("uViewProj");
   p.normalMatrix = at("uNormalMatrix");
   p.mainST = at("uMainST");
+  p.mainArea = at("uMainArea");
   p.color = at("uColor");
   p.tint = at("uTint");
   p.mainTex = at("uMainTex");

@@ -11,7 +11,7 @@ namespace pebble::gl {
 // A linked program and the uniform locations the renderer sets (-1 where the program has no such uniform).
 struct Program {
   GLuint id = 0;
-  GLint model = -1, viewProj = -1, normalMatrix = -1, mainST = -1;
+  GLint model = -1, viewProj = -1, normalMatrix = -1, mainST = -1, mainArea = -1;
   GLint color = -1, tint = -1, mainTex = -1, gradientTex = -1, hasGradient = -1;
   GLint cloud = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
   GLint shininess = -1;

@@ -273,6 +273,10 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   if (p.mainST >= 0) {
     glUniform4f(p.mainST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   }
+  if (p.mainArea >= 0) {
+    const Rect& a = m.mainTextureArea;
+    glUniform4f(p.mainArea, a.x, a.y, a.width > 0.0f ? a.width : 1.0f, a.height > 0.0f ? a.height : 1.0f);
+  }
 
   if (pItem.kind == ItemKind::GLYPHS) {
     if (pItem.count == 0) return;

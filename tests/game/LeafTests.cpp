@@ -1,0 +1,119 @@
+// The leaves as a player meets them: where a tap lands and where the pictures are drawn, in every layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/CloverCamera.h"
+#include "game/CloverDrop.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "support/GameFixture.h"
+#include "support/MeshUv.h"
+
+namespace pebble {
+namespace {
+
+using test::GameFixture;
+using test::LocalAtUv;
+using test::UvDrawn;
+
+struct LayoutCase {
+  int leaves;
+  float growth;  // the clover's growth factor, which the camera follows
+};
+
+std::string Name(const ::testing::TestParamInfo<LayoutCase>& pInfo) {
+  return std::to_string(pInfo.param.leaves) + "Leaves" + (pInfo.param.growth > 1.0f ? "Grown" : "");
+}
+
+class LeafLayoutTest : public GameFixture, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  void SetUp() override {
+    SetCompletedClovers(GetParam().leaves - 4);
+    CloverManager::StartLevel = true;
+    Boot();
+    StepSeconds(4.0);  // the first turn is up
+    CloverManager& m = M();
+    ASSERT_EQ(static_cast<int>(m._Drops.size()), GetParam().leaves);
+    m._CloverParent->transform().SetLocalScale(m._CloverScale * GetParam().growth);
+    m._Camera->SetMultiplier(GetParam().growth);
+    StepSeconds(6.0);  // the camera has followed
+  }
+  // The leaves a ray through a screen point hits.
+  std::vector<CloverDrop*> LeavesAt(Vector2 pScreen) {
+    std::vector<CloverDrop*> leaves;
+    for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay(pScreen))) {
+      if (CloverDrop* d = hit.collider->gameObject().GetComponent<CloverDrop>()) leaves.push_back(d);
+    }
+    return leaves;
+  }
+};
+
+TEST_P(LeafLayoutTest, NoPointOfTheScreenHitsTwoLeaves) {
+  int doubles = 0, hits = 0;
+  std::string first;
+  for (float y = 0.5f; y < 960.0f; y += 2.0f) {
+    for (float x = 0.5f; x < 540.0f; x += 2.0f) {
+      const size_t n = LeavesAt({x, y}).size();
+      hits += n > 0;
+      if (n > 1 && doubles++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(doubles, 0) << "first at " << first;
+  EXPECT_GT(hits, 1000);
+}
+
+TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTaps) {
+  CloverManager& m = M();
+  std::vector<CloverDrop*> drops = m._Drops;
+  drops.push_back(m._CenterDrop);
+  for (CloverDrop* d : drops) {
+    SCOPED_TRACE(d->gameObject().name());
+    const MeshRenderer* r = d->gameObject().GetComponent<MeshRenderer>();
+    const Rect area = r->drawMaterial()->mainTextureArea;
+    // Every pixel of the cell lands on the drop's drawn face.
+    int outside = 0;
+    for (int i = 0; i <= 16; ++i) {
+      for (int j = 0; j <= 16; ++j) {
+        outside += !UvDrawn(*r->mesh, {area.x + area.width * i / 16.0f, area.y + area.height * j / 16.0f});
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    if (d == m._CenterDrop) continue;
+
+    // Square in the world, at least 90 px across at 540 x 960, and tapped it answers with this leaf alone.
+    const Transform& t = d->transform();
+    const auto world = [&](float u, float v) {
+      return t.TransformPoint(LocalAtUv(*r->mesh, {area.x + area.width * u, area.y + area.height * v}));
+    };
+    const float w = glm::length(world(1, 0.5f) - world(0, 0.5f)), h = glm::length(world(0.5f, 1) - world(0.5f, 0));
+    EXPECT_NEAR(w / h, 1.0f, 0.01f);
+    // Across: the side of a square of the same area on screen, the camera's tilt included.
+    const auto screen = [&](float u, float v) { return Vector2(Camera::main()->WorldToScreenPoint(world(u, v))); };
+    const Vector2 du = screen(1, 0) - screen(0, 0), dv = screen(0, 1) - screen(0, 0);
+    const float across = std::sqrt(std::abs(du.x * dv.y - du.y * dv.x)) * 540.0f / headless->ScreenSize().x;
+    EXPECT_GE(across, 90.0f);
+    int wrong = 0;
+    for (int i = 1; i < 10; ++i) {
+      for (int j = 1; j < 10; ++j) {
+        const Vector3 s = Camera::main()->WorldToScreenPoint(world(i / 10.0f, j / 10.0f));
+        const std::vector<CloverDrop*> hit = LeavesAt({s.x, s.y});
+        wrong += hit.size() != 1 || hit[0] != d;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LeafLayoutTest,
+                         ::testing::Values(LayoutCase{4, 1.0f}, LayoutCase{5, 1.0f}, LayoutCase{6, 1.0f},
+                                           LayoutCase{7, 1.0f}, LayoutCase{4, 3.0f}, LayoutCase{7, 3.0f}),
+                         Name);
+
+}  // namespace
+}  // namespace pebble
