@@ -17,13 +17,13 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TextMesh.h"
 #include "platform/scene/Scene.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
 #include "scene/SceneUi.h"
 #include "scene/SceneWeather.h"
 #include "sound/CloverAudioHandler.h"
+#include "ui/Billboard.h"
 #include "ui/MyDynamicFont.h"
 
 namespace pebble {
@@ -131,11 +131,16 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
       Object(pScene, "_TimeBurstDisplay", &pRoot, {0, kLeafPlaneY + 0.3f, 0}, {30, 225, 0}, {0.01f, 0.01f, 0.01f});
   pManager._TimeBurstDisplay = &burst;
   GameObject& burstText = Object(pScene, "_TimeBurstDisplayText", &burst, {0, 0, 0});
-  AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial("GlyphText", Color::White(), true));
-  auto& burstGlyphs = burstText.AddComponent<TextMesh>();
-  burstGlyphs.characterSize = kTimeBurstCharacterSize;
-  burstGlyphs.anchor = TextMeshAnchor::MIDDLE_CENTER;
-  pManager._TimeBurstDisplayText = &burstText.AddComponent<MyDynamicFont>();
+  burstText.transform().SetLocalScale(Vector3(kTimeBurstCharacterSize));
+  AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial("GlyphMesh", Color::White(), true));
+  burstText.AddComponent<Billboard>();
+  MyDynamicFont& burstGlyphs = burstText.AddComponent<MyDynamicFont>();
+  burstGlyphs._Text = "";
+  burstGlyphs._Anchor = 4;
+  burstGlyphs._Alignment = 1;
+  burstGlyphs._OutlineWidth = 0.06f;
+  burstGlyphs._OutlineColor = {0.05f, 0.2f, 0.08f, 1};
+  pManager._TimeBurstDisplayText = &burstGlyphs;
 
   // The flower that blooms out of a completed clover; hidden until then.
   GameObject& flower = Object(pScene, "_FlowerObject", &pRoot, {0, kLeafPlaneY, 0}, {0, 0, 0}, {0.01f, 0.01f, 0.01f});

@@ -9,6 +9,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
@@ -44,6 +45,7 @@ bool GlRenderer::Init(std::string* pError) {
     if (pError) *pError += " (the fonts-dejavu-core package provides it)";
     return false;
   }
+  r.font.Publish(*Font::Default());
   r.textures.Create();
   r.worldStream.Create();
   r.uiStream.Create();

@@ -153,6 +153,25 @@ void main() {
 }
 )";
 
+// Glyph corners carry 0..1 in the second uv channel, the effect copies (100, 100): the copies are drawn a little
+// heavier than the glyph, so a ring of outline copies closes into one stroke and a shadow reads as a shape.
+const char* kGlyphMeshFragment = R"(
+uniform sampler2D uMainTex;
+uniform sampler2D uGradientTex;
+uniform float uHasGradient;
+uniform vec4 uColor;
+void main() {
+  float s = texture(uMainTex, vUv).r;
+  float glyph = step(vUv2.x, 50.0);
+  float w = max(fwidth(s) * 0.7, 1e-4);
+  float edge = mix(0.38, 0.5, glyph);
+  float coverage = smoothstep(edge - w, edge + w, s);
+  vec4 c = Premultiplied(uColor * vColor);
+  if (uHasGradient > 0.5) c *= mix(vec4(1.0), texture(uGradientTex, clamp(vUv2, 0.0, 1.0)), glyph);
+  oColor = c * coverage;
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -379,6 +398,7 @@ bool CompilePrograms(ProgramSet& pSet, std::string* pError) {
       {"CloverDrop (clouded)", "#define CLOUDY 1\n", kMeshVertex, kMeshFragmentHead, kDropFragment, &pSet.dropCloudy,
        30.0f},
       {"GlyphText", "", kMeshVertex, kMeshFragmentHead, kGlyphFragment, &pSet.glyph, 0.0f},
+      {"GlyphMesh", "", kMeshVertex, kMeshFragmentHead, kGlyphMeshFragment, &pSet.glyphMesh, 0.0f},
       {"Particle", "", kParticleVertex, "", kParticleFragment, &pSet.particle, 0.0f},
       {"Particle (textured)", "#define TEXTURED 1\n", kParticleVertex, "", kParticleFragment, &pSet.particleTextured,
        0.0f},

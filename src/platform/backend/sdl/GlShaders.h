@@ -29,6 +29,7 @@ struct ProgramSet {
   Program drop;              // "CloverDrop": atlas cell, _Color, _TintColor
   Program dropCloudy;        // the same under cloud, by _CloudSlider
   Program glyph;             // "GlyphText": font atlas, _GradientTex over the second uv channel
+  Program glyphMesh;         // "GlyphMesh": a glyph mesh's glyphs and their shadow, outline and glow copies
   Program particle;          // billboards, _TintColor, a soft round dot
   Program particleTextured;  // the same with the material's texture
   Program uiImage;           // canvas: texture times colour
@@ -36,8 +37,8 @@ struct ProgramSet {
   Program uiFill;            // canvas: a shape or image cut by its fill amount
   Program uiText;            // canvas: distance-field text with a shadow
 
-  std::array<Program*, 11> all() {
-    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph, &particle,
+  std::array<Program*, 12> all() {
+    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph, &glyphMesh, &particle,
             &particleTextured, &uiImage, &uiShape, &uiFill,     &uiText};
   }
 };

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/render/Font.h"
+
 namespace pebble::gl {
 
 namespace {
@@ -271,6 +273,22 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
+}
+
+void FontAtlas::Publish(Font& pFont) const {
+  const auto info = [](const Glyph& g) {
+    CharacterInfo c;
+    // The atlas keeps a glyph's top row at its lowest v: the bottom-left corner is (u0, v0).
+    c.ux = g.u0, c.uy = g.v0, c.uw = g.u1 - g.u0, c.uh = g.v1 - g.v0;
+    c.gx = g.left, c.gw = g.visible ? g.width : 0.0f;
+    c.top = g.top, c.gh = g.visible ? -g.height : 0.0f;
+    c.advance = g.advance;
+    return c;
+  };
+  pFont.Clear();
+  for (const auto& [code, glyph] : _Glyphs) pFont.SetCharacter(code, info(glyph));
+  pFont.SetMissing(info(_Missing));
+  pFont.baked = true;
 }
 
 void FontAtlas::Release() {

@@ -16,6 +16,10 @@
 #include "platform/core/Math.h"
 #include "platform/render/Rect.h"
 
+namespace pebble {
+class Font;
+}
+
 namespace pebble::gl {
 
 struct GlyphQuad {
@@ -43,6 +47,8 @@ class FontAtlas {
   // Bakes the printable Latin-1 range and a few symbols from the font file into a GL texture.
   bool Bake(const std::string& pPath, std::string* pError);
   void Release();
+  // Hands the baked glyphs' metrics to a game-side font (in em), so glyph meshes sample this atlas.
+  void Publish(Font& pFont) const;
 
   GLuint texture() const { return _Texture; }
   // Atlas texels per em, and the distance (in texels) over which the field runs from edge to 0 or 1.

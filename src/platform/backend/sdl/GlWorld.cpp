@@ -51,6 +51,7 @@ const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMater
   const std::string& shader = pMaterial.shader();
   if (shader == "CloverDrop") return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
   if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
+  if (shader == "GlyphMesh") return pSet.glyphMesh;
   return pSet.standard;
 }
 
@@ -65,7 +66,7 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
     lightColor *= kDiffuse;
   }
   for (const gl::Program* p : {&programs.standard, &programs.unlit, &programs.drop, &programs.dropCloudy,
-                               &programs.glyph, &programs.particle, &programs.particleTextured}) {
+                               &programs.glyph, &programs.glyphMesh, &programs.particle, &programs.particleTextured}) {
     glUseProgram(p->id);
     if (p->viewProj >= 0) glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(pViewProj));
     if (p->cameraPos >= 0) glUniform3fv(p->cameraPos, 1, glm::value_ptr(pCameraPos));
@@ -303,8 +304,18 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   const bool blend =
       m.transparent && !(&p == &programs.drop && color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
   SetBlending(blend);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
+  if (&p == &programs.glyphMesh) {
+    // Glyph meshes sample the renderer's own font atlas, the one their font's metrics come from.
+    const std::shared_ptr<Texture> gradient = m.GetTexture("_GradientTex");
+    glUniform1f(p.hasGradient, gradient ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(gradient));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.mainTexture ? textures.Get(m.mainTexture) : font.texture());
+  } else {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
+  }
   glBindVertexArray(mesh->vao);
   glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   ++pStats.drawCalls;
