@@ -24,6 +24,8 @@
 #include "scene/SceneWeather.h"
 #include "sound/CloverAudioHandler.h"
 #include "ui/Billboard.h"
+#include "ui/CameraScreenFit.h"
+#include "ui/GUIRectAnchor.h"
 #include "ui/MyDynamicFont.h"
 
 namespace pebble {
@@ -164,6 +166,8 @@ CloverTimer& BuildWatch(Scene& pScene, GameObject& pCamera) {
   GameObject& watch =
       Object(pScene, "_Timer", &pCamera, kWatchLocalPosition, {270, 0, 0}, {kWatchSize, kWatchSize, kWatchSize});
   auto& timer = watch.AddComponent<CloverTimer>();
+  // The interface gives it its spot on the screen (the HUD's watch spot, top left).
+  watch.AddComponent<GUIRectAnchor>()._Depth = kWatchLocalPosition.z;
   GameObject& face = Object(pScene, "WatchFace", &watch, {0, 0, 0}, kLayFlat);
   AddMesh(face, SceneMeshes::WatchFace(), NewMaterial("Unlit", Color::White()));
   // The hands a little in front of the dial, the second hand in front of the minute hand.
@@ -183,6 +187,7 @@ CloverTimer& BuildCamera(Scene& pScene, CloverManager& pManager, GameObject& pLo
   camera.nearClip = 0.3f;
   camera.farClip = 200;
   camera.backgroundColor = kSkyColor1;
+  cameraObject.AddComponent<CameraScreenFit>()._BaseFieldOfView = camera.fieldOfView;
   auto& rig = cameraObject.AddComponent<CloverCamera>();
   rig._LookAt = &pLookAt.transform();
   rig._Offset = kCameraOffset;

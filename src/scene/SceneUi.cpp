@@ -11,6 +11,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/Scene.h"
 #include "scene/SceneTextures.h"
+#include "ui/GUIRectAnchor.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -98,7 +99,11 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   // clover, and a tall phone puts it at the top and bottom edges.
   GameObject& hud = Ui(pScene, "Hud", pCanvas, {{0.5f, 0}, {0.5f, 1}, {0, 0}, {1080, 0}});
 
-  // Under the 3D watch in the top-left corner.
+  // The 3D watch sits on this spot in the top-left corner, its time under it.
+  GameObject& watchSpot = Ui(pScene, "WatchSpot", hud, At(kTopLeft, {152, -150}, {240, 240}));
+  if (auto* anchor = pTimer.gameObject().GetComponent<GUIRectAnchor>()) {
+    anchor->_Target = watchSpot.GetComponent<RectTransform>();
+  }
   pTimer._TimerText = &Label(pScene, "_TimerText", hud, At(kTopLeft, {152, -325}, {260, 90}), "", 64);
 
   pManager._ScoreDisplayNew = &Label(pScene, "_ScoreDisplayNew", hud, At(kTop, {0, -105}, {520, 150}), "", 52);

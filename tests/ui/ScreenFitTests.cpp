@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/CloverDrop.h"
+#include "game/CloverTimer.h"
+#include "platform/canvas/Clickable.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
+#include "ui/CameraScreenFit.h"
+#include "ui/GUIAspectHelper.h"
+#include "ui/GUIScaleHelper.h"
+#include "ui/ObjectButton.h"
+#include "ui/WobbleScaler.h"
+
+namespace pebble {
+namespace {
+
+class ScreenFitTest : public test::EngineFixture {
+ protected:
+  // A main camera at the origin looking along +z.
+  Camera& MakeCamera() {
+    GameObject& o = Make("Main Camera");
+    return o.AddComponent<Camera>();
+  }
+};
+
+TEST_F(ScreenFitTest, AspectHelperPinsByWholeScreenFractionsAndAgainAfterAResize) {
+  Camera& camera = MakeCamera();
+  camera.rect = {0.5f, 0.0f, 0.5f, 1.0f};  // draws in the right half only
+  GameObject& o = Make("pinned");
+  o.transform().SetPosition({0, 0, 10});
+  auto& helper = o.AddComponent<GUIAspectHelper>();
+  helper.screenposPortrait = {0.5f, 0.5f};
+  helper.screenposLandscape = {1.0f, 1.0f};
+  helper.offsetLandscape = {0.25f, 0};
+  Step();  // the headless screen is portrait: the portrait settings, at the depth it had
+  EXPECT_NEAR(o.transform().position().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(o.transform().position().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(o.transform().position().z, 10.0f, 1e-4f);
+  EXPECT_FALSE(helper._Landscape);
+  EXPECT_EQ(camera.rect, Rect(0.5f, 0.0f, 0.5f, 1.0f));  // kept
+
+  headless->SetScreenSize({1920, 1080});
+  Step();
+  EXPECT_TRUE(helper._Landscape);
+  camera.rect = {0, 0, 1, 1};
+  const Vector3 corner = camera.WorldToScreenPoint(o.transform().position() - Vector3(0.25f, 0, 0));
+  EXPECT_NEAR(corner.x, 1920.0f, 0.5f);
+  EXPECT_NEAR(corner.y, 1080.0f, 0.5f);
+  EXPECT_NEAR(corner.z, 10.0f, 1e-3f);
+}
+
+TEST_F(ScreenFitTest, ScaleHelperKeepsTheBorderAtItsSize) {
+  GameObject& o = Make("panel");
+  o.transform().SetLocalScale({2, 1, 1});
+  auto mesh = std::make_shared<Mesh>("nine");
+  mesh->SetVertices(std::vector<Vector3>(16, Vector3(0.0f)));
+  o.AddComponent<MeshRenderer>().mesh = mesh;
+  o.AddComponent<GUIScaleHelper>()._BorderSize = 0.2f;
+  Step();
+  const std::vector<Vector3>& v = mesh->vertices();
+  const float columns[4] = {-0.5f, -0.4f, 0.4f, 0.5f}, rows[4] = {0.5f, 0.3f, -0.3f, -0.5f};
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_NEAR(v[static_cast<size_t>(k)].x, columns[k % 4], 1e-6f) << k;
+    EXPECT_NEAR(v[static_cast<size_t>(k)].y, rows[k / 4], 1e-6f) << k;
+  }
+}
+
+TEST_F(ScreenFitTest, WobbleSwingsAroundTheRestingScaleAndHoldsStillAtTimeScaleZero) {
+  GameObject& o = Make("logo");
+  o.transform().SetLocalScale({2, 2, 2});
+  o.AddComponent<WobbleScaler>();
+  Step();
+  EXPECT_NEAR(o.transform().localScale().x, 2.5f, 0.01f);  // starts at 1.25 times
+  Step(60 * 3);
+  const float swung = o.transform().localScale().x;
+  EXPECT_LT(swung, 2.0f);
+  Time::SetTimeScale(0.0f);
+  Step(60);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, swung);
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(ScreenFitTest, CameraWidensOnTallScreensOnly) {
+  GameObject& o = Make("Main Camera");
+  o.AddComponent<Camera>();
+  auto& fit = o.AddComponent<CameraScreenFit>();
+  const float tanHalf = std::tan(30.0f * kDeg2Rad);
+  for (float aspect : {360.0f / 800, 390.0f / 844}) {
+    const float fov = fit.FieldOfViewFor(aspect);
+    // The same width of the world as at 9:16.
+    EXPECT_NEAR(std::tan(0.5f * fov * kDeg2Rad) * aspect, tanHalf * 9.0f / 16, 1e-5f) << aspect;
+  }
+  EXPECT_FLOAT_EQ(fit.FieldOfViewFor(9.0f / 16), 60.0f);
+  EXPECT_FLOAT_EQ(fit.FieldOfViewFor(16.0f / 9), 60.0f);
+}
+
+// The real scene at every listed shape: each screen's buttons lie on the screen, apart, and take their own taps;
+// the clover's leaves and the watch stay on the screen.
+class ScreenShapesTest : public test::GameFixture {};
+
+TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  for (Vector2 shape : {Vector2(360, 800), Vector2(390, 844), Vector2(540, 960), Vector2(1080, 1920), Vector2(800, 600),
+                        Vector2(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+    headless->SetScreenSize(shape);
+    Step();
+    CloverManager& m = M();
+    const Rect screen{0, 0, shape.x, shape.y};
+    const auto inside = [&](const Rect& r) {
+      return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= screen.width + 0.5f && r.yMax() <= screen.height + 0.5f;
+    };
+    // The leaves' and the centre's tap points and the watch.
+    for (CloverDrop* leaf : m._Drops) {
+      if (!leaf->gameObject().activeInHierarchy()) continue;
+      const std::optional<Vector2> p = ScreenPointOf(leaf->gameObject());
+      ASSERT_TRUE(p.has_value());
+      EXPECT_GT(p->x, 0.08f * shape.x);
+      EXPECT_LT(p->x, 0.92f * shape.x);
+    }
+    const Vector3 watch = Camera::main()->WorldToScreenPoint(m._Timer->transform().position());
+    EXPECT_GT(watch.x, 0.0f);
+    EXPECT_LT(watch.y, shape.y);
+
+    for (GameObject* container :
+         {m._MenuMainContainer, m._PauseContainer, m._PauseQuitConfirmContainer, m._PostGameContainer,
+          m._PostGameSuccessContainer, m._SettingsContainer, m._UpgradesContainer, m._PurchaseContainer,
+          m._PurchaseContainerSeperate, m._HighScoreContainer, m._AboutContainer}) {
+      SCOPED_TRACE(container->name());
+      const bool was = container->activeSelf();
+      container->SetActive(true);
+      std::vector<std::pair<Rect, ObjectButton*>> buttons;
+      const std::function<void(GameObject&)> walk = [&](GameObject& pObject) {
+        if (!pObject.activeInHierarchy()) return;
+        ObjectButton* button = pObject.GetComponent<ObjectButton>();
+        const RectTransform* rect = pObject.GetComponent<RectTransform>();
+        if (button && rect) buttons.emplace_back(rect->GetScreenRect(), button);
+        for (GameObject* child : pObject.children()) walk(*child);
+      };
+      walk(*container);
+      EXPECT_GE(buttons.size(), 1u);
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const Rect& r = buttons[i].first;
+        EXPECT_TRUE(inside(r)) << buttons[i].second->gameObject().name();
+        // 48 px at 540 x 960, scaled with the screen.
+        EXPECT_GE(r.height, 48.0f * std::min(shape.x / 540.0f, shape.y / 960.0f) - 0.5f)
+            << buttons[i].second->gameObject().name();
+        const Vector2 centre{r.x + 0.5f * r.width, r.y + 0.5f * r.height};
+        EXPECT_EQ(FindClickTarget(centre), buttons[i].second) << buttons[i].second->gameObject().name();
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+          const Rect& o = buttons[j].first;
+          const bool apart = r.xMax() <= o.x || o.xMax() <= r.x || r.yMax() <= o.y || o.yMax() <= r.y;
+          EXPECT_TRUE(apart) << buttons[i].second->gameObject().name() << " / "
+                             << buttons[j].second->gameObject().name();
+        }
+      }
+      container->SetActive(was);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pebble
