@@ -9,9 +9,20 @@
 
 namespace pebble {
 
-void ObjectButton::Start() { _NormalScale = transform().localScale(); }
+void ObjectButton::Start() {
+  // A click that came before the start (in the frame the button became active) already took the resting scale.
+  if (!_Started) _NormalScale = transform().localScale();
+  _Started = true;
+}
+
+void ObjectButton::OnDisable() {
+  // Hiding the screen stops the swell where it is; the button shows at rest when the screen comes back.
+  if (_Swelling) transform().SetLocalScale(_NormalScale);
+  _Swelling = false;
+}
 
 void ObjectButton::OnClick() {
+  if (!_Started) Start();
   StopSequence(seqname::ScaleAnimation);
   StartSequence(seqname::ScaleAnimation, ScaleAnimation());
   AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
@@ -19,6 +30,7 @@ void ObjectButton::OnClick() {
 }
 
 Sequence ObjectButton::ScaleAnimation() {
+  _Swelling = true;
   float p = 0.0f;
   do {
     p += Time::deltaTime() * _ScaleAnimSpeed;
@@ -26,6 +38,7 @@ Sequence ObjectButton::ScaleAnimation() {
     co_await NextFrame();
   } while (p < kPi);
   transform().SetLocalScale(_NormalScale);
+  _Swelling = false;
 }
 
 }  // namespace pebble

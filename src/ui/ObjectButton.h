@@ -1,7 +1,8 @@
 // The game's push button: a tap swells it, plays its click sound and raises OnClicked.
 //
 // The button knows nothing of what it does; screens subscribe handlers to OnClicked. It has no enabled state: screens
-// show, hide or deactivate its object.
+// show, hide or deactivate its object. Its resting scale is the one it had when it started; a swell cut short by
+// hiding its screen puts it back there, and a swell never becomes the resting scale.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ class ObjectButton : public Clickable {
   void OnClick();
   void OnPointerClick() override { OnClick(); }
   void Start() override;
+  void OnDisable() override;
 
   SimpleEvent OnClicked;
   float _ScaleAnimSpeed = 10.0f;
@@ -26,6 +28,9 @@ class ObjectButton : public Clickable {
 
  private:
   Sequence ScaleAnimation();
+
+  bool _Started = false;
+  bool _Swelling = false;
 };
 
 }  // namespace pebble

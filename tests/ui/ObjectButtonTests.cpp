@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "support/EngineFixture.h"
 #include "ui/ObjectButton.h"
@@ -86,12 +90,62 @@ TEST_F(ObjectButtonTest, FrozenTimeSoundsAndHandlesButDoesNotSwell) {
   EXPECT_GT(ScaleX(), 2.0f);
 }
 
-TEST_F(ObjectButtonTest, HandlerHidingItsScreenLeavesTheButtonSlightlyLarger) {
-  button->OnClicked.Subscribe([&] { button->gameObject().SetActive(false); });
-  button->OnClick();
-  button->gameObject().SetActive(true);
+TEST_F(ObjectButtonTest, HidingItsScreenMidSwellLeavesTheButtonAtRest) {
+  GameObject& screen = Make("screen");
+  GameObject& o = Make("menu button", &screen);
+  o.transform().SetLocalScale({3, 3, 3});
+  ObjectButton& b = o.AddComponent<ObjectButton>();
+  Step();
+  // Hidden by its own handler, within the click, and hidden by other code a few frames into the swell.
+  const int handler = b.OnClicked.Subscribe([&] { screen.SetActive(false); });
+  b.OnClick();
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+  screen.SetActive(true);
   Step(30);
-  EXPECT_NEAR(ScaleX() / 2.0f, 1.0f + std::sin(10.0f / 60.0f) * 0.15f, 1e-4f);  // about 1.025
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+  b.OnClicked.Unsubscribe(handler);
+  b.OnClick();
+  Step(5);
+  ASSERT_GT(o.transform().localScale().x, 3.0f);
+  screen.SetActive(false);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+  screen.SetActive(true);
+  Step(2);
+  b.OnClick();  // and it swells from rest again
+  Step(30);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+}
+
+TEST_F(ObjectButtonTest, AClickBeforeItsStartKeepsTheScaleItHadAsItsResting) {
+  GameObject& o = Make("new button");
+  o.transform().SetLocalScale({3, 3, 3});
+  ObjectButton& b = o.AddComponent<ObjectButton>();
+  b.OnClick();  // before the frame that starts it
+  Step(30);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+  b.OnClick();
+  Step(30);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
+}
+
+TEST_F(ObjectButtonTest, TappedInTheFirstFrameAfterItBecameActive) {
+  InstallPointerRouting(*engine);
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& o = Make("GO", &canvas);
+  o.AddComponent<RectTransform>().sizeDelta = {300, 200};
+  o.transform().SetLocalScale({3, 3, 3});
+  ObjectButton& b = o.AddComponent<ObjectButton>();
+  int handled = 0;
+  b.OnClicked.Subscribe([&] { ++handled; });
+  o.SetActive(false);
+  Step();
+  o.SetActive(true);  // shown by a turn, tapped in the very next frame
+  headless->QueueTap({540, 960});
+  Step();
+  ASSERT_EQ(handled, 1);
+  Step(30);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
 }
 
 }  // namespace
