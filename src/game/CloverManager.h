@@ -285,6 +285,8 @@ class CloverManager : public Component {
   void ToggleInGameControls(bool pEnabled);
   Sequence DelayedEnableGameInput();
   void TogglePause(bool pPaused);
+  // A game has ended (its target reached, or its time run out) and no screen is up yet: its results are coming.
+  bool AwaitingResults() const;
 
   // ---- Start-up (game/CloverManager.cpp).
   Sequence StartupSequence();

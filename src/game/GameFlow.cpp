@@ -191,12 +191,22 @@ void CloverManager::TogglePause(bool pPaused) {
   ToggleContainer(_PauseContainer, _IsPaused);
 }
 
+bool CloverManager::AwaitingResults() const {
+  const bool ended = _GameComplete || _GameEnded || _GameOver || _Score >= _D_ScoreToAchieve ||
+                     (_Timer && _Timer->GetTimeLeft() <= 0.0f);
+  return _GameStarted && ended && !(_ActiveContainer && _ActiveContainer->activeSelf());
+}
+
 void CloverManager::Update() {
   if (!_CheckedTimeCritical && _Timer && _Timer->GetTimeLeft() <= 20.0f && _GameStarted && !_GameEnded) {
     CheckTutorial(TUTORIALSTATE::FIRSTTIMECRITICAL);
     _CheckedTimeCritical = true;
   }
-  const bool screenTookKey = HandleScreenKeys();  // menus, shown screens, the window's focus (ui/Menus.cpp)
+  // Between a game's end and its results the back key does nothing: there is no game left to pause, and the hidden
+  // screen it would go back from is the main menu's (quit) or the pause screen's (a revived clock).
+  const bool backWaits = Input::GetKeyDown(KeyCode::ESCAPE) && AwaitingResults();
+  const bool screenTookKey =
+      backWaits || HandleScreenKeys();  // menus, shown screens, the window's focus (ui/Menus.cpp)
   if (!screenTookKey && Input::GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
     if (!_GameEnded && !_GameOver && _CanGiveAnswer) TogglePause(!_IsPaused);
     if (!_IsPaused) BackFunction();

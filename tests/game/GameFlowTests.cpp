@@ -98,6 +98,59 @@ TEST_F(GameFlowTest, BackKeyPausesResumesAndNeverQuitsDuringAGame) {
   EXPECT_LT(M()._Timer->GetTimeLeft(), frozen);
 }
 
+struct EndCase {
+  const char* name;
+  bool win;            // else the time runs out
+  bool pausedEarlier;  // the pause screen is the last screen shown, now hidden
+};
+
+class GameEndTest : public GameFlowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(GameEndTest, BackKeyDoesNothingBetweenTheEndAndTheResultsScreen) {
+  const EndCase c = GetParam();
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  ASSERT_TRUE(M()._CanGiveAnswer);
+  if (c.pausedEarlier) {
+    headless->QueueKey(KeyCode::ESCAPE);
+    Step();
+    ASSERT_TRUE(M()._IsPaused);
+    headless->QueueKey(KeyCode::ESCAPE);
+    Step(3);
+    ASSERT_FALSE(M()._IsPaused);
+  }
+  if (c.win) {
+    WinGame();  // stops in the frame the score reached the target
+  } else {
+    M()._Timer->AddTime(-1000, true);
+    Step();  // the clock shows 0:00; its end comes a frame later
+  }
+  GameObject* results = c.win ? M()._PostGameSuccessContainer : M()._PostGameContainer;
+  const int backs = Count("back");
+  // Pressed at once, and every half second until the results are up.
+  for (int guard = 0; guard < 60 && !results->activeSelf(); ++guard) {
+    headless->QueueKey(KeyCode::ESCAPE);
+    Step();
+    EXPECT_FALSE(engine->QuitRequested());
+    EXPECT_FALSE(M()._IsPaused);
+    EXPECT_FALSE(M()._PauseContainer->activeSelf());
+    EXPECT_FALSE(M()._GoCollider->gameObject().activeSelf());
+    if (c.win && M()._GameEnded) {
+      EXPECT_TRUE(M()._Timer->IsPaused);
+    }
+    StepSeconds(0.5);
+  }
+  EXPECT_TRUE(results->activeSelf());
+  EXPECT_EQ(Count("back"), backs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, GameEndTest,
+                         ::testing::Values(EndCase{"Win", true, false}, EndCase{"WinAfterAPause", true, true},
+                                           EndCase{"TimeOut", false, false},
+                                           EndCase{"TimeOutAfterAPause", false, true}),
+                         [](const ::testing::TestParamInfo<EndCase>& pInfo) { return std::string(pInfo.param.name); });
+
 TEST_F(GameFlowTest, BackKeyOnTheMainMenuQuits) {
   Boot();
   // The menu opens; no game has started, so the back action is the menu's own.
