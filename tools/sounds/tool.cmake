@@ -1,6 +1,7 @@
 # The sounds of the asset pack, made into assets/Sounds/<name>.wav under the names the game plays them by:
 #   sound_synth    synthesizes the short effects (48 kHz mono),
-#   sound_compose  composes the music tracks and synthesizes the ambience loops (32 kHz stereo, seamless loops),
+#   sound_compose  composes the music tracks and synthesizes the ambience loops (32 kHz stereo Ogg Vorbis, seamless
+#                  loops; the game streams them as they play),
 #   sound_voice    cleans up the voice lines that espeak-ng speaks (48 kHz mono, silence trimmed).
 # Each file is remade only when its tool changes. The sanitizer build makes no assets, but the tests still link the
 # synthesis library.
@@ -12,8 +13,11 @@ add_library(pebble_soundgen STATIC
   ${PEBBLE_SOUNDS_SOURCE}/Instruments.cpp
   ${PEBBLE_SOUNDS_SOURCE}/Composer.cpp
   ${PEBBLE_SOUNDS_SOURCE}/Music.cpp
-  ${PEBBLE_SOUNDS_SOURCE}/Ambience.cpp)
+  ${PEBBLE_SOUNDS_SOURCE}/Ambience.cpp
+  ${PEBBLE_SOUNDS_SOURCE}/Ogg.cpp)
 target_include_directories(pebble_soundgen PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+target_link_libraries(pebble_soundgen PUBLIC PkgConfig::VORBISENC)
 # Unoptimised, the pack takes minutes instead of seconds to render.
 target_compile_options(pebble_soundgen PRIVATE ${PEBBLE_WARNINGS} $<$<CONFIG:Debug>:-O2>)
 # The test binary is defined after the fragments; link it once everything is declared.
@@ -50,12 +54,14 @@ if(NOT PEBBLE_SANITIZE)
   # One command per loop, so they render side by side.
   foreach(name "Jaunty Gumption" life_of_riley "Move Forward" Carefree natureloop1 poststorm wind rain)
     add_custom_command(
-      OUTPUT "${sounds_dir}/${name}.wav"
-      COMMAND sound_compose "${name}" "${sounds_dir}/${name}.wav"
+      OUTPUT "${sounds_dir}/${name}.ogg"
+      COMMAND sound_compose "${name}" "${sounds_dir}/${name}.ogg"
+      # A WAV of an older pack would win over the Ogg file.
+      COMMAND ${CMAKE_COMMAND} -E rm -f "${sounds_dir}/${name}.wav"
       DEPENDS sound_compose
       COMMENT "Composing the loop \"${name}\""
       VERBATIM)
-    list(APPEND sound_files "${sounds_dir}/${name}.wav")
+    list(APPEND sound_files "${sounds_dir}/${name}.ogg")
   endforeach()
 
   # The voice lines: the file keeps the game's name; what is spoken drops the take number and the misspellings.

@@ -9,11 +9,7 @@
 #include <fstream>
 #include <optional>
 
-// Declarations only; the decoder is compiled once, in StbVorbis.cpp, with the same switches.
-#define STB_VORBIS_HEADER_ONLY
-#define STB_VORBIS_NO_STDIO
-#define STB_VORBIS_NO_PUSHDATA_API
-#include <stb/stb_vorbis.h>
+#include "platform/audio/VorbisStream.h"
 
 namespace pebble {
 
@@ -24,7 +20,16 @@ AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vec
       _Samples(std::move(pSamples)) {
   const size_t whole = std::min(_Samples.size() / _Channels, static_cast<size_t>(kMaxFrames)) * _Channels;
   _Samples.resize(whole);
+  _Frames = static_cast<int64_t>(whole) / _Channels;
 }
+
+AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
+                     std::shared_ptr<const std::vector<uint8_t>> pEncoded)
+    : _Name(std::move(pName)),
+      _SampleRate(std::clamp(pSampleRate, 1, kMaxSampleRate)),
+      _Channels(std::clamp(pChannels, 1, 2)),
+      _Frames(std::clamp<int64_t>(pFrames, 0, kMaxFrames)),
+      _Encoded(std::move(pEncoded)) {}
 
 namespace {
 
@@ -131,24 +136,41 @@ std::optional<Format> ParseFormat(std::span<const uint8_t> pChunk, std::string& 
   return f;
 }
 
-// Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting from zero.
-constexpr std::array<uint32_t, 256> kOggCrc = [] {
-  std::array<uint32_t, 256> table{};
+// Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting from zero. Eight tables, so eight
+// bytes are folded in at a time: a minute of music is checked in a fraction of a millisecond.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables kOggCrc = [] {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t r = i << 24;
     for (int b = 0; b < 8; ++b) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    table[i] = r;
+    t[0][i] = r;
   }
-  return table;
+  // Table k: byte i followed by k zero bytes.
+  for (size_t k = 1; k < t.size(); ++k) {
+    for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+  }
+  return t;
 }();
+
+uint32_t OggCrc(uint32_t pCrc, const uint8_t* p, size_t pCount) {
+  const auto& t = kOggCrc;
+  for (; pCount >= 8; pCount -= 8, p += 8) {
+    const uint32_t hi = pCrc ^ (static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                                static_cast<uint32_t>(p[2]) << 8 | p[3]);
+    pCrc = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][hi & 0xFF] ^ t[3][p[4]] ^
+           t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; pCount > 0; --pCount, ++p) pCrc = (pCrc << 8) ^ t[0][((pCrc >> 24) ^ *p) & 0xFF];
+  return pCrc;
+}
 
 constexpr size_t kOggHeaderBytes = 27;
 constexpr uint8_t kOggEndOfStream = 0x04;
 
-// stb_vorbis trusts the container: it checks no page checksum, and a stream cut at a page boundary looks finished to
-// it. So every page is walked here first; they must tile the buffer, pass their checksum, and the last must end the
-// stream. The stream's second packet, the comment header, is copied to pComments on the way. An empty string means
-// the pages are sound.
+// Every page is walked here before decoding: they must tile the buffer, pass their checksum, and the last must end
+// the stream, so a damaged or cut file is refused as a whole rather than played up to its damage. The stream's second
+// packet, the comment header, is copied to pComments on the way. An empty string means the pages are sound.
 std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>& pComments) {
   if (pBytes.size() < kOggHeaderBytes || !Tag(pBytes.data(), "OggS")) return "not an Ogg file";
   size_t at = 0;
@@ -165,11 +187,11 @@ std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>&
     size_t size = kOggHeaderBytes + segments;
     for (size_t i = 0; i < segments; ++i) size += page[kOggHeaderBytes + i];
     if (size > left) return "truncated: page at byte " + std::to_string(at) + " is cut short";
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-      const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];  // the checksum field counts as zero
-      crc = (crc << 8) ^ kOggCrc[((crc >> 24) ^ byte) & 0xFF];
-    }
+    // The checksum field counts as zero.
+    static constexpr uint8_t kZeros[4] = {0, 0, 0, 0};
+    uint32_t crc = OggCrc(0, page, 22);
+    crc = OggCrc(crc, kZeros, 4);
+    crc = OggCrc(crc, page + 26, size - 26);
     if (crc != U32(page + 22)) return "damaged: page at byte " + std::to_string(at) + " fails its checksum";
     // A packet runs on through segments of 255 bytes, across pages too, and ends at the first shorter one.
     const uint8_t* body = page + kOggHeaderBytes + segments;
@@ -186,8 +208,7 @@ std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>&
   return {};
 }
 
-// stb_vorbis sizes its copies of the vendor and comment strings from the lengths in the comment header, unchecked:
-// a damaged length writes outside the copy. Every length must fit in the packet.
+// The comment header's lengths must fit in its packet: a clear reason for a damaged header, before any decoding.
 bool VorbisCommentsFit(std::span<const uint8_t> pPacket) {
   constexpr size_t kSignatureBytes = 7;               // packet type and "vorbis"
   if (pPacket.size() < kSignatureBytes) return true;  // not a comment header at all: the decoder refuses it
@@ -211,29 +232,12 @@ bool VorbisCommentsFit(std::span<const uint8_t> pPacket) {
   return true;
 }
 
-// Real files need a few hundred kilobytes at most; only a damaged header asks for more than the cap.
-constexpr int kVorbisArenaStart = 256 << 10;
-constexpr int kVorbisArenaMax = 16 << 20;
-
-std::string VorbisErrorText(int pCode) {
-  switch (pCode) {
-    case VORBIS_outofmem:
-      return "needs too much memory to decode";
-    case VORBIS_feature_not_supported:
-      return "uses floor type 0, which is not supported";
-    case VORBIS_too_many_channels:
-      return "too many channels";
-    case VORBIS_unexpected_eof:
-      return "truncated";
-    case VORBIS_invalid_setup:
-    case VORBIS_invalid_stream:
-      return "damaged Vorbis data";
-    case VORBIS_invalid_first_page:
-    case VORBIS_bad_packet_type:
-      return "not a Vorbis stream";
-    default:
-      return "damaged stream (decoder error " + std::to_string(pCode) + ")";
-  }
+// The checks every Ogg file passes before the decoder sees it.
+std::string CheckOgg(std::span<const uint8_t> pBytes) {
+  std::vector<uint8_t> comments;
+  std::string error = CheckOggPages(pBytes, comments);
+  if (error.empty() && !VorbisCommentsFit(comments)) error = "damaged comment header";
+  return error;
 }
 
 }  // namespace
@@ -301,80 +305,42 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
 }
 
 std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError) {
-  std::vector<uint8_t> comments;
-  pError = CheckOggPages(pBytes, comments);
+  pError = CheckOgg(pBytes);
   if (!pError.empty()) return nullptr;
-  if (!VorbisCommentsFit(comments)) {
-    pError = "damaged comment header";
-    return nullptr;
-  }
-  if (pBytes.size() > static_cast<size_t>(INT_MAX)) {
-    pError = "file too large";
-    return nullptr;
-  }
-  // All of the decoder's memory comes from one zeroed arena of ours: a damaged header can then neither leak the
-  // tables it half built nor make it alloca() a frame bigger than the stack, and its clean-up after a failure reads
-  // null pointers, not stale ones. The arena doubles until the setup fits. The first one always holds the comment
-  // strings (with their pointers and rounding, a few times the packet), since the decoder's clean-up cannot cope with
-  // running out of memory there.
-  const size_t firstBytes = kVorbisArenaStart + 8 * comments.size();
-  const size_t maxBytes = std::max<size_t>(kVorbisArenaMax, firstBytes);
-  if (maxBytes > static_cast<size_t>(INT_MAX)) {
-    pError = "comment header too large";
-    return nullptr;
-  }
-  std::unique_ptr<char[]> arena;
-  std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(nullptr, stb_vorbis_close);
-  int code = 0;
-  for (size_t arenaBytes = firstBytes;; arenaBytes = std::min(2 * arenaBytes, maxBytes)) {
-    arena = std::make_unique<char[]>(arenaBytes);
-    const stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaBytes)};
-    vorbis.reset(stb_vorbis_open_memory(pBytes.data(), static_cast<int>(pBytes.size()), &code, &alloc));
-    if (vorbis || code != VORBIS_outofmem || arenaBytes == maxBytes) break;
-  }
-  if (!vorbis) {
-    pError = VorbisErrorText(code);
-    return nullptr;
-  }
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-  if (info.channels != 1 && info.channels != 2) {
-    pError = "unsupported channel count " + std::to_string(info.channels);
-    return nullptr;
-  }
-  if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(AudioClip::kMaxSampleRate)) {
-    pError = "unsupported sample rate " + std::to_string(info.sample_rate);
-    return nullptr;
-  }
-  std::vector<float> samples;
-  int64_t frames = 0;
-  for (;;) {
-    int channels = 0;
-    float** planes = nullptr;
-    const int count = stb_vorbis_get_frame_float(vorbis.get(), &channels, &planes);
-    if (count <= 0) break;
-    frames += count;
-    if (frames > AudioClip::kMaxFrames) {
-      pError = "too long: over " + std::to_string(AudioClip::kMaxFrames) + " frames";
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(pBytes.begin(), pBytes.end());
+  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(std::move(bytes), pError);
+  if (!stream) return nullptr;
+  const int64_t frames = stream->frames();
+  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(stream->channels()));
+  int64_t done = 0;
+  while (done < frames) {
+    constexpr int kChunk = 4096;
+    const int want = static_cast<int>(std::min<int64_t>(kChunk, frames - done));
+    const int got = stream->Read(samples.data() + done * stream->channels(), want);
+    if (got < 0) {
+      pError = "damaged audio data";
       return nullptr;
     }
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < info.channels; ++c) samples.push_back(SafeFloat(planes[c][i]));
+    if (got == 0) break;
+    done += got;
   }
-  // The decoder stops at a bad packet as it does at the end; only the end leaves it at the last byte.
-  if (const int error = stb_vorbis_get_error(vorbis.get()); error != VORBIS__no_error) {
-    pError = VorbisErrorText(error);
+  // The granule positions promised more than the packets held: a stream damaged behind valid checksums.
+  if (done != frames) {
+    pError = "damaged: " + std::to_string(done) + " of " + std::to_string(frames) + " frames decode";
     return nullptr;
   }
-  if (const unsigned offset = stb_vorbis_get_file_offset(vorbis.get()); offset != pBytes.size()) {
-    pError = "damaged: decoding stopped at byte " + std::to_string(offset) + " of " + std::to_string(pBytes.size());
-    return nullptr;
-  }
-  if (frames == 0) {
-    pError = "no sample frames";
-    return nullptr;
-  }
-  return std::make_shared<const AudioClip>(std::move(pName), static_cast<int>(info.sample_rate), info.channels,
+  return std::make_shared<const AudioClip>(std::move(pName), stream->sampleRate(), stream->channels(),
                                            std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError) {
+  pError = CheckOgg(pBytes);
+  if (!pError.empty()) return nullptr;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(pBytes));
+  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(bytes, pError);
+  if (!stream) return nullptr;
+  return std::make_shared<const AudioClip>(std::move(pName), stream->sampleRate(), stream->channels(), stream->frames(),
+                                           std::move(bytes));
 }
 
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
@@ -401,7 +367,13 @@ std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFil
     pError = "cannot read";
     return nullptr;
   }
-  if (ext == ".ogg") return DecodeOgg(bytes, std::move(pName), pError);
+  if (ext == ".ogg") {
+    // Long clips stay encoded: only their headers are read here (a few hundred microseconds, not the 100 ms a
+    // minute of decoding takes), and a voice decodes them as it plays.
+    auto stream = OpenOggStream(std::move(bytes), pName, pError);
+    if (!stream || stream->lengthPrecise() > kStreamAboveSeconds) return stream;
+    return DecodeOgg(*stream->encoded(), std::move(pName), pError);
+  }
   return DecodeWav(bytes, std::move(pName), pError);
 }
 

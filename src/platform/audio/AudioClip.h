@@ -1,7 +1,10 @@
-// Audio clips: decoded sound held in memory as interleaved float samples, and the WAV and Ogg Vorbis decoders.
+// Audio clips: decoded sound held in memory as interleaved float samples, or a long Ogg Vorbis file kept encoded and
+// decoded as it plays; and the WAV and Ogg Vorbis decoders.
 //
 // A clip never changes once made; it is shared as std::shared_ptr<const AudioClip> between the resource cache, the
 // sources that hold it and the mixer voices that play it (a voice keeps its clip alive while it sounds).
+// A streamed clip has no samples(): each voice that plays it runs a decoder of its own over encoded(). Music and
+// ambience loops of a minute or more so cost their file (about 1 MB) instead of 15 to 23 MB of samples.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +25,18 @@ class AudioClip {
 
   // pChannels is 1 or 2; pSamples is interleaved. Out-of-range values are clamped, a trailing partial frame dropped.
   AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<float> pSamples);
+  // A streamed clip of pFrames frames over the Ogg Vorbis bytes pEncoded.
+  AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
+            std::shared_ptr<const std::vector<uint8_t>> pEncoded);
 
   const std::string& name() const { return _Name; }
   int sampleRate() const { return _SampleRate; }
   int channels() const { return _Channels; }
   const std::vector<float>& samples() const { return _Samples; }
-  int64_t frames() const { return static_cast<int64_t>(_Samples.size()) / _Channels; }
+  bool streamed() const { return _Encoded != nullptr; }
+  const std::shared_ptr<const std::vector<uint8_t>>& encoded() const { return _Encoded; }
+  int64_t frames() const { return _Frames; }
+  size_t memoryBytes() const { return _Samples.size() * sizeof(float) + (_Encoded ? _Encoded->size() : 0); }
   float length() const { return static_cast<float>(lengthPrecise()); }  // seconds, at pitch 1
   double lengthPrecise() const { return static_cast<double>(frames()) / _SampleRate; }
 
@@ -36,6 +45,8 @@ class AudioClip {
   int _SampleRate;
   int _Channels;
   std::vector<float> _Samples;
+  int64_t _Frames = 0;
+  std::shared_ptr<const std::vector<uint8_t>> _Encoded;
 };
 
 // WAV (RIFF/WAVE): PCM integer 8, 16, 24 or 32 bit, IEEE float 32 or 64 bit, plain or extensible format header,
@@ -45,6 +56,10 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
 // Ogg Vorbis: one logical stream, mono or stereo, any sample rate. Every page must be present and pass its
 // checksum; a damaged, truncated or unsupported file gives nullptr and a reason in pError.
 std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
+// The same checks, then a streamed clip over the bytes: only the headers are read now, the sound as it plays.
+std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError);
+// Ogg files longer than this stream when loaded from a file; shorter ones are decoded whole.
+inline constexpr double kStreamAboveSeconds = 8.0;
 
 // Reads a whole audio file and decodes it by its extension (.wav or .ogg, in any case).
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/VorbisStream.h"
 
 namespace pebble {
 
@@ -68,9 +70,40 @@ int RenderFrames(const float* __restrict pSamples, int64_t pClipFrames, uint64_t
   return i;
 }
 
+// Frames a streamed voice decodes at a time: a few packets, so a refill is rare and a window small (32 KB stereo).
+constexpr int64_t kStreamWindowFrames = 4096;
+
 }  // namespace
 
 Mixer::Mixer() = default;
+Mixer::StreamWindow::StreamWindow() = default;
+Mixer::StreamWindow::~StreamWindow() = default;
+
+const float* Mixer::StreamWindow::Frame(int64_t pIndex, int pChannels) {
+  static const float kSilence[2] = {0, 0};
+  if (pIndex >= start && pIndex < start + count) return frames.data() + (pIndex - start) * pChannels;
+  if (!decoder) return kSilence;
+  frames.resize(static_cast<size_t>(kStreamWindowFrames * pChannels));
+  // Going back (a loop's wrap) opens the stream again; going far ahead (a headless Advance) decodes through.
+  if (pIndex < next) {
+    std::string error;
+    decoder = VorbisStream::Open(encoded, error);
+    next = 0;
+    if (!decoder) return kSilence;
+  }
+  while (true) {
+    start = next;
+    const int got = decoder->Read(frames.data(), static_cast<int>(kStreamWindowFrames));
+    count = std::max(got, 0);
+    next += count;
+    if (got <= 0) {
+      decoder.reset();  // damaged or cut short: the rest of this voice is silence
+      return kSilence;
+    }
+    if (pIndex < start + count) return frames.data() + (pIndex - start) * pChannels;
+  }
+}
+
 Mixer::~Mixer() = default;
 
 uint64_t Mixer::StepFor(const AudioClip& pClip, float pPitch) {
@@ -90,6 +123,7 @@ const Mixer::Voice* Mixer::Find(VoiceId pId) const { return const_cast<Mixer*>(t
 void Mixer::Release(Voice& pVoice) {
   pVoice.active = false;
   pVoice.clip.reset();
+  pVoice.stream.reset();
   if (++pVoice.generation == 0) pVoice.generation = 1;
   _Free.push_back(static_cast<uint32_t>(&pVoice - _Voices.data()));
   --_Active;
@@ -100,6 +134,14 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
   if (!pClip || pClip->frames() == 0) return {};
   const uint64_t step = StepFor(*pClip, pPitch);
   const uint64_t end = static_cast<uint64_t>(pClip->frames()) << 32;
+  // The decoder is made here, before the lock, so the device thread never waits for its set-up.
+  std::unique_ptr<StreamWindow> stream;
+  if (pClip->streamed()) {
+    std::string error;
+    stream = std::make_unique<StreamWindow>();
+    stream->encoded = pClip->encoded();
+    stream->decoder = VorbisStream::Open(stream->encoded, error);
+  }
   std::lock_guard lock(_Mutex);
   uint32_t slot;
   if (!_Free.empty()) {
@@ -111,6 +153,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
   }
   Voice& v = _Voices[slot];
   v.clip = std::move(pClip);
+  v.stream = std::move(stream);
   v.position = 0;
   v.step = step;
   v.end = end;
@@ -220,12 +263,44 @@ void Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
   }
   const AudioClip& clip = *pVoice.clip;
   float* out = pOut + 2 * wait;
+  if (pVoice.stream) {
+    RenderStreamed(pVoice, out, frames);
+    return;
+  }
   const int rendered = clip.channels() == 1
                            ? RenderFrames<1>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
                                              pVoice.end, pVoice.loop, pVoice.volume, out, frames)
                            : RenderFrames<2>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
                                              pVoice.end, pVoice.loop, pVoice.volume, out, frames);
   if (rendered < frames || (!pVoice.loop && pVoice.position >= pVoice.end)) Release(pVoice);
+}
+
+// The same stepping as RenderFrames, reading each pair of frames through the voice's decoded window.
+void Mixer::RenderStreamed(Voice& pVoice, float* pOut, int pFrames) {
+  const AudioClip& clip = *pVoice.clip;
+  const int channels = clip.channels();
+  const int64_t clipFrames = clip.frames();
+  StreamWindow& window = *pVoice.stream;
+  uint64_t pos = pVoice.position;
+  for (int i = 0; i < pFrames; ++i) {
+    const int64_t index = static_cast<int64_t>(pos >> 32);
+    const int64_t next = index + 1 < clipFrames ? index + 1 : (pVoice.loop ? 0 : index);
+    // Values, not pointers: reading the second frame may refill the window.
+    const float* fa = window.Frame(index, channels);
+    const float a0 = fa[0], a1 = fa[channels - 1];
+    const float* fb = window.Frame(next, channels);
+    const float b0 = fb[0], b1 = fb[channels - 1];
+    const float frac = Frac(pos);
+    pOut[2 * i] += (a0 + (b0 - a0) * frac) * pVoice.volume;
+    pOut[2 * i + 1] += (a1 + (b1 - a1) * frac) * pVoice.volume;
+    pos += pVoice.step;
+    if (pos >= pVoice.end) {
+      if (!pVoice.loop) break;
+      pos %= pVoice.end;
+    }
+  }
+  pVoice.position = pos;
+  if (!pVoice.loop && pos >= pVoice.end) Release(pVoice);
 }
 
 void Mixer::Mix(float* pOut, int pFrames) {

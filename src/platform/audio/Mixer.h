@@ -17,6 +17,7 @@
 namespace pebble {
 
 class AudioClip;
+class VorbisStream;
 
 // Names one voice; the generation makes an id stale once its voice has ended, even if the slot plays again.
 struct VoiceId {
@@ -67,12 +68,27 @@ class Mixer {
   static float Limit(float pSample);
 
  private:
+  // What a voice of a streamed clip has decoded: a window of frames from the clip, refilled as the voice moves on.
+  struct StreamWindow {
+    std::shared_ptr<const std::vector<uint8_t>> encoded;
+    std::unique_ptr<VorbisStream> decoder;  // none once the stream turned out damaged: silence
+    std::vector<float> frames;              // interleaved
+    int64_t start = 0;                      // clip frame of the window's first frame
+    int64_t count = 0;
+    int64_t next = 0;  // clip frame the decoder gives next
+    // Clip frame pIndex, decoding as needed (from the start again for an earlier frame); silence once damaged.
+    const float* Frame(int64_t pIndex, int pChannels);
+    StreamWindow();
+    ~StreamWindow();
+  };
+
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
-    uint64_t position = 0;  // 32.32 fixed point, in clip frames
-    uint64_t step = 0;      // position gained per output frame
-    uint64_t end = 0;       // clip frames << 32
-    int64_t delay = 0;      // output frames still to wait before the first sample
+    std::unique_ptr<StreamWindow> stream;  // streamed clips only
+    uint64_t position = 0;                 // 32.32 fixed point, in clip frames
+    uint64_t step = 0;                     // position gained per output frame
+    uint64_t end = 0;                      // clip frames << 32
+    int64_t delay = 0;                     // output frames still to wait before the first sample
     float pitch = 1.0f;
     float volume = 1.0f;
     uint32_t generation = 1;
@@ -85,6 +101,7 @@ class Mixer {
   void Release(Voice& pVoice);
   static uint64_t StepFor(const AudioClip& pClip, float pPitch);
   void RenderVoice(Voice& pVoice, float* pOut, int pFrames);
+  void RenderStreamed(Voice& pVoice, float* pOut, int pFrames);
   void AdvanceVoice(Voice& pVoice, int64_t pFrames);
 
   mutable std::mutex _Mutex;

@@ -143,8 +143,6 @@ TEST(OggDecode, DamageBehindValidChecksumsNeverCrashes) {
   EXPECT_EQ(error, "damaged comment header");
 
   // Random damage anywhere: a clip or a reason, and never a read outside the buffer (the sanitizer build checks).
-  // Some damaged codebooks make stb_vorbis overflow a signed bit mask, harmless but fatal under UBSan; this seed's
-  // damage stays clear of them.
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
     Bytes bad = good;

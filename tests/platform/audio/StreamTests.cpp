@@ -1,0 +1,101 @@
+// Long Ogg clips stream: a voice decodes as it plays and sounds the same as the clip decoded whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+#include "sounds/Ogg.h"
+
+namespace pebble {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = fs::temp_directory_path() / ("pebble-stream-" + std::to_string(::getpid()) + ".ogg");
+    // Ten seconds at 32 kHz of two tones that never repeat within the clip, so any misplaced window shows.
+    constexpr int kRate = 32000;
+    soundgen::Stereo tone(10 * kRate);
+    for (size_t i = 0; i < tone.left.size(); ++i) {
+      const float t = static_cast<float>(i) / kRate;
+      tone.left[i] = 0.4f * std::sin(2 * 3.14159265f * (220 + 10 * t) * t);
+      tone.right[i] = 0.3f * std::sin(2 * 3.14159265f * 330 * t);
+    }
+    std::string error;
+    ASSERT_TRUE(soundgen::WriteOgg(file, kRate, tone, 0.4f, error)) << error;
+    streamed = LoadAudioFile(file, "stream", error);
+    ASSERT_TRUE(streamed) << error;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    whole = DecodeOgg(bytes, "whole", error);
+    ASSERT_TRUE(whole) << error;
+  }
+  void TearDown() override { fs::remove(file); }
+
+  // pFrames output frames of one looping voice of pClip, after pSkip frames advanced unheard.
+  static std::vector<float> Render(const std::shared_ptr<const AudioClip>& pClip, int64_t pSkip, int pFrames,
+                                   float pPitch = 1.0f) {
+    Mixer mixer;
+    mixer.Play(pClip, pPitch, 1.0f, true);
+    mixer.Advance(pSkip);
+    std::vector<float> out(static_cast<size_t>(pFrames) * Mixer::kChannels);
+    for (int at = 0; at < pFrames; at += 512) {
+      mixer.Mix(out.data() + static_cast<size_t>(at) * Mixer::kChannels, std::min(512, pFrames - at));
+    }
+    return out;
+  }
+  static float LargestDifference(const std::vector<float>& pA, const std::vector<float>& pB) {
+    float d = 0;
+    for (size_t i = 0; i < pA.size(); ++i) d = std::max(d, std::abs(pA[i] - pB[i]));
+    return d;
+  }
+
+  fs::path file;
+  std::shared_ptr<const AudioClip> streamed, whole;
+};
+
+TEST_F(StreamTest, LongOggStreamsAndKeepsOnlyItsFile) {
+  EXPECT_TRUE(streamed->streamed());
+  EXPECT_FALSE(whole->streamed());
+  EXPECT_EQ(streamed->frames(), 320000);
+  EXPECT_EQ(streamed->frames(), whole->frames());
+  EXPECT_EQ(streamed->channels(), 2);
+  EXPECT_LT(streamed->memoryBytes() * 10, whole->memoryBytes());
+}
+
+TEST_F(StreamTest, StreamedVoiceSoundsLikeTheDecodedClip) {
+  struct Case {
+    int64_t skip;  // a headless advance first: the window must seek
+    float pitch;
+  };
+  // 48 kHz output frames: the clip is 480000 long at pitch 1, so the last case crosses the loop's seam.
+  for (const Case c : {Case{0, 1.0f}, Case{123457, 1.0f}, Case{0, 2.5f}, Case{470000, 1.0f}}) {
+    SCOPED_TRACE(testing::Message() << "skip " << c.skip << " pitch " << c.pitch);
+    EXPECT_LT(LargestDifference(Render(streamed, c.skip, 24000, c.pitch), Render(whole, c.skip, 24000, c.pitch)),
+              1e-5f);
+  }
+}
+
+TEST_F(StreamTest, DamagedBytesBehindTheHeadersPlaySilenceNotGarbage) {
+  std::vector<uint8_t> bytes = *streamed->encoded();
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i) bytes[i] ^= 0x5A;
+  std::string error;
+  // Whole: the page checks refuse it. Streamed past them (as if damaged after loading): it plays and stays bounded.
+  EXPECT_EQ(OpenOggStream(bytes, "bad", error), nullptr);
+  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+  auto raw = std::make_shared<const AudioClip>("bad", 32000, 2, streamed->frames(),
+                                               std::make_shared<const std::vector<uint8_t>>(bytes));
+  const std::vector<float> out = Render(raw, 0, 480000);
+  for (float x : out) ASSERT_LE(std::abs(x), 1.0f);
+}
+
+}  // namespace
+}  // namespace pebble
