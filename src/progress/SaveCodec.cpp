@@ -3,22 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "platform/core/Crc32.h"
+
 namespace pebble::SaveCodec {
 
 namespace {
 constexpr std::string_view RECORD_NAME = "SaveDataInfo";
 constexpr uint16_t MEMBER_COUNT = 9;
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> CRC_TABLE = MakeCrcTable();
 
 const char* TagName(uint8_t pTag) {
   switch (static_cast<TYPETAG>(pTag)) {
@@ -173,11 +164,7 @@ class Reader {
 };
 }  // namespace
 
-uint32_t Crc32(std::span<const std::byte> pBytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (std::byte b : pBytes) c = CRC_TABLE[(c ^ static_cast<uint32_t>(b)) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+uint32_t Crc32(std::span<const std::byte> pBytes) { return pebble::Crc32(pBytes); }
 
 std::vector<std::byte> Encode(const SaveDataInfo& pRecord) {
   std::vector<std::byte> out;
@@ -214,7 +201,9 @@ std::optional<SaveDataInfo> Decode(std::span<const std::byte> pBytes, std::strin
   Reader crcReader(pBytes.last(4));
   uint32_t stored = 0;
   crcReader.U32(stored, "the checksum");
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // a fuzzer cannot forge checksums: let it reach what they guard
   if (stored != Crc32(body)) return fail("checksum mismatch (damaged, truncated or extended file)");
+#endif
 
   Reader r(body.subspan(sizeof MAGIC));
   uint16_t version = 0;

@@ -1,13 +1,12 @@
 #include "platform/render/TextureLoader.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -15,7 +14,9 @@
 #include <vector>
 
 #include "platform/audio/Resources.h"
+#include "platform/core/Crc32.h"
 #include "platform/render/Texture.h"
+#include "platform/storage/AtomicFile.h"
 
 // Static, so another library that also carries stb_image cannot clash with this copy at link time.
 #define STB_IMAGE_STATIC
@@ -73,25 +74,54 @@ std::shared_ptr<Texture> MakePlaceholder(std::string pName) {
   return texture;
 }
 
-std::optional<std::vector<unsigned char>> ReadFile(const fs::path& pFile) {
-  std::ifstream in(pFile, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// The PNG's own chunk checksums, which the decoder does not look at: a damaged file must say so, not show
+// whatever its bytes happen to decode to. Empty when every chunk up to IEND is whole.
+std::string CheckPngChunks(const unsigned char* pData, size_t pSize) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (pSize < 8 || std::memcmp(pData, kSignature, 8) != 0) return "not a PNG file (no PNG signature)";
+  const auto u32 = [&](size_t pAt) {
+    return static_cast<uint32_t>(pData[pAt]) << 24 | static_cast<uint32_t>(pData[pAt + 1]) << 16 |
+           static_cast<uint32_t>(pData[pAt + 2]) << 8 | static_cast<uint32_t>(pData[pAt + 3]);
+  };
+  for (size_t at = 8; at < pSize;) {
+    if (pSize - at < 12) return "damaged PNG: cut short inside a chunk";
+    const uint32_t length = u32(at);
+    if (length > pSize - at - 12) return "damaged PNG: cut short inside a chunk";
+    std::string type;
+    for (size_t i = 0; i < 4; ++i) {
+      const unsigned char c = pData[at + 4 + i];
+      type += std::isalpha(c) ? static_cast<char>(c) : '?';
+    }
+    const auto* typeAndData = reinterpret_cast<const std::byte*>(pData + at + 4);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // a fuzzer cannot forge checksums: let it reach the decoder
+    if (Crc32(std::span(typeAndData, length + 4)) != u32(at + 8 + length)) {
+      return "damaged PNG: the checksum of a " + type + " chunk does not match its bytes";
+    }
+#endif
+    if (type == "IEND") return {};
+    at += 12 + static_cast<size_t>(length);
+  }
+  return "damaged PNG: cut short before its end chunk";
 }
 
 std::atomic<bool> g_PixelsNeeded{true};
 
 std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std::string& pError) {
-  if (pSize > static_cast<size_t>(INT32_MAX)) {
-    pError = "file too large";
+  if (pSize > kMaxPictureFileBytes) {
+    pError = "the file is over the limit of " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
     return std::nullopt;
   }
+  pError = CheckPngChunks(static_cast<const unsigned char*>(pData), pSize);
+  if (!pError.empty()) return std::nullopt;
   int width = 0, height = 0, channels = 0;
-  if (!g_PixelsNeeded &&
-      stbi_info_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels)) {
-    return DecodedPicture{width, height, {}};
+  // The header is read first so a huge picture is refused before it is decoded.
+  if (stbi_info_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels)) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+      pError = std::to_string(width) + " x " + std::to_string(height) + " pixels, over the limit of " +
+               std::to_string(kMaxPictureSide) + " a side";
+      return std::nullopt;
+    }
+    if (!g_PixelsNeeded) return DecodedPicture{width, height, {}};
   }
   stbi_uc* decoded =
       stbi_load_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels, 4);
@@ -114,8 +144,8 @@ std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std:
 
 // Touches nothing shared and logs nothing, so it can run on a worker.
 FileResult ReadAndDecode(const fs::path& pFile) {
-  FileResult result{std::nullopt, "cannot read the file"};
-  if (std::optional<std::vector<unsigned char>> bytes = ReadFile(pFile))
+  FileResult result;
+  if (std::optional<std::vector<std::byte>> bytes = ReadWholeFile(pFile, &result.error, kMaxPictureFileBytes))
     result.picture = DecodePixels(bytes->data(), bytes->size(), result.error);
   return result;
 }

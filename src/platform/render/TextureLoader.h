@@ -1,5 +1,8 @@
 // Pictures by path: PNG files decoded into Textures, cached, under the shared resource failure policy.
 //
+// Pictures wider or taller than kMaxPictureSide, files over kMaxPictureFileBytes, and PNGs whose chunk checksums do
+// not match are refused (a placeholder and one warning, as for any damaged picture) before anything is decoded.
+//
 // LoadTexture("Pictures/atlas1") reads Pictures/atlas1.png from the override folder, else from the pack (see
 // Resources). Rows are flipped on the way in: a PNG stores its top row first, a Texture its bottom row, so the
 // texture's pixel (0, 0) is the picture's bottom-left. Colours stay straight (not premultiplied); the renderer
@@ -15,6 +18,9 @@
 namespace pebble {
 
 class Texture;
+
+inline constexpr int kMaxPictureSide = 4096;               // well above the largest atlas (1536 px wide)
+inline constexpr size_t kMaxPictureFileBytes = 64u << 20;  // what a 4096 x 4096 PNG can take
 
 // The texture for pPath, cached by path until a resource folder changes or ClearTextureCache(). A missing picture is
 // nullptr, silently; a damaged or unreadable one is a small magenta and grey checker with one warning naming the file

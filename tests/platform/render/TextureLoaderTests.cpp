@@ -89,11 +89,22 @@ TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarn
   Bytes garbage(64, 0x5a);
   Bytes badChunk = EncodePng(2, 2, {kRed, kGreen, kBlue, kWhite});
   badChunk[40] ^= 0xff;  // the image data's chunk name, after a header that still reads as PNG
+  // One byte of the compressed pixels changed: the decoder alone would show it; the chunk's checksum catches it.
+  Bytes badPixels = EncodePng(2, 2, {kRed, kGreen, kBlue, kWhite});
+  badPixels[badPixels.size() - 12 - 6] ^= 0x01;
   const struct {
     const char* path;
     Bytes bytes;
+    const char* reason;
   } cases[] = {
-      {"Pictures/cut", cut}, {"Pictures/garbage", garbage}, {"Pictures/empty", {}}, {"Pictures/chunk", badChunk}};
+      {"Pictures/cut", cut, "cut short"},
+      {"Pictures/garbage", garbage, "not a PNG"},
+      {"Pictures/empty", {}, "not a PNG"},
+      {"Pictures/chunk", badChunk, "checksum"},
+      {"Pictures/pixels", badPixels, "checksum of a IDAT chunk"},
+      {"Pictures/huge", EncodePng(kMaxPictureSide + 1, 1, std::vector<Color32>(kMaxPictureSide + 1, kRed)),
+       "over the limit of 4096"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     _Warnings.clear();
@@ -108,6 +119,7 @@ TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarn
     EXPECT_NE(LoadTexture(c.path), nullptr);
     ASSERT_EQ(_Warnings.size(), 1u);
     EXPECT_NE(_Warnings[0].find(file.string()), std::string::npos) << _Warnings[0];
+    EXPECT_NE(_Warnings[0].find(c.reason), std::string::npos) << _Warnings[0];
   }
 }
 
