@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
@@ -83,13 +84,16 @@ TEST_F(ScoringTest, GrowthStepsShrinkAsTheCloverGrowsAndNeverBelowScene) {
   m._IsNight = false;
   m.CorrectAnswer(false);  // from about 17.4 on, every step is the smallest
   EXPECT_NEAR(m._CurrentMultiplier, 20.0f * 1.0022f * 1.0022f * 1.0022f, 1e-4f);
+  // The camera backs away as far as the clover has grown.
+  ASSERT_NE(m._Camera, nullptr);
+  EXPECT_FLOAT_EQ(m._Camera->_HeightMultiplier, m._CurrentMultiplier);
 
   m._CurrentMultiplier = 1.0f;
   for (int i = 0; i < 3; ++i) m.WrongAnswer();
   EXPECT_FLOAT_EQ(m._CurrentMultiplier, 1.0f);
   StepSeconds(3.1);
   EXPECT_NEAR(m._CloverParent->transform().localScale().x, m._CloverScale.x, 1e-5f);
-  EXPECT_FLOAT_EQ(m._Camera ? 1.0f : 0.0f, 1.0f);
+  EXPECT_FLOAT_EQ(m._Camera->_HeightMultiplier, 1.0f);
 }
 
 class FeedbackTest : public GameFixture {

@@ -80,7 +80,8 @@ SequenceId Scheduler::Register(Component& pOwner, uint32_t pName, Sequence::Hand
   s.handle = pHandle;
   s.owner = &pOwner;
   s.name = pName;
-  s.waiter = {};
+  s.waiters.clear();
+  s.inlineChild = {};
   s.wait = WaitKind::NONE;
   s.onStack = false;
   s.stopped = false;
@@ -120,8 +121,17 @@ bool Scheduler::Matches(SequenceId pId, WaitKind pKind) const {
 }
 
 void Scheduler::ResumeChain(SequenceId pId) {
-  while (pId.IsValid()) {
-    const uint32_t i = pId.index;
+  // Entries of _HandOver below base belong to an outer chain (a sequence that started another).
+  const size_t base = _HandOver.size();
+  _HandOver.push_back(pId);
+  bool first = true;
+  while (_HandOver.size() > base) {
+    const SequenceId id = _HandOver.back();
+    _HandOver.pop_back();
+    // A waiter handed over may have been stopped by one that resumed before it.
+    if (!first && !Matches(id, WaitKind::CHILD)) continue;
+    first = false;
+    const uint32_t i = id.index;
     // No reference into _Slots across the resume: the sequence may start others and grow it.
     _Slots[i].onStack = true;
     _Slots[i].wait = WaitKind::NONE;
@@ -129,29 +139,41 @@ void Scheduler::ResumeChain(SequenceId pId) {
     ++_Depth;
     h.resume();
     --_Depth;
-    pId = AfterResume(i);
+    AfterResume(i);
   }
 }
 
-SequenceId Scheduler::AfterResume(uint32_t pIndex) {
+void Scheduler::AfterResume(uint32_t pIndex) {
   Slot& s = _Slots[pIndex];
   s.onStack = false;
   const bool done = s.handle.done();
-  if (!done && !s.stopped) return {};
-  const SequenceId waiter = TakeWaiter(pIndex);
+  if (!done && !s.stopped) return;
+  if (done) {
+    // An ended sequence hands over to its waiters at once; the stack takes them first to last.
+    _Woken.clear();
+    TakeWaiters(pIndex, _Woken);
+    _HandOver.insert(_HandOver.end(), _Woken.rbegin(), _Woken.rend());
+  } else {
+    WakeNextFrame(pIndex);
+  }
   Release(pIndex);
-  if (!waiter.IsValid()) return {};
-  if (done) return waiter;  // an ended child hands over to its parent at once
-  // Stopped from outside: the parent's wait ends too, at the next frame.
-  _Slots[waiter.index].wait = WaitKind::NEXT_FRAME;
-  _NextFrameIncoming.push_back(waiter);
-  return {};
 }
 
-SequenceId Scheduler::TakeWaiter(uint32_t pIndex) {
-  const SequenceId w = _Slots[pIndex].waiter;
-  _Slots[pIndex].waiter = {};
-  return Matches(w, WaitKind::CHILD) ? w : SequenceId{};
+void Scheduler::TakeWaiters(uint32_t pIndex, std::vector<SequenceId>& pOut) {
+  for (const SequenceId w : _Slots[pIndex].waiters) {
+    if (Matches(w, WaitKind::CHILD)) pOut.push_back(w);
+  }
+  _Slots[pIndex].waiters.clear();
+}
+
+void Scheduler::WakeNextFrame(uint32_t pIndex) {
+  // Stopped from outside: the waits for it end too, at the next frame.
+  _Woken.clear();
+  TakeWaiters(pIndex, _Woken);
+  for (const SequenceId w : _Woken) {
+    _Slots[w.index].wait = WaitKind::NEXT_FRAME;
+    _NextFrameIncoming.push_back(w);
+  }
 }
 
 void Scheduler::Release(uint32_t pIndex) {
@@ -179,15 +201,13 @@ void Scheduler::Release(uint32_t pIndex) {
 
 void Scheduler::Stop(SequenceId pId) {
   if (!IsRunning(pId)) return;
-  Slot& s = _Slots[pId.index];
-  s.stopped = true;
-  if (s.onStack) return;  // its resumer destroys it when it yields
-  const SequenceId waiter = TakeWaiter(pId.index);
+  _Slots[pId.index].stopped = true;
+  // A child it awaits inline is part of it; the stopped parent no longer counts as its waiter.
+  const SequenceId child = _Slots[pId.index].inlineChild;
+  if (IsRunning(child)) Stop(child);
+  if (_Slots[pId.index].onStack) return;  // its resumer destroys it when it yields
+  WakeNextFrame(pId.index);
   Release(pId.index);
-  if (waiter.IsValid()) {
-    _Slots[waiter.index].wait = WaitKind::NEXT_FRAME;
-    _NextFrameIncoming.push_back(waiter);
-  }
 }
 
 bool Scheduler::SuspendNextFrame(SequenceId pId) {
@@ -240,19 +260,21 @@ bool Scheduler::SuspendOnChild(SequenceId pParent, Sequence::Handle pChild) {
     Release(child.index);
     return _Slots[pParent.index].stopped;
   }
-  c.waiter = pParent;
+  if (_Slots[pParent.index].stopped) {
+    // The child stopped its parent in its first run: it goes with it, and the parent's resumer destroys the parent.
+    Stop(child);
+    return true;
+  }
+  c.waiters.push_back(pParent);
+  _Slots[pParent.index].inlineChild = child;
   _Slots[pParent.index].wait = WaitKind::CHILD;
   return true;
 }
 
 bool Scheduler::SuspendOnOther(SequenceId pWaiter, SequenceId pOther) {
-  if (!IsRunning(pOther) || _Slots[pOther.index].waiter.IsValid()) {
-    // One waiter per sequence; a second one polls frame by frame.
-    if (!IsRunning(pOther)) return false;
-    return SuspendNextFrame(pWaiter);
-  }
+  if (!IsRunning(pOther)) return false;
   if (_Slots[pWaiter.index].stopped) return true;
-  _Slots[pOther.index].waiter = pWaiter;
+  _Slots[pOther.index].waiters.push_back(pWaiter);
   _Slots[pWaiter.index].wait = WaitKind::CHILD;
   return true;
 }

@@ -54,7 +54,8 @@ class Scheduler {
     uint32_t name = 0;
     uint32_t ownerIndex = 0;  // position in the owner's list
     uint32_t nextFree = 0;
-    SequenceId waiter;  // the sequence waiting for this one to end
+    std::vector<SequenceId> waiters;  // the sequences waiting for this one to end, in the order they began
+    SequenceId inlineChild;           // the child this one started by awaiting it, which stops with it
     WaitKind wait = WaitKind::NONE;
     bool onStack = false;
     bool stopped = false;
@@ -67,10 +68,13 @@ class Scheduler {
   SequenceId Register(Component& pOwner, uint32_t pName, Sequence::Handle pHandle);
   // Resumes a sequence and, as long as each one ends, the sequence that waited for it.
   void ResumeChain(SequenceId pId);
-  // Returns the waiter to resume when the sequence ended (invalid otherwise).
-  SequenceId AfterResume(uint32_t pIndex);
+  // After a sequence ended, queues its waiters on _HandOver to resume at once; after it was stopped, at the next
+  // frame. Releases it in both cases.
+  void AfterResume(uint32_t pIndex);
   void Release(uint32_t pIndex);  // destroys the frame, unlinks it from its owner, frees the slot
-  SequenceId TakeWaiter(uint32_t pIndex);
+  // Moves the live waiters of a sequence that ended or stopped onto pOut.
+  void TakeWaiters(uint32_t pIndex, std::vector<SequenceId>& pOut);
+  void WakeNextFrame(uint32_t pIndex);  // the waiters of a stopped sequence
   bool Matches(SequenceId pId, WaitKind pKind) const;
   void TimedPush(const Timed& pTimed);
   void CollectDue();
@@ -79,7 +83,8 @@ class Scheduler {
   uint32_t _FreeHead = UINT32_MAX;
   size_t _Live = 0;
   std::vector<SequenceId> _NextFrameIncoming, _NextFrameDue, _EndOfFrameIncoming, _Batch;
-  std::vector<Timed> _Timed, _DueScratch;  // seconds waits in the order they began
+  std::vector<SequenceId> _HandOver, _Woken;  // waiters of ended sequences, to resume now; scratch
+  std::vector<Timed> _Timed, _DueScratch;     // seconds waits in the order they began
   int64_t _TimedMin = INT64_MAX;
   int64_t _NowNs = 0;
   int _Depth = 0;

@@ -4,6 +4,14 @@
 //   StartSequence("GameSequence", GameSequence());   // runs at once up to its first wait
 //   StopSequence("GameSequence");                    // every running one of that name on this component
 //
+// Waiting for another sequence:
+// - `co_await Child()` starts the child inside the await; the parent goes on as soon as the child ends, in the same
+//   phase. The child is part of its parent: stopping the parent stops the child, and the child's own, down the
+//   chain. A child stopped from outside ends its parent's wait at the next frame.
+// - `co_await WaitForSequence(id)` waits for a sequence started on its own, which stopping the waiter leaves
+//   running. Any number may wait for one: when it ends they all go on at once, first waiter first; when it is
+//   stopped, at the next frame.
+//
 // Rules that keep g++ 12 from miscompiling them:
 // - In a statement that contains co_await, create no temporary with a destructor (no lambda argument, no T{...});
 //   make it a named local in the statement before. Never co_await inside a braced initializer.

@@ -95,6 +95,16 @@ class Recorder : public Component {
     g_Events.push_back("parent resumed");
   }
 
+  Sequence Grandparent() {
+    co_await Parent(1000);
+    g_Events.push_back("grandparent resumed");
+  }
+
+  Sequence WaitFor(SequenceId pOther, int pTag) {
+    co_await WaitForSequence(pOther);
+    g_Events.push_back("waiter " + std::to_string(pTag) + " at " + std::to_string(Time::frameCount()));
+  }
+
   Sequence ManyInstantChildren() {
     for (int i = 0; i < 100000; ++i) co_await Instant();
     g_Events.push_back("chain done");
@@ -253,6 +263,51 @@ TEST_F(SequenceTest, ChildStoppedFromOutsideEndsParentWait) {
   EXPECT_EQ(r.SequenceCount(), 0u);
 }
 
+TEST_F(SequenceTest, StoppingAParentStopsTheChildrenItAwaitsButNotASequenceItWaitsFor) {
+  Recorder& r = MakeRecorder();
+  r.StartSequence("grandparent", r.Grandparent());
+  ASSERT_EQ(r.SequenceCount(), 3u);
+  Step();
+  r.StopSequence("grandparent");
+  EXPECT_EQ(r.SequenceCount(), 0u);
+  Step(3);
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"parent start"}));
+
+  // A sequence waited for by id lives on its own.
+  const SequenceId other = r.StartSequence("other", r.CountFrames(5));
+  r.StartSequence("waiter", r.WaitFor(other, 1));
+  r.StopSequence("waiter");
+  EXPECT_TRUE(r.IsSequenceRunning("other"));
+  Step(6);
+  EXPECT_EQ(r.ticks, 6);
+  EXPECT_EQ(g_Events.size(), 1u);
+}
+
+TEST_F(SequenceTest, EverySequenceWaitingForOneResumesWhenItEnds) {
+  Recorder& r = MakeRecorder();
+  Step();  // frame 1
+  const SequenceId other = r.StartSequence("other", r.CountFrames(3));
+  r.StartSequence(r.WaitFor(other, 1));
+  r.StartSequence(r.WaitFor(other, 2));
+  r.StartSequence(r.WaitFor(other, 3));
+  Step(2);
+  EXPECT_TRUE(g_Events.empty());  // none gives up early
+  Step();                         // frame 4: it ends, and they all go on, first waiter first
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"waiter 1 at 4", "waiter 2 at 4", "waiter 3 at 4"}));
+
+  // Stopped from outside, it ends their waits at the next frame; a waiter stopped meanwhile stays stopped.
+  g_Events.clear();
+  const SequenceId victim = r.StartSequence("victim", r.Victim());
+  r.StartSequence(r.WaitFor(victim, 1));
+  r.StartSequence("stopped waiter", r.WaitFor(victim, 2));
+  r.StopSequence("stopped waiter");
+  r.StopSequence("victim");
+  EXPECT_TRUE(g_Events.empty());
+  Step();
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"waiter 1 at 5"}));
+  EXPECT_EQ(r.SequenceCount(), 0u);
+}
+
 TEST_F(SequenceTest, DeactivatingOrDestroyingOwnObjectMidSequence) {
   Recorder& a = MakeRecorder();
   a.StartSequence(a.DeactivateOwnObject());
@@ -278,20 +333,37 @@ TEST_F(SequenceTest, InactiveComponentStartsNothing) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(SequenceTest, ReloadMidWaitDestroysEverythingAndKeepsStatics) {
-  static int survivor = 0;
-  Recorder& r = MakeRecorder();
-  WeakRef<Recorder> weak(&r);
+// Counts its scene's loads in a class-wide field, as the controller keeps its first-boot flag.
+class LoadCounter : public Component {
+ public:
+  void Start() override { loadsBefore = s_Loads++; }
+  inline static int s_Loads = 0;
+  int loadsBefore = -1;
+};
+
+void BuildCounterScene(Scene& pScene) {
+  Recorder& r = pScene.CreateObject("rec").AddComponent<Recorder>();
+  pScene.CreateObject("counter").AddComponent<LoadCounter>();
+  // Every load starts the reload from inside; only the first frame of each load is stepped.
   r.StartSequence(r.ReloadFromInside());
   r.StartSequence(r.WaitSeconds(5.0f));
-  survivor = 7;
-  Step();
+}
+
+TEST_F(SequenceTest, ReloadMidWaitDestroysEverythingAndKeepsStatics) {
+  LoadCounter::s_Loads = 0;
+  engine->LoadScene(BuildCounterScene);  // the counter starts right after the scene is built
+  const size_t loads = scene().LoadCount();
+  WeakRef<Recorder> weak(scene().FindObjectOfType<Recorder>());
+  ASSERT_TRUE(weak);
+  ASSERT_EQ(LoadCounter::s_Loads, 1);
+  Step();  // the reload is requested in this frame's sequences and happens at its end
+  EXPECT_EQ(scene().LoadCount(), loads + 1);
   EXPECT_FALSE(weak);
-  EXPECT_EQ(Scheduler::Current().LiveCount(), 0u);
-  EXPECT_EQ(survivor, 7);
+  EXPECT_EQ(Scheduler::Current().LiveCount(), 2u);  // the new scene's two, and nothing of the old one
   EXPECT_FLOAT_EQ(Time::timeSinceLevelLoad(), 0.0f);
-  EXPECT_EQ(scene().LoadCount(), 2u);
-  Step(400);  // stale waits of the old scene never resume anything
+  // The new scene's counter saw the count its predecessor left: the class-wide field outlived the objects.
+  EXPECT_EQ(scene().FindObjectOfType<LoadCounter>()->loadsBefore, 1);
+  EXPECT_EQ(LoadCounter::s_Loads, 2);
 }
 
 TEST_F(SequenceTest, UnstartedSequenceIsReclaimed) {
