@@ -24,6 +24,15 @@ TEST(SimpleEventTest, HandlersRunInOrderOnceEachSubscriptionAndStopWhenUnsubscri
   EXPECT_EQ(e.HandlerCount(), 2u);
 }
 
+TEST(SimpleEventTest, ArgumentsReachEveryHandler) {
+  Event<int, std::string> e;
+  std::string seen;
+  e.Subscribe([&](int pCount, std::string pName) { seen += pName + std::to_string(pCount); });
+  e.Subscribe([&](int pCount, std::string) { seen += "/" + std::to_string(pCount * 2); });
+  e.Raise(3, "clock");
+  EXPECT_EQ(seen, "clock3/6");
+}
+
 TEST(SimpleEventTest, ARaiseRunsTheHandlersItBeganWithEvenWhenOneDestroysTheEvent) {
   auto e = std::make_unique<SimpleEvent>();
   std::string order;
