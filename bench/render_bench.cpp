@@ -1,7 +1,9 @@
-// The OpenGL ES renderer on an offscreen 540 x 960 target: a frame of play against an empty clear frame.
+// The OpenGL ES renderer on an offscreen target, 540 x 960 and 1080 x 1920: a frame of play against an empty
+// clear frame of the same size.
 //
 // Run it as it is (the software rasterizer picks its own thread count) and with LP_NUM_THREADS=2, as on a
-// two-core machine. BM_PlayFrame's vs_empty counter is its cost over BM_EmptyFrame's, measured in the same run.
+// two-core machine. BM_PlayFrame's vs_empty counter is its cost over an empty frame's, measured in the same run;
+// over_16_7ms counts its frames longer than a 60 Hz refresh.
 // With PEBBLE_RENDER_PNG=file.png set, the first frame of play is also written there to look at.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -44,6 +46,10 @@ struct Gpu {
   bool ok = false;
   std::string why;
   Gpu() { ok = target.Create(kWidth, kHeight, &why) && renderer.Init(&why); }
+  void Size(int pWidth, int pHeight) {
+    target.Bind();
+    if (target.width() != pWidth || target.height() != pHeight) target.Resize(pWidth, pHeight);
+  }
 };
 
 Gpu& TheGpu() {
@@ -56,57 +62,61 @@ struct Game : bench::BenchGame {
   Game() : BenchGame(true, 0.8f) { Frames(60 * 5); }  // into the first turns
 };
 
+// The floor: a clear of colour, depth and stencil together, as the renderer clears.
 void EmptyFrame(Gpu& pGpu) {
   pGpu.target.Bind();
   glClearColor(0.55f, 0.8f, 0.96f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   pGpu.target.Finish();
 }
 
-// Mean seconds of an empty frame, measured here so the play frame can be compared within one run.
+// Mean seconds of an empty frame at the target's size, measured here so the play frame is compared within one run.
 double EmptyFrameSeconds(Gpu& pGpu) {
-  static double seconds = 0;
-  if (seconds > 0) return seconds;
   for (int i = 0; i < 50; ++i) EmptyFrame(pGpu);
-  constexpr int kFrames = 500;
+  constexpr int kFrames = 300;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFrames; ++i) EmptyFrame(pGpu);
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
-  return seconds;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
 }
 
 void WritePng(Gpu& pGpu, const char* pPath) {
-  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(kWidth, kHeight);
-  if (!stbi_write_png(pPath, kWidth, kHeight, 4, pixels.data(), kWidth * 4))
-    std::fprintf(stderr, "cannot write %s\n", pPath);
+  const int w = pGpu.target.width(), h = pGpu.target.height();
+  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(w, h);
+  if (!stbi_write_png(pPath, w, h, 4, pixels.data(), w * 4)) std::fprintf(stderr, "cannot write %s\n", pPath);
 }
 
 void BM_EmptyFrame(benchmark::State& pState) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  gpu.Size(static_cast<int>(pState.range(0)), static_cast<int>(pState.range(1)));
   for (auto _ : pState) EmptyFrame(gpu);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Args({kWidth, kHeight})->Args({2 * kWidth, 2 * kHeight})->Unit(benchmark::kMillisecond);
 
 // The game's frame (updates, tweens, the bot) and the renderer's, until the GPU is done with it.
 void BM_PlayFrame(benchmark::State& pState) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
+  gpu.Size(w, h);
+  const double empty = EmptyFrameSeconds(gpu);
   auto game = std::make_unique<Game>();
-  gpu.target.Bind();
   // The first frames compile shader variants and upload the atlases: start-up work, not a frame's.
   for (int i = 0; i < 10; ++i) {
-    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.renderer.Draw(game->engine->scene(), w, h);
     gpu.target.Finish();
   }
   if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
   double seconds = 0;
+  int over = 0;
   for (auto _ : pState) {
     const auto start = std::chrono::steady_clock::now();
     game->engine->Frame(kStep);
-    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.renderer.Draw(game->engine->scene(), w, h);
     gpu.target.Finish();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += frame;
+    over += frame > 1.0 / 60.0;
     if (game->Ended()) {
       pState.PauseTiming();
       game.reset();  // engines nest: the old one must be gone before the next is made
@@ -115,15 +125,22 @@ void BM_PlayFrame(benchmark::State& pState) {
     }
   }
   const double frame = seconds / static_cast<double>(pState.iterations());
-  pState.counters["vs_empty"] = frame / EmptyFrameSeconds(gpu);
+  pState.counters["vs_empty"] = frame / empty;
+  pState.counters["empty_ms"] = empty * 1000.0;
+  pState.counters["over_16_7ms"] = over;
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PlayFrame)
+    ->Args({kWidth, kHeight})
+    ->Args({2 * kWidth, 2 * kHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // Start-up of the renderer itself: shaders and the font atlas.
 void BM_RendererInit(benchmark::State& pState) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  gpu.Size(kWidth, kHeight);
   for (auto _ : pState) {
     GlRenderer renderer;
     std::string why;

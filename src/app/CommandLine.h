@@ -25,6 +25,7 @@ struct CommandLine {
   bool verbose = false;        // every log line on the terminal, not only errors
   bool help = false;
   bool noIntro = false;
+  bool stats = false;  // a frame-time summary at exit, and as a trace event
 };
 
 struct ParseResult {

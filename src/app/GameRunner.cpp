@@ -122,8 +122,18 @@ std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOpti
   }
   KeyboardPlayer::Install(pEngine);
   InstallPointerRouting(pEngine);
+  if (pOptions.stats) pEngine.EnableFrameStats();
   pEngine.LoadScene(BuildGameScene);
   return bot;
+}
+
+void ReportFrameStats(const Engine& pEngine) {
+  const FrameStats* stats = pEngine.frameStats();
+  if (!stats) return;
+  const FrameStats::Summary summary = stats->Summarize();
+  std::fputs(FrameStats::Format(summary).c_str(), stdout);
+  std::fflush(stdout);
+  FrameStats::EmitTrace(summary);
 }
 
 bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex) {
@@ -182,6 +192,7 @@ int RunHeadless(CommandLine pOptions) {
   if (played == 0 && !pOptions.autoplay && !StopRequested()) {
     std::printf("no game played (use --autoplay to let the bot play)\n");
   }
+  ReportFrameStats(engine);
   return FinishRun(exitCode);
 }
 

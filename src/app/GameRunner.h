@@ -32,6 +32,8 @@ int FinishRun(int pExitCode);
 // Puts the game on pEngine: the bot when --autoplay asks for it, the pointer routing, the scene. Keep the bot (null
 // without --autoplay) until the engine is gone.
 std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions);
+// With --stats: the frame-time summary of the run on the terminal and as a "stats" trace event.
+void ReportFrameStats(const Engine& pEngine);
 
 // Watches the controller for the start and the end of each game; one line per game, each scene load reported once
 // (a game never outlives its scene).

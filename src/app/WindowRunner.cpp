@@ -94,6 +94,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
     } else {
       Play(engine, backend, pOptions);
     }
+    ReportFrameStats(engine);
   }
   return FinishRun(exitCode);
 }

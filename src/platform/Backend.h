@@ -20,6 +20,10 @@ class Backend {
   // Real time has passed: the headless backend moves the mixer on by hand, a device pulls by itself.
   virtual void AdvanceAudio(double pRealSeconds) = 0;
   virtual void SetKeepAwake(bool) {}
+  // Frame timing (--stats): while on, Render waits for the GPU to finish drawing before it presents, and reports
+  // how long presenting the last frame took (the wait for the display, not drawing).
+  virtual void SetFrameTiming(bool) {}
+  virtual double LastPresentSeconds() const { return 0.0; }
 };
 
 }  // namespace pebble

@@ -1,6 +1,8 @@
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Trace.h"
@@ -47,7 +49,19 @@ void Engine::SetKeepAwake(bool pOn) {
   _Backend->SetKeepAwake(pOn);
 }
 
+void Engine::EnableFrameStats() {
+  if (!_Stats) _Stats = std::make_unique<FrameStats>();
+  _Backend->SetFrameTiming(true);
+}
+
+namespace {
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void Engine::Frame(double pRealDelta) {
+  const double start = _Stats ? WallSeconds() : 0.0;
   _Clock.BeginFrame(pRealDelta);
   const int64_t now = _Clock.SceneTimeNs();
   Trace::SetClock(_Clock.frameCount(), _Clock.SceneTime());
@@ -63,13 +77,19 @@ void Engine::Frame(double pRealDelta) {
   _Scene.RunUpdates();
   _Scheduler.ResumeTimed(now);
   _Scene.RunLateUpdates();
+  const double renderStart = _Stats ? WallSeconds() : 0.0;
   _Backend->Render(_Scene);
+  const double rendered = _Stats ? WallSeconds() - renderStart : 0.0;
   _Scheduler.ResumeEndOfFrame();
 
   _Scene.EndOfFrame();
   if (_Scene.ReloadRequested()) Reload();
   _Scheduler.ReclaimOrphans();
   _Backend->AdvanceAudio(_Clock.unscaledDeltaTime());
+  if (_Stats) {
+    const double presenting = std::min(_Backend->LastPresentSeconds(), rendered);
+    _Stats->AddFrame(start, WallSeconds() - start - rendered, rendered - presenting, presenting);
+  }
 }
 
 }  // namespace pebble

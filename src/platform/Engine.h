@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/sequence/Scheduler.h"
+#include "platform/time/FrameStats.h"
 #include "platform/time/Time.h"
 
 namespace pebble {
@@ -35,6 +36,10 @@ class Engine {
   InputState& input() { return _Input; }
   Backend& backend() { return *_Backend; }
   Mixer& mixer() { return *_Mixer; }
+
+  // Times every frame from now on on the wall clock (--stats); null until enabled.
+  void EnableFrameStats();
+  const FrameStats* frameStats() const { return _Stats.get(); }
 
   // Builds the scene (again); its start-ups run.
   void LoadScene(Scene::Builder pBuilder);
@@ -59,6 +64,7 @@ class Engine {
   InputState _Input;
   std::unique_ptr<Backend> _Backend;
   std::vector<Hook> _InputHooks;
+  std::unique_ptr<FrameStats> _Stats;
   bool _QuitRequested = false;
   bool _KeepAwake = false;
   Engine* _Previous = nullptr;

@@ -98,6 +98,7 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   // Clockwise fronts, as the engine winds them; culling stays off, so gl_FrontFacing only flips lit normals.
   glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // Whatever no camera covers is black, as on a phone with a letterboxed view.
   const bool covered = !r.cameras.empty() && r.cameras.front()->clearColor &&
@@ -105,7 +106,7 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   if (!covered) {
     glViewport(0, 0, pDrawableWidth, pDrawableHeight);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   }
   for (const Camera* camera : r.cameras) r.DrawCamera(*camera, screen, _Stats);
   glViewport(0, 0, pDrawableWidth, pDrawableHeight);
@@ -121,6 +122,8 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   _Stats.textureUploads = r.textures.uploads();
   _Stats.meshUploads = r.meshes.uploads();
 }
+
+void GlRenderer::Finish() { glFinish(); }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int pWidth, int pHeight) {
   if (pWidth <= 0 || pHeight <= 0) return {};

@@ -26,6 +26,8 @@ class GlRenderer {
   bool Init(std::string* pError);
   // The drawable size is in pixels; cameras and canvases lay out against it.
   void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight);
+  // Returns when the GPU has finished everything drawn so far (a software rasterizer works behind the calls).
+  void Finish();
   // RGBA8, top row first, of the last drawn frame.
   std::vector<uint8_t> ReadPixels(int pWidth, int pHeight);
 

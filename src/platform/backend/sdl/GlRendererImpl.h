@@ -23,6 +23,10 @@ class ParticleSystem;
 class TextMesh;
 struct UIFrame;
 
+// Depth always with stencil: the buffers are one packed 24 + 8 bit buffer, and clearing depth alone makes the
+// software rasterizer keep the stencil bits pixel by pixel (nothing uses them).
+inline constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 struct GlRenderer::Impl {
   gl::ProgramSet programs;
   gl::TextureCache textures;

@@ -90,9 +90,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   if (pCamera.clearColor) {
     const Color c = pCamera.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(kDepthClear);
   }
 
   const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();

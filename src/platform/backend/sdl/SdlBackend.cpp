@@ -298,6 +298,7 @@ void SdlBackend::PollInput(InputState& pInput) {
 }
 
 void SdlBackend::Render(const Scene& pScene) {
+  _LastPresent = 0.0;
   if (_Capturing) {
     if (_Captured || GameClock::Current().RealTime() < _CaptureAt) return;
   } else if (_Minimized) {
@@ -306,12 +307,18 @@ void SdlBackend::Render(const Scene& pScene) {
   const int w = static_cast<int>(_DrawableSize.x), h = static_cast<int>(_DrawableSize.y);
   if (w <= 0 || h <= 0) return;
   _Renderer->Draw(pScene, w, h);
+  if (_FrameTiming) _Renderer->Finish();
   if (_Capturing) {
     // Read before the swap: afterwards the back buffer's content is undefined.
     _Capture = Image{w, h, _Renderer->ReadPixels(w, h)};
     _Captured = true;
   }
+  const uint64_t presentStart = _FrameTiming ? SDL_GetPerformanceCounter() : 0;
   SDL_GL_SwapWindow(_Window);
+  if (_FrameTiming) {
+    _LastPresent = static_cast<double>(SDL_GetPerformanceCounter() - presentStart) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+  }
 }
 
 void SdlBackend::StartAudio(Mixer& pMixer) {

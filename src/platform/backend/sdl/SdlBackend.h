@@ -52,6 +52,8 @@ class SdlBackend : public Backend {
   void Render(const Scene& pScene) override;
   void AdvanceAudio(double pRealSeconds) override;
   void SetKeepAwake(bool pOn) override;
+  void SetFrameTiming(bool pOn) override { _FrameTiming = pOn; }
+  double LastPresentSeconds() const override { return _LastPresent; }
 
   // Plays through the audio device from now on; without one (one warning) the mixer moves on by elapsed real
   // time. Until this is called the mixer moves by each frame's time, as headless: right for fixed-step runs.
@@ -91,6 +93,8 @@ class SdlBackend : public Backend {
   Vector2 _DrawableSize{0, 0};
   bool _CloseRequested = false;
   bool _Minimized = false;
+  bool _FrameTiming = false;
+  double _LastPresent = 0.0;
   int64_t _TouchFinger = -1;   // the finger that is the pointer, or -1
   uint64_t _LastFrame = 0;     // performance counter at the previous NextFrameDelta
   uint64_t _LastAudio = 0;     // performance counter at the previous silent audio step

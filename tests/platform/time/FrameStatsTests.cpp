@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Trace.h"
+#include "platform/time/FrameStats.h"
+#include "support/EngineFixture.h"
+
+namespace pebble {
+namespace {
+
+// 100 frames of 5.5 ms paced to 10 ms, but one with 12 ms of logic and one with 20 ms of drawing; the gaps count as
+// waiting, and the last frame has none to count.
+FrameStats HundredFrames() {
+  FrameStats stats;
+  double start = 0;
+  for (int i = 0; i < 100; ++i) {
+    const double logic = i == 40 ? 0.012 : 0.002;
+    const double drawing = i == 70 ? 0.020 : 0.003;
+    stats.AddFrame(start, logic, drawing, 0.0005);
+    start += std::max(0.010, logic + drawing + 0.0005);
+  }
+  return stats;
+}
+
+TEST(FrameStatsTest, SummaryReadsTheWallClockSplitIntoItsParts) {
+  const FrameStats::Summary s = HundredFrames().Summarize();
+  EXPECT_EQ(s.frames, 100u);
+  EXPECT_NEAR(s.frame.median, 10.0, 1e-6) << "a paced frame runs start to start";
+  EXPECT_NEAR(s.frame.max, 22.5, 1e-6);
+  EXPECT_NEAR(s.frame.p99, 15.5, 1e-6) << "the second slowest of 100";
+  EXPECT_NEAR(s.logic.median, 2.0, 1e-6);
+  EXPECT_NEAR(s.logic.max, 12.0, 1e-6);
+  EXPECT_NEAR(s.drawing.max, 20.0, 1e-6);
+  EXPECT_NEAR(s.waiting.median, 5.0, 1e-6) << "the pause until the next frame is waiting";
+  EXPECT_NEAR(s.waiting.max, 5.0, 1e-6);
+  EXPECT_EQ(s.over16ms, 1u);
+  EXPECT_EQ(s.over8ms, 99u);
+  EXPECT_EQ(FrameStats().Summarize().frames, 0u);
+}
+
+TEST(FrameStatsTest, TraceEventCarriesTheSameFigures) {
+  std::string line;
+  Trace::SetListener([&](std::string_view pLine) { line = pLine; });
+  FrameStats::EmitTrace(HundredFrames().Summarize());
+  Trace::SetListener(nullptr);
+  for (const char* field : {"\"event\":\"stats\"", "\"frames\":100,", "\"over_16_7_ms\":1,", "\"over_8_3_ms\":99,"}) {
+    EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
+  }
+  const auto number = [&](const std::string& pKey) {
+    const size_t at = line.find("\"" + pKey + "\":");
+    return at == std::string::npos ? -1.0 : std::strtod(line.c_str() + at + pKey.size() + 3, nullptr);
+  };
+  EXPECT_NEAR(number("frame_median_ms"), 10.0, 1e-6);
+  EXPECT_NEAR(number("frame_p99_ms"), 15.5, 1e-6);
+  EXPECT_NEAR(number("logic_max_ms"), 12.0, 1e-6);
+  EXPECT_NEAR(number("drawing_max_ms"), 20.0, 1e-6);
+  EXPECT_NEAR(number("waiting_median_ms"), 5.0, 1e-6);
+  const std::string text = FrameStats::Format(HundredFrames().Summarize());
+  EXPECT_NE(text.find("frames over 16.7 ms: 1, over 8.3 ms: 99"), std::string::npos) << text;
+}
+
+class EngineStatsTest : public test::EngineFixture {};
+
+TEST_F(EngineStatsTest, EveryFrameIsTimedOnceEnabled) {
+  Step(3);
+  EXPECT_EQ(engine->frameStats(), nullptr);
+  engine->EnableFrameStats();
+  Step(30);
+  ASSERT_NE(engine->frameStats(), nullptr);
+  const FrameStats::Summary s = engine->frameStats()->Summarize();
+  EXPECT_EQ(s.frames, 30u);
+  EXPECT_GT(s.logic.max, 0.0);
+}
+
+}  // namespace
+}  // namespace pebble
