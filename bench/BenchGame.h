@@ -24,8 +24,9 @@
 namespace pebble::bench {
 
 struct BenchGame {
-  // pStartAtOnce: the scene starts a game instead of showing the menu. pAccuracy: the bot's.
-  BenchGame(bool pStartAtOnce, float pAccuracy) {
+  // pStartAtOnce: the scene starts a game instead of showing the menu. pAccuracy: the bot's. pIntro: the first
+  // creation plays the intro.
+  BenchGame(bool pStartAtOnce, float pAccuracy, bool pIntro = false) {
     folder = std::filesystem::temp_directory_path() / ("pebble-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     DataFolder::SetOverride(folder);
@@ -33,6 +34,7 @@ struct BenchGame {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
     SaveDataHandler::ResetForTests();
     CloverManager::ResetClassWideState();
+    CloverManager::PlayIntro = pIntro;
     CloverManager::StartLevel = pStartAtOnce;
     Random::SeedGame(99);
     Log::SetPrintLevel(LogLevel::ERROR);

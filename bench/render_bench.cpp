@@ -136,6 +136,42 @@ BENCHMARK(BM_PlayFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+// A frame of the intro while the game's logo and title stand with every sparkle system playing (4.5 to 7.3 s into
+// it), against the empty frame.
+void BM_IntroFrame(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  const auto fresh = [] {
+    auto game = std::make_unique<bench::BenchGame>(false, 1.0f, true);
+    game->Frames(60 * 9 / 2);
+    return game;
+  };
+  auto game = fresh();
+  gpu.target.Bind();
+  for (int i = 0; i < 10; ++i) {
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.target.Finish();
+  }
+  double seconds = 0;
+  for (auto _ : pState) {
+    const auto start = std::chrono::steady_clock::now();
+    game->engine->Frame(kStep);
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.target.Finish();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (game->engine->clock().SceneTime() > 7.3) {
+      pState.PauseTiming();
+      game.reset();
+      game = fresh();
+      pState.ResumeTiming();
+    }
+  }
+  const double frame = seconds / static_cast<double>(pState.iterations());
+  pState.counters["vs_empty"] = frame / EmptyFrameSeconds(gpu);
+  pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
+}
+BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // Start-up of the renderer itself: shaders and the font atlas.
 void BM_RendererInit(benchmark::State& pState) {
   Gpu& gpu = TheGpu();

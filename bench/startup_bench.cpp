@@ -21,6 +21,7 @@
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
+#include "platform/backend/sdl/GlOffscreen.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
@@ -91,12 +92,22 @@ bool Interactive(Engine& pEngine) {
   return point && FindClickTarget(*point) == m->_MenuMainStartButton;
 }
 
+// The intro's first frame is up: the studio's card is shown and drawn.
+bool IntroShown(Engine& pEngine) {
+  CloverManager* m = pEngine.scene().FindObjectOfType<CloverManager>();
+  return m && m->_LogoAnimationQuenwick && m->_LogoAnimationQuenwick->activeInHierarchy();
+}
+
+// Arg 0: the pack (1) or none; arg 1: to the intro's first frame (1), or to the menu without the intro (0), as
+// --no-intro starts.
 void BM_StartupToMenu(benchmark::State& pState) {
   const bool withPack = pState.range(0) != 0;
+  const bool intro = pState.range(1) != 0;
   Log::SetPrintLevel(LogLevel::ERROR);
   double backendMs = 0, sceneMs = 0, framesMs = 0, frames = 0, heap = 0;
   for (auto _ : pState) {
     FirstBoot boot(withPack);
+    CloverManager::PlayIntro = intro;
     const double heapBefore = HeapMb();
     const Clock::time_point start = Clock::now();
     SdlBackend::Options options;
@@ -115,7 +126,7 @@ void BM_StartupToMenu(benchmark::State& pState) {
       do {
         engine.Frame(kStep);
         ++frameCount;
-      } while (!Interactive(engine) && frameCount < kMaxFrames);
+      } while (!(intro ? IntroShown(engine) : Interactive(engine)) && frameCount < kMaxFrames);
       glFinish();  // the frame is on screen only once the rasterizer is done with it
       ready = Clock::now();
       if (frameCount >= kMaxFrames) return pState.SkipWithError("the start button never became tappable");
@@ -134,7 +145,30 @@ void BM_StartupToMenu(benchmark::State& pState) {
   pState.counters["frames"] = frames / n;
   pState.counters["heap_mb"] = heap / n;
 }
-BENCHMARK(BM_StartupToMenu)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToMenu)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The floor: an offscreen GLES 3 context made, one frame cleared and finished, nothing of the game.
+void BM_BareContext(benchmark::State& pState) {
+  for (auto _ : pState) {
+    const Clock::time_point start = Clock::now();
+    {
+      std::string error;
+      GlOffscreen target;
+      if (!target.Create(540, 960, &error)) return pState.SkipWithError(("no context: " + error).c_str());
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      target.Finish();
+      pState.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+}
+BENCHMARK(BM_BareContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PreloadSounds(benchmark::State& pState) {
   Log::SetPrintLevel(LogLevel::ERROR);

@@ -30,7 +30,6 @@ void CloverManager::ResetClassWideState() {
   StartLevel = false;
   SOCIAL_TRIEDLOGGINGIN = false;
   SOCIAL_CONNECTED = false;
-  PlayIntro = true;
 }
 
 CloverManager::CloverManager() {

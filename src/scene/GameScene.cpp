@@ -18,6 +18,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "scene/SceneIntro.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneTextures.h"
 #include "scene/SceneUi.h"
@@ -236,6 +237,7 @@ void BuildGameScene(Scene& pScene) {
   CloverTimer& timer = BuildCamera(pScene, manager, lookAt);
   manager._Timer = &timer;
   BuildSceneUi(pScene, manager, timer);
+  BuildIntro(pScene, manager, timer.gameObject().parent() ? *timer.gameObject().parent() : lookAt);
   BuildSceneWeather(pScene, manager);
 }
 

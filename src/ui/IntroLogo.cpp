@@ -1,8 +1,110 @@
-// The intro logo timeline. It arrives with the presentation work.
+// The nine-second intro: the studio's emblem and its line on a backdrop, then the game's logo and title rising
+// with sparkles and the welcome voice, then both sinking away.
+#include <vector>
+
 #include "game/CloverManager.h"
+#include "game/CloverTimer.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "sound/AudioManager.h"
+#include "tween/ObjectExtender.h"
+#include "ui/MyDynamicFont.h"
 
 namespace pebble {
 
-Sequence CloverManager::LogoAnimation() { co_return; }
+namespace {
+
+void SetSortingOrder(GameObject* pObject, int pOrder) {
+  if (!pObject) return;
+  if (Renderer* renderer = pObject->GetComponent<Renderer>()) renderer->sortingOrder = pOrder;
+}
+
+void SetActive(GameObject* pObject, bool pActive) {
+  if (pObject) pObject->SetActive(pActive);
+}
+
+// The interface (the HUD's texts and the clock's watch) would sit on the logos: it stays hidden while they play.
+void ShowInterface(Scene& pScene, GameObject* pWatch, bool pShow) {
+  pScene.ForEachComponent(
+      [pShow](Component& pComponent) {
+        if (auto* canvas = dynamic_cast<Canvas*>(&pComponent)) canvas->SetEnabled(pShow);
+      },
+      true);
+  SetActive(pWatch, pShow);
+}
+
+}  // namespace
+
+Sequence CloverManager::LogoAnimation() {
+  const Color clear{1, 1, 1, 0};
+  const Color white{1, 1, 1, 1};
+  std::vector<ParticleSystem*> sparkles = _LogoAnimationKristalParticles;
+  if (_LogoAnimationParticle) sparkles.insert(sparkles.begin(), _LogoAnimationParticle);
+  GameObject* watch = _Timer ? &_Timer->gameObject() : nullptr;
+  ShowInterface(gameObject().scene(), watch, false);
+
+  // Studio logo.
+  SetSortingOrder(_LogoAnimationQuenwick, 50);
+  SetActive(_LogoAnimationQuenwick, true);
+  SetSortingOrder(LogoBack, 49);
+  SetActive(LogoBack, true);
+  if (_LogoAnimationQuenwick) {
+    ObjectExtender::PlayColorAnimation(*_LogoAnimationQuenwick, clear, "_Color", 1.0f, 3.0f,
+                                       ANIMATIONTYPE::easeInOutSine);
+  }
+  if (LogoBack)
+    ObjectExtender::PlayColorAnimation(*LogoBack, clear, "_Color", 1.0f, 3.0f, ANIMATIONTYPE::easeInOutSine);
+  if (_LogoAnimationQuenwickPresents) {
+    ObjectExtender::PlayColorAnimation(_LogoAnimationQuenwickPresents->gameObject(), clear, white, "_Color", 1.0f, 0.0f,
+                                       ANIMATIONTYPE::easeInOutSine, WRAPMODE::PINGPONG, 1.5f, 2);
+  }
+  co_await Wait(3.0f);
+
+  // Preparation.
+  const Vector3 startLogoPos = _LogoAnimationLogo ? _LogoAnimationLogo->transform().localPosition() : Vector3(0.0f);
+  const Vector3 startTextPos = _LogoAnimationText ? _LogoAnimationText->transform().localPosition() : Vector3(0.0f);
+  float verticalOffset = 4.0f;
+  const Vector3 up{0, 1, 0};
+  for (ParticleSystem* p : sparkles) p->Stop();
+  if (_LogoAnimationLogo) _LogoAnimationLogo->transform().SetLocalPosition(startLogoPos - up * verticalOffset);
+  if (_LogoAnimationText) _LogoAnimationText->transform().SetLocalPosition(startTextPos - up * verticalOffset);
+  SetActive(_LogoAnimationLogo, false);
+  SetActive(_LogoAnimationText, false);
+  for (ParticleSystem* p : sparkles) p->gameObject().SetActive(false);
+  co_await Wait(0.5f);
+
+  // Entrance.
+  AudioManager::Instance()->PlaySound("voices/Welcome to Pebbleton");
+  for (ParticleSystem* p : sparkles) p->Play();
+  SetActive(_LogoAnimationLogo, true);
+  SetActive(_LogoAnimationText, true);
+  for (ParticleSystem* p : sparkles) p->gameObject().SetActive(true);
+  if (_LogoAnimationLogo) {
+    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos - up * verticalOffset, startLogoPos, 2.5f,
+                                           0.0f, ANIMATIONTYPE::easeOutElastic);
+  }
+  if (_LogoAnimationText) {
+    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationText, startTextPos - up * (2.0f * verticalOffset),
+                                           startTextPos, 1.0f, 0.5f, ANIMATIONTYPE::easeOutBack);
+  }
+  co_await Wait(4.0f);
+
+  // Exit.
+  verticalOffset = 6.0f;
+  if (_LogoAnimationLogo) {
+    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset, 0.75f,
+                                           0.5f, ANIMATIONTYPE::easeInBack);
+  }
+  if (_LogoAnimationText) {
+    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationText, startTextPos, startTextPos - up * verticalOffset, 1.0f,
+                                           0.0f, ANIMATIONTYPE::easeInBack);
+  }
+  for (ParticleSystem* p : sparkles) p->Stop();
+  co_await Wait(1.5f);
+  ShowInterface(gameObject().scene(), watch, true);
+}
 
 }  // namespace pebble

@@ -105,6 +105,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   for (const MeshRenderer* r : renderers) {
     const Material* m = r->drawMaterial();
     if (!m || !r->mesh || r->mesh->triangles().empty()) continue;
+    // Every shader multiplies by _Color: a blended piece faded out to nothing (the intro's card once it has gone)
+    // is not worth a pass over its pixels.
+    if (m->transparent && m->color().a <= 0.0f) continue;
     Item item{ItemKind::MESH,
               r,
               m,
