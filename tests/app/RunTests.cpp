@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "support/RunProgram.h"
@@ -53,10 +52,12 @@ TEST_F(RunTest, UnseededRunsDifferAndALoggedSeedReplaysTheTraceByteForByte) {
                           (_Dir / ("t" + std::to_string(i))).string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     traces.push_back(ReadFileText(_Dir / ("t" + std::to_string(i))));
-    std::smatch m;
     const std::string log = ReadFileText(_Dir / "data" / "pebbleton.log");
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("with --seed ([0-9]+)"))) << log;
-    seeds.push_back(m[1]);
+    const size_t at = log.find("with --seed ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t from = at + std::string("with --seed ").size();
+    seeds.push_back(log.substr(from, log.find_first_not_of("0123456789", from) - from));
+    ASSERT_FALSE(seeds.back().empty()) << log;
     EXPECT_NE(traces[i].find("\"event\":\"seed\",\"seed\":" + seeds[i] + "}"), std::string::npos);
   }
   EXPECT_NE(seeds[0], seeds[1]);
