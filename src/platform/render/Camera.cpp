@@ -11,10 +11,33 @@
 namespace pebble {
 
 namespace {
+
 Vector2 BackendScreenSize() { return Engine::Current().backend().ScreenSize(); }
+
+// Every active, enabled camera of every scene: the game asks for the main camera every frame, and a walk of the whole
+// scene for it cost more than the rest of an idle frame.
+std::vector<Camera*>& EnabledCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
 }  // namespace
 
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+
 Camera* Camera::main() {
+  const Scene& scene = Scene::Current();
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (Camera* camera : EnabledCameras()) {
+    if (&camera->scene() != &scene || !(camera->isMain || camera->gameObject().name() == "Main Camera")) continue;
+    only = camera;
+    ++candidates;
+  }
+  if (candidates <= 1) return only;
+  // Several: the first in scene order, which only a walk knows.
   Camera* found = nullptr;
   Scene::Current().ForEachComponent([&](Component& pComponent) {
     if (found || !pComponent.isActiveAndEnabled()) return;

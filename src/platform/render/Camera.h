@@ -57,6 +57,9 @@ class Camera : public Component {
   bool clearColor = true;  // clear to backgroundColor before drawing; false draws over what is there
   bool isMain = false;
 
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   // Camera-space point at depth pDepth that the viewport point (-1..1 on both axes) looks at.
   Vector3 ViewportToCamera(Vector2 pNdc, float pDepth, float pAspect) const;

@@ -8,8 +8,8 @@
 //   OnEnable / OnDisable  when it becomes active and enabled / stops being so (also on destruction)
 //   OnDestroy   once, when it or its object is destroyed
 // Deactivating the object stops all of the component's sequences, as destroying it does.
-// The frame loop calls Update and LateUpdate only on components that override them: the base versions mark the
-// hook absent the first time they run, so an override never calls them.
+// The frame loop calls Update and LateUpdate only on components whose class (or a base between it and Component)
+// declares them; AddComponent knows that from the type.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +52,8 @@ class Component {
   size_t SequenceCount() const { return _Sequences.size(); }
 
   virtual void Start() {}
-  virtual void Update() { _AbsentHooks |= kUpdateHook; }
-  virtual void LateUpdate() { _AbsentHooks |= kLateUpdateHook; }
+  virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -77,7 +77,7 @@ class Component {
   bool _Started = false;
   bool _EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _Destroyed = false;
-  uint8_t _AbsentHooks = 0;  // hooks found not overridden
+  uint8_t _AbsentHooks = 0;  // hooks its class does not declare
   uint32_t _OrderIndex = 0;  // place in scene order, as of the last rebuild
 };
 

@@ -47,6 +47,11 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(pArgs)...);
     T& ref = *owned;
+    // &T::Update names Component's own member unless T or a base between declares one.
+    uint8_t absent = 0;
+    if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) absent |= Component::kUpdateHook;
+    if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) absent |= Component::kLateUpdateHook;
+    owned->_AbsentHooks = absent;
     Attach(std::move(owned));
     return ref;
   }

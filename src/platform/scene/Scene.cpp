@@ -126,24 +126,20 @@ void Scene::RunStarts() {
 }
 
 template <class Hook>
-void Scene::RunPhase(std::vector<Component*>& pList, uint8_t pHookBit, Hook pHook) {
+void Scene::RunPhase(const std::vector<Component*>& pList, Hook pHook) {
   if (_OrderDirty) RebuildOrder();
   ++_Walking;
-  bool foundAbsent = false;
   for (size_t i = 0; i < pList.size(); ++i) {
     Component* c = pList[i];
     if (!c->_Started || c->_Destroyed || !c->_Enabled || !c->_Object->_ActiveInHierarchy) continue;
     (c->*pHook)();
-    foundAbsent |= (c->_AbsentHooks & pHookBit) != 0;
   }
   --_Walking;
-  // A rebuild leaves them out anyway.
-  if (foundAbsent && !_OrderDirty) std::erase_if(pList, [&](const Component* c) { return c->_AbsentHooks & pHookBit; });
 }
 
-void Scene::RunUpdates() { RunPhase(_Updates, Component::kUpdateHook, &Component::Update); }
+void Scene::RunUpdates() { RunPhase(_Updates, &Component::Update); }
 
-void Scene::RunLateUpdates() { RunPhase(_LateUpdates, Component::kLateUpdateHook, &Component::LateUpdate); }
+void Scene::RunLateUpdates() { RunPhase(_LateUpdates, &Component::LateUpdate); }
 
 void Scene::EndOfFrame() {
   if (!_PendingFree) return;

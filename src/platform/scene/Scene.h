@@ -91,7 +91,7 @@ class Scene {
   }
   // The per-frame hook phases share this loop: the components of one hook, in scene order.
   template <class Hook>
-  void RunPhase(std::vector<Component*>& pList, uint8_t pHookBit, Hook pHook);
+  void RunPhase(const std::vector<Component*>& pList, Hook pHook);
   void RebuildOrder();
   void Clear();
   void MarkOrderDirty() { _OrderDirty = true; }

@@ -42,6 +42,20 @@ TEST_F(SceneTest, UpdatesRunInSceneOrderAfterStart) {
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"a.start", "a1.start", "b.start", "a.update", "a1.update", "b.update"}));
 }
 
+// The frame loop calls only the hooks a class declares, itself or through a base between it and Component.
+class Inherits : public Hooks {
+ public:
+  Inherits() : Hooks("inherited") {}
+};
+
+TEST_F(SceneTest, HooksDeclaredByABaseClassRun) {
+  Make("x").AddComponent<Inherits>();
+  Make("y").AddComponent<Marker>();
+  g_Calls.clear();
+  Step(2);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"inherited.start", "inherited.update", "inherited.update"}));
+}
+
 TEST_F(SceneTest, DeactivationReachesTheSubtreeOnce) {
   GameObject& root = Make("root");
   GameObject& child = Make("child", &root);
