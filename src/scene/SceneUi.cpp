@@ -35,6 +35,7 @@ constexpr Color kGain{0.3f, 1.0f, 0.35f, 1};
 constexpr Color kLoss{1.0f, 0.25f, 0.2f, 1};
 constexpr int kButtonFont = 56;
 constexpr int kTitleFont = 110;
+constexpr int kSuccessTitleFont = 84;  // one line across the panel
 const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
@@ -190,7 +191,7 @@ Text& VolumeRow(Scene& pScene, const std::string& pName, GameObject& pPanel, flo
                 ObjectButton*& pDown, ObjectButton*& pUp) {
   Label(pScene, pName + "Label", pPanel, At(kMiddle, {-215, pY}, {400, 110}), pLabel, kButtonFont, kInk,
         TextAnchor::MIDDLE_LEFT);
-  pDown = &Button(pScene, pName + "Down", pPanel, At(kMiddle, {90, pY}, kStepButtonSize), "-", kButton, 80);
+  pDown = &Button(pScene, pName + "Down", pPanel, At(kMiddle, {90, pY}, kStepButtonSize), "\u2013", kButton, 80);
   Text& value = Label(pScene, pName + "Display", pPanel, At(kMiddle, {245, pY}, {180, 110}), "", kButtonFont);
   pUp = &Button(pScene, pName + "Up", pPanel, At(kMiddle, {400, pY}, kStepButtonSize), "+", kButton, 80);
   return value;
@@ -235,11 +236,12 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   success.AddComponent<Image>().color = kBackdropLight;
   pManager._PostGameSuccessContainer = &success;
   Image& successTop =
-      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -220}, {kPanelWidth, 260}), kPanel, false);
+      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -330}, {kPanelWidth, 150}), kPanel, false);
+  // Below the HUD's score, so the two never share a line; one line, shrunk rather than wrapped.
   Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), Stretch(), "CLOVER COMPLETE",
-                             kTitleFont, kTitleInk);
+                             kSuccessTitleFont, kTitleInk);
   successTitle.bestFit = true;
-  successTitle.minFontSize = kTitleFont / 2;
+  successTitle.minFontSize = kSuccessTitleFont / 2;
   Image& successButtons =
       Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
   pManager._PostGameSuccesPlayAgainButton =
@@ -287,8 +289,7 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._AboutAldousButton =
       &Button(pScene, "_AboutAldousButton", about.panel, Row(90), "ALDOUS, MUSIC", kButton, 52);
   pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-50), "TESSALY, PICTURES", kButton, 52);
-  pManager._PebbletonButton =
-      &Button(pScene, "_PebbletonButton", about.panel, Row(-190), "PEBBLETON COMMUNITY", kButton, 52);
+  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-190), "OUR COMMUNITY", kButton, 52);
   pManager._AboutRateButton =
       &Button(pScene, "_AboutRateButton", about.panel, Row(-330), "RATE THE GAME", kGoButton, 52);
   BackButton(pScene, "AboutBackButton", about.panel, -560, pManager);

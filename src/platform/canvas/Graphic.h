@@ -51,6 +51,9 @@ class Text : public Graphic {
   int minFontSize = 10;
   int maxFontSize = 40;
   std::string font;  // empty: the renderer's default font
+  // A ring round every glyph (its width in em), so a text reads on any background; a clear colour draws none.
+  Color outlineColor{0.03f, 0.1f, 0.05f, 0.85f};
+  float outlineWidth = 0.1f;
 
  private:
   std::string _Text;

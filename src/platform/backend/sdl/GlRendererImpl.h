@@ -85,6 +85,8 @@ struct GlRenderer::Impl {
     Color shadow = Color::Clear();
     Vector2 shadowUv{0, 0};
     float weight = 0;
+    Color outline = Color::Clear();
+    float outlineWidth = 0;  // in the distance field's values
   };
   std::vector<UiCommand> uiCommands;
   std::vector<gl::StreamVertex> uiVertices;

@@ -240,6 +240,8 @@ uniform vec2 uShade;
 uniform vec4 uShadowColor;
 uniform vec2 uShadowUv;
 uniform float uWeight;
+uniform vec4 uOutlineColor;
+uniform float uOutlineWidth;
 out vec4 oColor;
 const float kTau = 6.2831853;
 float RoundedBox(vec2 p, vec2 halfSize, float radius) {
@@ -267,6 +269,10 @@ void main() {
   float coverage = smoothstep(edge - w, edge + w, s);
   float shadow = smoothstep(edge - 0.16, edge + 0.12, texture(uMainTex, vUv - uShadowUv).r) * uShadowColor.a;
   vec4 under = vec4(uShadowColor.rgb * shadow, shadow) * vColor.a;
+  // The outline: the same field read further out, between the glyph and its shadow.
+  float ring = smoothstep(edge - uOutlineWidth - w, edge - uOutlineWidth + w, s) * uOutlineColor.a * vColor.a;
+  vec4 outline = vec4(uOutlineColor.rgb * ring, ring);
+  under = outline + under * (1.0 - ring);
   oColor = c * coverage + under * (1.0 - coverage * vColor.a);
 #elif defined(IMAGE)
   oColor = texture(uMainTex, vUv) * c;
@@ -321,6 +327,8 @@ void FindUniforms(Program& p) {
   p.mainTex = at("uMainTex");
   p.gradientTex = at("uGradientTex");
   p.hasGradient = at("uHasGradient");
+  p.outlineColor = at("uOutlineColor");
+  p.outlineWidth = at("uOutlineWidth");
   p.cloud = at("uCloud");
   p.time = at("uTime");
   p.lightDir = at("uLightDir");

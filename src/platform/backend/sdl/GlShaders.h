@@ -16,7 +16,7 @@ struct Program {
   GLint cloud = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
   GLint shininess = -1;
   GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
-  GLint shadowColor = -1, shadowUv = -1, weight = -1;
+  GLint shadowColor = -1, shadowUv = -1, weight = -1, outlineColor = -1, outlineWidth = -1;
 };
 
 // Compiles and links one program; on failure returns false and puts the GL log (with pName) in pError.

@@ -165,6 +165,9 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       command.first = static_cast<GLint>(uiVertices.size());
       command.weight = kTextWeight;
       command.shadow = kTextShadow;
+      command.outline = Faded(text->outlineColor, pAlpha);
+      // One em is bakeSize texels, and the field falls by 1 over twice its spread.
+      command.outlineWidth = std::max(0.0f, text->outlineWidth) * font.bakeSize() / (2.0f * font.spread());
       const Vector2 atlas = font.atlasSize();
       // The shadow is read from the atlas at an offset: one em is bakeSize texels at every size.
       command.shadowUv = {kTextShadowEm.x * font.bakeSize() / atlas.x, -kTextShadowEm.y * font.bakeSize() / atlas.y};
@@ -234,6 +237,8 @@ void GlRenderer::Impl::DrawCanvases(Vector2 pScreen, Stats& pStats) {
       glUniform1f(p.weight, c.weight);
       glUniform4f(p.shadowColor, c.shadow.r, c.shadow.g, c.shadow.b, c.shadow.a);
       glUniform2f(p.shadowUv, c.shadowUv.x, c.shadowUv.y);
+      glUniform4f(p.outlineColor, c.outline.r, c.outline.g, c.outline.b, c.outline.a);
+      glUniform1f(p.outlineWidth, c.outlineWidth);
       ++pStats.textsDrawn;
     } else if (&p != &programs.uiImage) {
       glUniform2f(p.halfSize, c.halfSize.x, c.halfSize.y);
