@@ -77,6 +77,10 @@ constexpr float kLeafUvSide = kLeafTip - kLeafBase;
 constexpr float kLeafMidY = 0.5f * (kLeafTip + kLeafBase);
 Vector2 UvLeaf(Vector3 p) { return {p.x / kLeafUvSide + 0.5f, (p.y - kLeafMidY) / kLeafUvSide + 0.5f}; }
 
+// The rim: the ring where the face starts to fade, as a share of the way out from the middle, and its colour.
+constexpr float kLeafRimInset = 0.91f;
+constexpr Color kLeafRimColor{0.56f, 0.77f, 0.5f, 1};
+
 // A picture keeps this share of the largest square that fits, so it never touches its drop's edge.
 constexpr float kPictureMargin = 0.96f;
 
@@ -193,11 +197,22 @@ constexpr float kDropHeight = 0.25f;
 Vector2 UvDrop(Vector3 p) { return {p.x / (2.0f * kDropRadius) + 0.5f, p.z / (2.0f * kDropRadius) + 0.5f}; }
 
 std::shared_ptr<Mesh> MakeLeaf() {
-  std::vector<Vector3> outline;
-  for (const Vector2& p : LeafOutline()) outline.push_back({p.x, p.y, 0.0f});
+  // A pale face with a soft green rim, so a leaf stands apart from a light sky: the vertex colours fade from white
+  // on a ring a little inside the outline to the rim colour on it.
+  const Vector3 centre{0, kLeafMidY, 0};
+  std::vector<Vector3> inner;
+  for (const Vector2& p : LeafOutline()) inner.push_back(centre + (Vector3(p.x, p.y, 0.0f) - centre) * kLeafRimInset);
   Builder b;
-  b.Fan({0, kLeafMidY, 0}, outline, {0, 0, 1}, Color::White(), UvLeaf);
-  return b.Make("Leaf", false, false, {0, 0, 1});
+  b.Fan(centre, inner, {0, 0, 1}, Color::White(), UvLeaf);
+  const uint32_t first = static_cast<uint32_t>(b.vertices.size()) - static_cast<uint32_t>(inner.size());
+  const uint32_t n = static_cast<uint32_t>(inner.size());
+  for (const Vector2& p : LeafOutline()) b.Vertex({p.x, p.y, 0.0f}, UvLeaf({p.x, p.y, 0.0f}), kLeafRimColor);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t j = (i + 1) % n;
+    b.Add(first + i, first + n + i, first + n + j, {0, 0, 1});
+    b.Add(first + i, first + n + j, first + j, {0, 0, 1});
+  }
+  return b.Make("Leaf", true, false, {0, 0, 1});
 }
 
 std::shared_ptr<Mesh> MakeDrop() {

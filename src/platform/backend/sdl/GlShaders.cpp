@@ -131,7 +131,8 @@ void main() {
   vec3 cloud = mix(vec3(0.78, 0.82, 0.88), vec3(1.0), smoothstep(0.3, 0.8, n));
   picture.rgb = mix(picture.rgb, cloud, m);
 #endif
-  vec4 c = picture * Premultiplied(uColor * uTint);
+  // Vertex colours shade the plate (a leaf's rim); meshes without them are white.
+  vec4 c = vec4(picture.rgb * vColor.rgb, 1.0) * Premultiplied(uColor * uTint);
   // Pictures must stay readable in any light, so the light only shades them a little.
   c.rgb = c.rgb * mix(vec3(1.0), vLight, 0.3) + (uLightColor * 0.3 + 0.08) * (vGloss * c.a);
   oColor = c;
