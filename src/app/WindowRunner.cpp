@@ -52,6 +52,8 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
     if (watch.Poll(manager.Get(), pEngine.scene().LoadCount(), pEngine.clock().RealTime(), played + 1)) ++played;
     if (pOptions.maxSeconds > 0 && pEngine.clock().RealTime() >= pOptions.maxSeconds) break;
   }
+  // Between frames: every save of the record has completed by now (saves finish before they return).
+  if (pBackend.CloseRequested() && Trace::Enabled()) Trace::Event("quit").Str("by", "window").Emit();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
 #include "ui/ObjectButton.h"
+#include "ui/ScreenAppear.h"
 
 namespace pebble {
 
@@ -168,6 +169,7 @@ ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::s
   screen.AddComponent<Image>().color = pBackdrop;
   Image& panel =
       Panel(pScene, pName + "Panel", screen, At(kMiddle, {0, 0}, {kPanelWidth, pPanelHeight}), kPanel, false);
+  panel.gameObject().AddComponent<ScreenAppear>();
   Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
                       std::move(pTitle), kTitleFont, kTitleInk);
   // Long titles shrink to one line rather than wrap.
