@@ -125,7 +125,9 @@ TEST_F(RunTest, StopSignalsEndTheRunPromptlyWithTheRecordWhole) {
     Program run({"--headless", "--autoplay", "--games", "1000000", "--data-dir", (_Dir / "data").string(), "--trace",
                  (_Dir / "t").string()},
                 _Dir, _Env);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Signalled once it plays (the trace has its first turn), however slow the machine is today.
+    for (int i = 0; i < 2000 && ReadFileText(_Dir / "t").find("\"event\":\"turn\"") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     run.Signal(signal);
     std::optional<ProgramRun> ended = run.Wait(5);
     ASSERT_TRUE(ended) << "still running 5 s after the signal";
