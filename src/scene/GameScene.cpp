@@ -38,8 +38,9 @@ namespace {
 constexpr float kLeafPlaneY = LeafLayout::kPlaneY;
 constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
 
-// ---- The camera: from in front of the clover and above it, so the clover spans the portrait screen's width with
-// room above for the scores and below for the GO button. The rig scales the offset as the clover grows.
+// ---- The camera: steeply above the clover and a little in front, so the clover spans the portrait screen's width
+// with room above for the scores and below for the GO button, and the far leaves' pictures shrink little against the
+// near ones' (none is under 90 px across at 540 x 960). The rig scales the offset as the clover grows.
 const Vector3 kCameraOffset{0, 7.8f, -2.6f};
 const Vector3 kCameraOrbitOffset{0, 6.0f, 0};  // y only: the orbit of a completed clover rewrites x and z
 constexpr float kCameraPosSmooth = 2.0f;
