@@ -78,7 +78,11 @@ Prepared PrepareRun(CommandLine& pOptions) {
 
   // Without --seed every run plays new turns; the seed is logged and traced so any run can be played again.
   // The same line either way, so a replay's trace matches its original byte for byte.
-  if (!pOptions.seed) pOptions.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+  // 53 bits: every JSON reader holds the traced number exactly.
+  if (!pOptions.seed) {
+    std::random_device entropy;
+    pOptions.seed = ((static_cast<uint64_t>(entropy()) << 32) | entropy()) & ((uint64_t{1} << 53) - 1);
+  }
   Random::SeedGame(*pOptions.seed);
   const std::string seed = std::to_string(*pOptions.seed);
   Log::Info("Seed " + seed + " (play this run again with --seed " + seed + ")");
