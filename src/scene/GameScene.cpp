@@ -53,8 +53,10 @@ constexpr float kWatchSize = 0.22f;
 const Vector3 kLayFlat{270, 180, 0};
 
 // ---- Sky, bursts and flower.
-constexpr Color kSkyColor1{0.55f, 0.8f, 0.96f, 1};
-constexpr Color kSkyColor2{0.2f, 0.45f, 0.82f, 1};
+// The sky darkens as the clover grows. Both ends, at the top of the renderer's gradient where the HUD sits, keep
+// white text at 4.5:1 or better; the night and the storms only darken them further.
+constexpr Color kSkyColor1{0.3f, 0.58f, 0.86f, 1};
+constexpr Color kSkyColor2{0.16f, 0.36f, 0.68f, 1};
 const Vector2 kSkyMultiplierData{1.0f, 4.0f};
 constexpr Color kCoinburstCorrectColor{0.3f, 1.0f, 0.35f, 1};
 constexpr float kTimeBurstCharacterSize = 50;  // under the holder's 0.01 scale, an em of half a world unit

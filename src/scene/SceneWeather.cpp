@@ -34,15 +34,17 @@ constexpr Color kLightDay{1.0f, 0.98f, 0.94f, 1};
 constexpr Color kLightNight{0.22f, 0.28f, 0.55f, 1};
 
 // ---- Precipitation: sheets above the clover emitting down; the storm variants denser, faster and wind-driven.
-constexpr float kRainRate = 120;  // particles per second at full rain
+constexpr float kRainRate = 200;  // particles per second at full rain
 const Vector3 kSkyPosition{0, 5, 0.5f};
-const Vector3 kSheet{9, 9, 0.1f};
+// Wide enough for a landscape view with the storm's drift pushing the fall sideways.
+const Vector3 kSheet{16, 9, 0.1f};
 // The storm swings the sideways drift by +-20 times these.
 constexpr float kWindDriftX = 0.6f;
 constexpr float kStormDriftX = 0.3f;
 
 // ---- Ambient scenes.
-const Vector3 kOwlPosition{0, 0.6f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
+const Vector3 kOwlPosition{0, 0.9f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
+constexpr float kOwlSize = 2.2f;
 const Vector3 kAirPlanePosition{-6, 1.5f, 1};
 // Behind the clover and riding with the camera: the storm's cloud layer and, nearer, the flash. The flash's holder
 // is scaled so that its local (x, 0, 1) lands far behind the clover and still fills the view.
@@ -277,27 +279,29 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   // Rain: thin slanted streaks (the renderer streaks fast particles along their motion).
   pManager._RainParticle =
       &Precipitation(pScene, "_RainParticle",
-                     {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 400});
+                     {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 600});
   pManager._RainParticleStorm = &Precipitation(
       pScene, "_RainParticleStorm",
-      {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 420, 0.5f, kStormDriftX, 900});
+      {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 700, 0.5f, kStormDriftX, 1400});
   // Snow: soft round flakes drifting slowly.
   pManager._SnowParticle = &Precipitation(
-      pScene, "_SnowParticle", {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 45, 0.0f, 0.15f, 300});
+      pScene, "_SnowParticle", {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 75, 0.0f, 0.15f, 500});
   pManager._SnowParticleStorm =
       &Precipitation(pScene, "_SnowParticleStorm",
-                     {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 220, 0.05f, kStormDriftX, 800});
-  // Mist: large, slow, faint blobs low over the clover.
-  const Vector3 mistSheet{10, 7, 3};
+                     {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 360, 0.05f, kStormDriftX, 1200});
+  // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen.
+  const Vector3 mistSheet{16, 7, 3};
   pManager._MistParticle =
       &Precipitation(pScene, "_MistParticle",
-                     {{6, 8}, {0.05f, 0.15f}, {2.5f, 4.0f}, {0.92f, 0.94f, 0.97f, 0.3f}, 5, 0, 0.1f, 60}, mistSheet);
+                     {{6, 8}, {0.05f, 0.15f}, {3.5f, 5.0f}, {0.92f, 0.94f, 0.97f, 0.4f}, 2.5f, 0, 0.1f, 30}, mistSheet);
   pManager._MistParticleStorm = &Precipitation(
       pScene, "_MistParticleStorm",
-      {{4, 6}, {0.1f, 0.3f}, {3.0f, 5.0f}, {0.85f, 0.88f, 0.93f, 0.45f}, 14, 0, kStormDriftX, 120}, mistSheet);
+      {{4, 6}, {0.1f, 0.3f}, {4.0f, 6.0f}, {0.85f, 0.88f, 0.93f, 0.5f}, 6, 0, kStormDriftX, 50}, mistSheet);
   for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
     mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
-    mist->colorOverLifetime.start = Color(1, 1, 1, 0);
+    // Each blob thins away over its life; at its birth it is already faint, so it never pops.
+    mist->colorOverLifetime.start = Color(1, 1, 1, 0.9f);
+    mist->colorOverLifetime.end = Color(1, 1, 1, 0);
     mist->sizeOverLifetime.enabled = true;
     mist->sizeOverLifetime.start = 0.7f;
     mist->sizeOverLifetime.end = 1.2f;
@@ -312,9 +316,9 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   w.main.startColor = Color(1, 1, 1, 0.55f);
   w.main.maxParticles = 300;
   w.main.playOnAwake = false;
-  w.emission.rateOverTime = 110;
+  w.emission.rateOverTime = 160;
   w.shape.shapeType = ParticleShapeType::BOX;
-  w.shape.size = {12, 6, 4};
+  w.shape.size = {18, 6, 4};
   w.velocityOverLifetime.enabled = true;
   w.velocityOverLifetime.x = kWindDriftX;
   w.colorOverLifetime.enabled = true;
@@ -347,7 +351,7 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
 }
 
 void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
-  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition);
+  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition, {0, 0, 0}, {kOwlSize, kOwlSize, kOwlSize});
   GameObject& body = Object(pScene, "OwlBody", &owl, {0, 0, 0}, {0, 0, 0}, {0.45f, 1.6f, 0.45f});
   AddMesh(body, SceneMeshes::Drop(), NewMaterial("Standard", {0.45f, 0.32f, 0.2f, 1}));
   for (float side : {-1.0f, 1.0f}) {

@@ -68,6 +68,8 @@ struct GlRenderer::Impl {
   void Gather(const Scene& pScene);
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
+  void PushSky(Color pBackground);  // the first six streamed vertices of a camera that clears
+  void DrawSky(Stats& pStats);
   void DrawItem(const Item& pItem, Stats& pStats);
   void SetBlending(bool pOn);
   void SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos);

@@ -27,6 +27,12 @@ constexpr float kDiffuse = 0.55f;
 // A particle streaks along its on-screen motion by the distance it covers in this many seconds (rain reads as
 // rain, sparks as sparks); slow particles stay round.
 constexpr float kStreakSeconds = 0.035f;
+// The sky: the camera's background as a vertical gradient, darker at the top where the HUD's texts sit, and dimmed
+// towards the light's colour, so the night sky is a deep blue rather than the day's. The floor keeps some of the
+// sky's own colour in the darkest light.
+constexpr float kSkyTop = 0.82f;
+constexpr float kSkyBottom = 1.12f;
+constexpr float kSkyFromLight = 0.65f;
 // Glyph texts lay out unwrapped in a box far larger than any text, placed so its anchor point is the origin.
 constexpr float kGlyphBox = 2e4f;
 
@@ -140,13 +146,16 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     return a.depth > b.depth;
   });
 
-  // Particles and glyphs of this camera go up in one buffer before anything draws.
+  // The sky, particles and glyphs of this camera go up in one buffer before anything draws.
   worldVertices.clear();
+  const bool sky = pCamera.clearColor;
+  if (sky) PushSky(pCamera.backgroundColor);
   for (Item& item : transparent) {
     if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
 
+  if (sky) DrawSky(pStats);
   SetCameraUniforms(viewProj, eye);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -159,6 +168,39 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Impl::PushSky(Color pBackground) {
+  Vector3 tint{1, 1, 1};
+  if (light) {
+    const Color l = light->color;
+    tint = Vector3(1 - kSkyFromLight) + kSkyFromLight * Vector3(l.r, l.g, l.b) * light->intensity;
+  }
+  const auto shade = [&](float pFactor) {
+    return Color{std::min(1.0f, pBackground.r * tint.x * pFactor), std::min(1.0f, pBackground.g * tint.y * pFactor),
+                 std::min(1.0f, pBackground.b * tint.z * pFactor), 1};
+  };
+  const Color top = shade(kSkyTop), bottom = shade(kSkyBottom);
+  // In clip space, at the far plane; the uv centre gives the particle program full coverage.
+  const auto vertex = [](float pX, float pY, Color pColor) {
+    return gl::StreamVertex{pX, pY, 1, 0, 0, 0.5f, 0.5f, pColor.r, pColor.g, pColor.b, pColor.a};
+  };
+  worldVertices.insert(worldVertices.end(), {vertex(-1, -1, bottom), vertex(1, -1, bottom), vertex(1, 1, top),
+                                             vertex(-1, -1, bottom), vertex(1, 1, top), vertex(-1, 1, top)});
+}
+
+void GlRenderer::Impl::DrawSky(Stats& pStats) {
+  const gl::Program& p = programs.particle;
+  glUseProgram(p.id);
+  const Matrix4 identity(1.0f);
+  if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(identity));
+  SetColor(p.tint, {0.5f, 0.5f, 0.5f, 0.5f});
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  blending = false;
+  worldStream.Bind();
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++pStats.drawCalls;
 }
 
 void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
