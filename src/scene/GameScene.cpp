@@ -191,6 +191,7 @@ CloverTimer& BuildCamera(Scene& pScene, CloverManager& pManager, GameObject& pLo
   camera.nearClip = 0.3f;
   camera.farClip = 200;
   camera.backgroundColor = kSkyColor1;
+  camera.skyGradient = true;
   cameraObject.AddComponent<CameraScreenFit>()._BaseFieldOfView = camera.fieldOfView;
   auto& rig = cameraObject.AddComponent<CloverCamera>();
   rig._LookAt = &pLookAt.transform();

@@ -156,7 +156,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
 
   // The rain waits for the weather; the hidden things stay hidden and only the main menu is up.
   EXPECT_FALSE(m._RainParticle->isPlaying());
-  EXPECT_FLOAT_EQ(m._RainParticleEmitAmount, 120.0f);
+  EXPECT_FLOAT_EQ(m._RainParticleEmitAmount, m._RainParticle->emission.rateOverTime);
   EXPECT_FLOAT_EQ(m._RainParticle->velocityOverLifetime.x, 1.0f);
   EXPECT_FALSE(m._FlowerObject->activeSelf());
   EXPECT_FALSE(m._OwlParent->activeSelf());

@@ -55,6 +55,9 @@ class Camera : public Component {
   Rect rect{0, 0, 1, 1};
   float depth = 0.0f;      // cameras draw in increasing depth
   bool clearColor = true;  // clear to backgroundColor before drawing; false draws over what is there
+  // With clearColor: draw the background as a sky, a vertical gradient darker at the top and dimmed towards the
+  // main light's colour (a night light gives a night sky).
+  bool skyGradient = false;
   bool isMain = false;
 
   void OnEnable() override;

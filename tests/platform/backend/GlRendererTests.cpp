@@ -15,6 +15,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -84,8 +85,6 @@ Frame Draw(Gpu& pGpu, const Scene& pScene) {
   f.pixels = pGpu.renderer.ReadPixels(f.width, f.height);
   return f;
 }
-
-Rgb ToRgb(Color pColor) { return {pColor.r, pColor.g, pColor.b}; }
 
 #define REQUIRE_GPU(gpu) \
   Gpu& gpu = TheGpu();   \
@@ -185,19 +184,35 @@ TEST_F(GlRendererGameTest, EachLeafAndTheCentreShowTheirOwnPicture) {
   }
 }
 
-TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackground) {
+TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackgroundShadedByHeightAndLight) {
   REQUIRE_GPU(gpu);
   BootIntoTurn();
   Camera& camera = *Camera::main();
-  for (Color sky : {camera.backgroundColor, Color{0.2f, 0.3f, 0.45f, 1}}) {
+  // Corners below the HUD and beside the GO button hold nothing but sky: the background, shaded the same way
+  // whatever its colour, darker at the top (where the HUD's texts sit) than at the bottom.
+  const std::vector<Vector2> corners = {Vector2(20, 20), Vector2(1060, 20), Vector2(20, 1900), Vector2(1060, 1900)};
+  std::vector<std::vector<Rgb>> seen;
+  const std::vector<Color> skies = {{0.3f, 0.58f, 0.86f, 1}, {0.15f, 0.29f, 0.43f, 1}};  // the second half as bright
+  for (Color sky : skies) {
     camera.backgroundColor = sky;
     const Frame frame = Draw(gpu, engine->scene());
-    // Corners below the HUD and beside the GO button hold nothing but sky.
-    for (Vector2 p : {Vector2(20, 20), Vector2(1060, 20), Vector2(20, 900), Vector2(1060, 1300)}) {
-      EXPECT_LT(frame.At(static_cast<int>(p.x), static_cast<int>(p.y)).DistanceTo(ToRgb(sky)), 1.5f / 255.0f)
-          << p.x << "," << p.y;
-    }
+    seen.emplace_back();
+    for (Vector2 p : corners) seen.back().push_back(frame.At(static_cast<int>(p.x), static_cast<int>(p.y)));
   }
+  for (size_t c = 0; c < corners.size(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_NEAR(seen[1][c].b * 2, seen[0][c].b, 3.0f / 255.0f);
+    EXPECT_NEAR(seen[1][c].g * 2, seen[0][c].g, 3.0f / 255.0f);
+  }
+  EXPECT_GT(seen[0][0].b, seen[0][2].b);  // rows count from the bottom
+  EXPECT_NEAR(seen[0][0].b, seen[0][1].b, 1.5f / 255.0f);
+
+  // By night the light's deep blue darkens the sky and leaves it blue.
+  camera.backgroundColor = skies[0];
+  Light::main()->color = {0.22f, 0.28f, 0.55f, 1};
+  const Rgb night = Draw(gpu, engine->scene()).At(20, 1900);
+  EXPECT_LT(night.b, seen[0][2].b * 0.85f);
+  EXPECT_GT(night.b, night.r * 2);
 }
 
 TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {
@@ -207,8 +222,11 @@ TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {
     Vector2 screen;
     float radius;
   } leaf{ScreenOf(*M()._Drops.front(), {0.5f, 0.5f}), 20.0f};
-  const Rgb sky = ToRgb(Camera::main()->backgroundColor);
-  const Rgb shown = Draw(gpu, engine->scene()).Average(leaf.screen, leaf.radius);
+  // The sky shades only by height: at the screen's edge, at the leaf's height, it is what the leaf hides.
+  const Vector2 edge{leaf.radius + 1, leaf.screen.y};
+  const Frame first = Draw(gpu, engine->scene());
+  const Rgb sky = first.Average(edge, leaf.radius);
+  const Rgb shown = first.Average(leaf.screen, leaf.radius);
   EXPECT_GT(shown.DistanceTo(sky), 0.1f);
 
   Renderer& renderer = *M()._Drops.front()->gameObject().GetComponent<Renderer>();

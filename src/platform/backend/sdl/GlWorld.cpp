@@ -148,7 +148,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
 
   // The sky, particles and glyphs of this camera go up in one buffer before anything draws.
   worldVertices.clear();
-  const bool sky = pCamera.clearColor;
+  const bool sky = pCamera.clearColor && pCamera.skyGradient;
   if (sky) PushSky(pCamera.backgroundColor);
   for (Item& item : transparent) {
     if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
