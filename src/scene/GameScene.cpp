@@ -107,6 +107,10 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   pManager._CenterDrop = &center.AddComponent<CloverDrop>();
   pManager._CenterDrop->_PictureArea = SceneMeshes::DropPictureArea();
 
+  // The drop covers the leaves' points; a tap there is on the drop, which takes none. (The leaf's length runs
+  // along the radius, so the cut is the drop's rim measured from the holder.)
+  const std::vector<Vector2> tapOutline =
+      SceneMeshes::LeafOutlineAbove(SceneMeshes::DropRadius() - LeafLayout::kRadius);
   // Holders placed as for the fullest clover, at unit scale; the start-up lays out as many as the player's clover
   // has, narrowing them as it goes. A leaf's tap area is its drawn outline, so neighbours never share a point.
   for (int c = 0; c < LeafLayout::kMaxLeaves; ++c) {
@@ -116,7 +120,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
     GameObject& leaf = Object(pScene, "Leaf" + std::to_string(c), &holder, {0, 0, 0});
     AddMesh(leaf, SceneMeshes::Leaf(), DropMaterial());
     auto& collider = leaf.AddComponent<PolygonCollider>();
-    collider.points = SceneMeshes::LeafOutline();
+    collider.points = tapOutline;
     pManager._Drops.push_back(&leaf.AddComponent<CloverDrop>());
     pManager._CloverColliders.push_back(&collider);
   }

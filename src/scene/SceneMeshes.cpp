@@ -342,6 +342,18 @@ const std::vector<Vector2>& LeafOutline() {
   return outline;
 }
 
+std::vector<Vector2> LeafOutlineAbove(float pY) {
+  // One clip of the closed outline against the line y = pY.
+  const std::vector<Vector2>& outline = LeafOutline();
+  std::vector<Vector2> kept;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    if (a.y >= pY) kept.push_back(a);
+    if ((a.y >= pY) != (b.y >= pY)) kept.push_back(glm::mix(a, b, (pY - a.y) / (b.y - a.y)));
+  }
+  return kept;
+}
+
 Rect LeafPictureArea(float pWidthScale) {
   // A square on screen is 1 / pWidthScale times as wide as it is tall in the leaf's own units.
   const auto [center, half] = LargestRect(LeafOutline(), 1.0f / pWidthScale);
@@ -349,6 +361,8 @@ Rect LeafPictureArea(float pWidthScale) {
   const Vector2 middle = UvLeaf({center.x, center.y, 0.0f});
   return {middle.x - 0.5f * size.x, middle.y - 0.5f * size.y, size.x, size.y};
 }
+
+float DropRadius() { return kDropRadius; }
 
 Rect DropPictureArea() {
   // The square inscribed in the dome's rim, in the top view its uvs are.

@@ -21,8 +21,10 @@ namespace SceneMeshes {
 // 1.4 wide: a holder turned by Euler (270, ...) lays it flat, face up, tip outwards. Its uvs cover the square of
 // side 1.94 round it, u along x and v along y.
 std::shared_ptr<Mesh> Leaf();
-// The leaf's outline in its local x-y plane, counter-clockwise seen from the front: its drawn area and tap area.
+// The leaf's outline in its local x-y plane, counter-clockwise seen from the front: its drawn area.
 const std::vector<Vector2>& LeafOutline();
+// The part of the outline at y >= pY: the leaf's tap area where the centre drop covers its point.
+std::vector<Vector2> LeafOutlineAbove(float pY);
 // Where a whole picture goes on a leaf (in its uvs) that its holder draws pWidthScale times as wide: a square on
 // screen, as large as the leaf allows less a small margin.
 Rect LeafPictureArea(float pWidthScale);
@@ -31,6 +33,7 @@ Rect LeafPictureArea(float pWidthScale);
 std::shared_ptr<Mesh> Drop();
 // The square inside the dome's rim (in its uvs), where its picture goes whole.
 Rect DropPictureArea();
+float DropRadius();
 // A ring of six petals of radius 1 on the x-z plane, facing +y.
 std::shared_ptr<Mesh> FlowerPetals();
 // Five shorter petals, lifted a little, to lie over FlowerPetals turned by 36 degrees.

@@ -84,7 +84,22 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
       }
     }
     EXPECT_EQ(outside, 0);
-    if (d == m._CenterDrop) continue;
+    if (d == m._CenterDrop) {
+      // The drop covers the leaves' points and takes no taps: a tap on it answers for no leaf.
+      const float radius = r->mesh->bounds().extents.x, height = r->mesh->bounds().size().y;
+      int answered = 0;
+      for (float x = -0.95f; x <= 0.96f; x += 0.05f) {
+        for (float z = -0.95f; z <= 0.96f; z += 0.05f) {
+          const float k = std::sqrt(x * x + z * z);
+          if (k > 0.95f) continue;
+          const Vector3 top{x * radius, height * std::sqrt(1.0f - k * k), z * radius};
+          const Vector3 s = Camera::main()->WorldToScreenPoint(d->transform().TransformPoint(top));
+          answered += !LeavesAt({s.x, s.y}).empty();
+        }
+      }
+      EXPECT_EQ(answered, 0);
+      continue;
+    }
 
     // Square in the world, at least 90 px across at 540 x 960, and tapped it answers with this leaf alone.
     const Transform& t = d->transform();
