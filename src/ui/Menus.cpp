@@ -9,6 +9,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
+#include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Application.h"
 #include "platform/storage/SettingsStore.h"
@@ -110,6 +111,9 @@ void CloverManager::InitializeMenu() {
   int t = _D_StartDayTime;
   if (t >= 86400) t -= 86400;
   _IsNight = t < 21600 || t > 79200;
+  if (_DirectionalLight) {
+    if (Light* light = _DirectionalLight->GetComponent<Light>()) light->color = GetLightColorFromTime(t);
+  }
   // hh:mm:ss without its last three characters.
   char clock[16];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);

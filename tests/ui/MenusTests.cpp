@@ -9,6 +9,7 @@
 #include "game/CloverTimer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/render/Light.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 
@@ -251,6 +252,13 @@ TEST_F(MenusTest, KeysChooseLeavesClockwiseFromTheTopAndSpacePressesGo) {
   }
   EXPECT_FALSE(KeyboardPlayer::TargetOf(m, m._NumClovers + 1).has_value());
   EXPECT_TRUE(KeyboardPlayer::TargetOf(m, 0).has_value());
+}
+
+TEST_F(MenusTest, TheMenuStartsAtTheSceneStartTimeOfDay) {
+  Boot();
+  EXPECT_EQ(M()._DayTimeDisplayNew->text(), "12:00");
+  EXPECT_FALSE(M()._IsNight);
+  EXPECT_EQ(M()._DirectionalLight->GetComponent<Light>()->color, M().GetLightColorFromTime(43200));
 }
 
 TEST_F(MenusTest, TraceNamesButtonsBackRowsQuitAndReload) {
