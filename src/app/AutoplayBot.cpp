@@ -7,6 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/scene/GameObject.h"
+#include "progress/InventoryButton.h"
+#include "progress/SaveDataHandler.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -61,6 +63,28 @@ std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
   return ScreenPointOf(*target);
 }
 
+// A booster worth using now: the one item of each kind a player reaches for, only when the game would take it.
+GameObject* AutoplayBot::ItemToUse(CloverManager& pManager) const {
+  const SaveDataInfo& data = *SaveDataHandler::Data;
+  const auto usable = [](InventoryButton* pButton) {
+    return pButton && pButton->gameObject().activeInHierarchy() && pButton->CanClick() && pButton->_Amount > 0;
+  };
+  if (pManager._GameOver && pManager._PostGameContainer && pManager._PostGameContainer->activeInHierarchy() &&
+      data.I_Clocks > 0 && usable(pManager._PostGameInventoryButton)) {
+    return &pManager._PostGameInventoryButton->gameObject();
+  }
+  const bool playing = pManager._CanGiveGameInput && !pManager._GameOver && !pManager._GameComplete &&
+                       !pManager._IsPaused && !pManager._IsShowingStreakWheel;
+  if (!playing) return nullptr;
+  if (pManager._IsBadWeather && !pManager._IsGoodWeatherActive && usable(pManager._I_Storm)) {
+    return &pManager._I_Storm->gameObject();
+  }
+  if (!pManager._IsFertilizing && !pManager._IsStorming && usable(pManager._I_Fertilizer)) {
+    return &pManager._I_Fertilizer->gameObject();
+  }
+  return nullptr;
+}
+
 void AutoplayBot::OnInput(Engine& pEngine) {
   if (!_Manager) {
     _Manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
@@ -78,6 +102,8 @@ void AutoplayBot::OnInput(Engine& pEngine) {
     button = ObjectOf(m->_TutorialGotItButton);
   } else if (m->_MenuMainContainer && m->_MenuMainContainer->activeInHierarchy()) {
     button = ObjectOf(m->_MenuMainStartButton);
+  } else if (GameObject* item = _UseItems ? ItemToUse(*m) : nullptr) {
+    button = item;
   } else if (_Replay && m->_PostGameContainer && m->_PostGameContainer->activeInHierarchy()) {
     button = ObjectOf(m->_PostGameRetryButton);
   } else if (_Replay && m->_PostGameSuccessContainer && m->_PostGameSuccessContainer->activeInHierarchy()) {
@@ -92,8 +118,10 @@ void AutoplayBot::OnInput(Engine& pEngine) {
   }
   _PendingButton = nullptr;
 
+  // Not while a hint is up or just closed: the game does not take taps then (its tap guard).
   const bool answerable = m->_CanGiveGameInput && m->_CanGiveAnswer && !m->_GaveAnswer && !m->_GameOver &&
-                          !m->_GameComplete && !m->_IsPaused && !m->_IsShowingStreakWheel;
+                          !m->_GameComplete && !m->_IsPaused && !m->_IsShowingStreakWheel &&
+                          m->_CurrentTutorialState == TUTORIALSTATE::END && m->tutorialActiveCounter <= 0.01f;
   if (!answerable) {
     _TurnSeen = false;
     _AnswerAt = -1.0;

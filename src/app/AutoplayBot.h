@@ -3,7 +3,8 @@
 // It reads which pictures the drops show, waits a reaction time (0.35 to 0.6 s of real time, from its own random
 // generator so a seed gives the same turns with and without it), and taps the matching leaf or GO; with
 // probability 1 - accuracy it answers wrong instead. It also presses the buttons a player would when they are
-// shown: start, retry or play again, a hint's got-it button.
+// shown: start, retry or play again, the got-it button of a hint or a wrong-answer panel. With items on it also uses
+// a time clock on the time-up screen, a crop duster when it has one, and a good weather in bad weather.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +28,21 @@ class AutoplayBot {
   void OnInput(Engine& pEngine);
   // Whether the bot presses retry when a game ends; the runner turns it off after the last game.
   void SetReplay(bool pReplay) { _Replay = pReplay; }
+  void SetUseItems(bool pUseItems) { _UseItems = pUseItems; }
 
  private:
   std::optional<Vector2> ChooseAnswer(CloverManager& pManager);
+  GameObject* ItemToUse(CloverManager& pManager) const;
   bool PressWhenShown(GameObject* pButton, double pNow);
   void Tap(Engine& pEngine, Vector2 pPoint);
 
   float _Accuracy;
   Random _Random;
   bool _Replay = true;
+  bool _UseItems = false;
   WeakRef<CloverManager> _Manager;
-  bool _TurnSeen = false;      // the current answerable turn has been looked at
-  double _AnswerAt = -1.0;     // real time at which to tap, or -1
+  bool _TurnSeen = false;   // the current answerable turn has been looked at
+  double _AnswerAt = -1.0;  // real time at which to tap, or -1
   std::optional<Vector2> _AnswerPoint;
   double _ButtonSeenAt = -1.0;  // when the button we are about to press first showed
   const GameObject* _PendingButton = nullptr;

@@ -29,6 +29,7 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot", "FILE", "write one frame as a PNG and exit; a throwaway data folder unless --data-dir"},
     {"--at", "SECONDS", "with --screenshot: seconds since the program started, across reloads (0 to 3600; default 0)"},
     {"--no-intro", "", "open on the main menu, without the nine-second intro"},
+    {"--use-items", "", "with --autoplay: the bot uses time clocks, crop dusters and good weathers"},
     {"--verbose", "", "print every log line on the terminal, not only errors (all go to the log file)"},
     {"--stats", "", "at exit, print frame times (median, p99, max; logic, drawing, waiting) and trace them"},
     {"--help", "", "print this help and exit (also -h)"},
@@ -77,11 +78,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     const bool isFlag = *spec->value == '\0';
     if (isFlag && hasInline) return fail(n + " takes no value");
     if (isFlag) {
-      (n == "--headless"   ? c.headless
-       : n == "--verbose"  ? c.verbose
-       : n == "--no-intro" ? c.noIntro
-       : n == "--stats"    ? c.stats
-                           : c.help) = true;
+      (n == "--headless"    ? c.headless
+       : n == "--verbose"   ? c.verbose
+       : n == "--no-intro"  ? c.noIntro
+       : n == "--stats"     ? c.stats
+       : n == "--use-items" ? c.useItems
+                            : c.help) = true;
       continue;
     }
     if (n == "--autoplay") {

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string dataDir;
   bool autoplay = false;
   float accuracy = 1.0f;
+  bool useItems = false;  // the bot uses boosters
   int games = 1;
   double maxSeconds = 0.0;  // 0: no limit
   std::string traceFile;

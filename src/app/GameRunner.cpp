@@ -121,6 +121,7 @@ std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOpti
   std::unique_ptr<AutoplayBot> bot;
   if (pOptions.autoplay) {
     bot = std::make_unique<AutoplayBot>(pOptions.accuracy, pOptions.seed.value_or(1));
+    bot->SetUseItems(pOptions.useItems);
     AutoplayBot* player = bot.get();
     pEngine.AddInputHook([player](Engine& pHooked) { player->OnInput(pHooked); });
   }

@@ -43,6 +43,7 @@ void CloverManager::Start() { StartSequence(StartupSequence()); }
 Sequence CloverManager::StartupSequence() {
   SettingsStore& settings = SettingsStore::Current();
   InitializeWheel();
+  LoadServiceConfiguration();
   Time::SetTimeScale(1.0f);
   Application::SetKeepScreenAwake(true);
   // The first boot warms the cache so that effects and voice lines play without a stall on first use. Music and
@@ -97,6 +98,7 @@ Sequence CloverManager::StartupSequence() {
   }
   if (_OwlParent) _OwlLocalPos = _OwlParent->transform().localPosition();
   SubscribeMenuButtonEvents();
+  SubscribeRewardButtons();
   if (_Timer) _Timer->OnTimerEnded.Subscribe([this] { TimerEnded(); });
   UpdateScore(0);
   RecordRestState();

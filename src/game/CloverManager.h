@@ -19,12 +19,15 @@
 #include "platform/core/Math.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
+#include "progress/InventoryType.h"
 #include "ui/TutorialState.h"
 #include "weather/WeatherState.h"
 
 namespace pebble {
 
 class AudioSource;
+class Camera;
+class InventoryButton;
 class Collider;
 class CloverAudioHandler;
 class CloverCamera;
@@ -376,6 +379,90 @@ class CloverManager : public Component {
   void UpdatePostGame();
   void AchievementPost(bool pSucces);
   void SocialLogin(bool pShowLeaderBoard, bool pShowAchievements);
+  void LoadServiceConfiguration();  // the share dialog's address and id from the service settings
+  void SubscribeRewardButtons();    // inventory, progress, share and shop buttons
+  Sequence ShowStreakInfo(std::string pText);
+  Sequence StreakWheelRotation(int pTargetIndex);
+  Sequence SuperReward(int pTargetIndex);
+  Sequence SpinWheel(GameObject* pPanel, GameObject* pWheel, int pTargetIndex);
+  int DrawWheelSegment();
+  void InventoryButtonClicked(INVENTORYTYPE pType, int pAmount);
+  Sequence AirPlaneSequence();
+  Sequence GrowByBoosterSequence(float pDelay, int pAmount);
+  void TrophysClicked();
+  void LeaderboardsClicked();
+  void FBShare();
+  void ShareToFacebook(std::string linkParameter, std::string nameParameter, std::string captionParameter,
+                       std::string descriptionParameter, std::string pictureParameter, std::string redirectParameter);
+  void Package1Clicked();
+  void Package2Clicked();
+  void Package3Clicked();
+  void Package4Clicked();
+  static std::string GetPriceStringFromSKU(const std::string& pSKU, bool pShowStoreUnavailable);
+  Sequence GetPurchaseInfo();
+  void ToggleTutorialSetting();
+  void OpenTutorialPanel(TUTORIALSTATE pState, const std::string& pText, Vector3 pPanelAt, bool pArrow,
+                         Vector3 pArrowAt, Vector3 pArrowAngles);
+  void ToggleWrongPauseSetting();
+
+  // ---- Streaks and reward wheels.
+  std::vector<int> _StreakArray{50, 100, 150, 200, 250, 300, 350, 400};
+  std::vector<int> _WheelWeights{1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<int> _WheelPrizeIndexes{0, 4, 1, 2, 3, 0, 1, 5, 2};
+  std::vector<int> _WheelIndexes;
+  std::vector<Vector3> _WheelRotations;
+  GameObject* _StreakWheelParent = nullptr;
+  GameObject* _StreakWheel = nullptr;
+  std::vector<GameObject*> _StreakImages;  // clock, crop duster, good weather
+  GameObject* _SuperRewardParent = nullptr;
+  GameObject* _SuperRewardWheel = nullptr;
+  std::vector<GameObject*> _SuperRewardImages;
+  Text* _SuperRewardText = nullptr;
+  float _LastWheelAngle = 0.0f;  // where the last spin stopped, turns included (the trace reports it)
+
+  // ---- Inventory and boosters.
+  InventoryButton* _I_Clock = nullptr;
+  InventoryButton* _I_Fertilizer = nullptr;
+  InventoryButton* _I_Vitamin = nullptr;
+  InventoryButton* _I_Storm = nullptr;
+  InventoryButton* _PostGameInventoryButton = nullptr;
+  bool _IsFertilizing = false;
+  bool _IsVitamining = false;
+  std::vector<ParticleSystem*> _AirPlaneParticles;
+  Camera* _AirPlaneCamera = nullptr;
+
+  // ---- Levels and results screens.
+  Text* _HighScoreInfoNew = nullptr;
+  std::vector<GameObject*> _HighScoreClovers, _HighScoreCloverFlowers;
+  std::vector<Text*> _HighScoreCloverTextsNew;
+  std::vector<GameObject*> _PostGameClovers, _PostGameCloverFlowers;
+  std::vector<Text*> _PostGameCloverTextsNew;
+  ParticleSystem* _PostGameCloverParticle = nullptr;
+  Text* _PostGameLevelUpTextNew = nullptr;
+  ObjectButton* _HighScoreTrophysButton = nullptr;
+  ObjectButton* _HighScoreLeaderboardsButton = nullptr;
+
+  // ---- Tutorial panel.
+  Text* _TutorialText = nullptr;
+  GameObject* _TutorialArrow = nullptr;
+  GameObject* _TutorialBGFade = nullptr;
+  ObjectButton* _TutorialOnOffButton = nullptr;
+  ObjectButton* _WrongPauseOnOffButton = nullptr;
+  Text* _TutorialOnOffTextNew = nullptr;
+  Text* _WrongPauseOnOffTextNew = nullptr;
+
+  // ---- Sharing and shop.
+  ObjectButton* _PostGameFBShareButton = nullptr;
+  std::vector<ObjectButton*> _UpgradesPackageButtons;  // packages 1 to 4
+  ObjectButton* _PurchaseBuyButton = nullptr;
+  ObjectButton *_PurchaseSeperateBuyButton1 = nullptr, *_PurchaseSeperateBuyButton2 = nullptr,
+               *_PurchaseSeperateBuyButton3 = nullptr;
+  Text* _PurchaseBuyInfoNew = nullptr;
+  Text *_PurchaseSeperateBuyInfo1New = nullptr, *_PurchaseSeperateBuyInfo2New = nullptr,
+       *_PurchaseSeperateBuyInfo3New = nullptr;
+  InventoryButton *_PurchaseInventory1 = nullptr, *_PurchaseInventory2 = nullptr, *_PurchaseInventory4 = nullptr;
+  InventoryButton *_PurchaseSeperateInventory1 = nullptr, *_PurchaseSeperateInventory2 = nullptr,
+                  *_PurchaseSeperateInventory3 = nullptr;
 };
 
 }  // namespace pebble

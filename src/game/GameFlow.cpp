@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
@@ -24,9 +25,6 @@
 namespace pebble {
 
 namespace {
-// Ids at the leaderboard service; settings of ours, not of the game's rules.
-const char* const kCompletedCloverAchievement = "achievement_completed_clover";
-const char* const kCompletedCloversBoard = "leaderboard_completed_clovers";
 
 void SetText(Text* pText, const std::string& pValue) {
   if (pText) pText->SetText(pValue);
@@ -110,8 +108,10 @@ Sequence CloverManager::GameSequence() {
   if (Renderer* r = _CenterDrop->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
   SaveDataHandler::Data->CompletedIndexes.push_back(_CurrentRandomFlowerId);
   SaveDataHandler::SaveSettings();
-  Leaderboard::ReportProgress(kCompletedCloverAchievement, 100.0, [this](bool pOk) { AchievementPost(pOk); });
-  Leaderboard::ReportScore(kCompletedCloversBoard, static_cast<long>(SaveDataHandler::CompletedCount()),
+  Leaderboard::ReportProgress(ServiceConfig::Current().achievementCompletedClover, 100.0,
+                              [this](bool pOk) { AchievementPost(pOk); });
+  Leaderboard::ReportScore(ServiceConfig::Current().leaderboardCompletedClovers,
+                           static_cast<long>(SaveDataHandler::CompletedCount()),
                            [](bool pOk) { Log::Info(std::string("Score posted: ") + (pOk ? "True" : "False")); });
   if (_FlowerObject) {
     _FlowerObject->SetActive(true);

@@ -1,12 +1,263 @@
-// Streak milestones and the two reward wheels. They arrive with the rewards work.
+// Streak milestones and the two reward wheels: praise voices, the streak wheel every 50 correct answers up to 400,
+// and the bonus wheel after every full set of four clovers. Both wheels share the prize table and the spin.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "game/CloverManager.h"
+#include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/Services.h"
+#include "platform/time/Time.h"
+#include "progress/SaveDataHandler.h"
+#include "sound/AudioManager.h"
+#include "tween/EaseType.h"
 
 namespace pebble {
 
-void CloverManager::InitializeWheel() {}
+namespace {
 
-void CloverManager::CheckStreak() {}
+constexpr int kSegments = 9;
+constexpr float kSegmentDegrees = 360.0f / kSegments;
+constexpr float kWheelTimeScale = 0.02f;
+const char* const kBonusCaption = "4 CLOVERS BONUS";
 
-Sequence CloverManager::SuperRewardSequence() { co_return; }
+// Which items each prize kind holds: clock, crop duster, good weather.
+constexpr std::array<std::array<bool, 3>, 6> kPrizeItems = {{
+    {true, false, false},
+    {false, true, false},
+    {false, false, true},
+    {true, true, true},
+    {true, true, false},
+    {true, false, true},
+}};
+
+// A UI object's local position is its anchored position (reference pixels); z stays on the transform.
+void SetUiLocalPosition(GameObject& pObject, Vector3 pPosition) {
+  if (auto* rect = pObject.GetComponent<RectTransform>()) rect->anchoredPosition = {pPosition.x, pPosition.y};
+  pObject.transform().SetLocalPosition(pPosition);
+}
+
+void SetActive(GameObject* pObject, bool pActive) {
+  if (pObject) pObject->SetActive(pActive);
+}
+
+// Deactivating and activating again starts the icons' appearance over.
+void ReplayIcons(const std::vector<GameObject*>& pIcons) {
+  std::vector<bool> active;
+  for (GameObject* icon : pIcons) active.push_back(icon && icon->activeSelf());
+  for (GameObject* icon : pIcons) SetActive(icon, false);
+  for (size_t i = 0; i < pIcons.size(); ++i) SetActive(pIcons[i], active[i]);
+}
+
+// Adds pAmount of every item of the prize kind to the record, saves it, and returns the caption's tail.
+std::string AwardPrize(int pKind, int pAmount) {
+  SaveDataInfo& data = *SaveDataHandler::Data;
+  const std::array<bool, 3>& items = kPrizeItems[static_cast<size_t>(std::clamp(pKind, 0, 5))];
+  int32_t* counts[3] = {&data.I_Clocks, &data.I_Fertilizers, &data.I_Storms};
+  std::string tail;
+  for (int i = 0; i < 3; ++i) {
+    if (!items[static_cast<size_t>(i)]) continue;
+    *counts[i] += pAmount;
+    tail += "+" + std::to_string(pAmount) + "     ";
+  }
+  SaveDataHandler::SaveSettings();
+  return tail;
+}
+
+// Icons of the kind's items on; for the two-item kinds the third keeps its state, as the prize table says.
+void SwitchIcons(const std::vector<GameObject*>& pIcons, int pKind) {
+  if (pIcons.size() < 3) return;
+  const std::array<bool, 3>& items = kPrizeItems[static_cast<size_t>(std::clamp(pKind, 0, 5))];
+  const bool pair = pKind == 4 || pKind == 5;
+  for (size_t i = 0; i < 3; ++i) {
+    if (items[i]) {
+      SetActive(pIcons[i], true);
+    } else if (!pair) {
+      SetActive(pIcons[i], false);
+    }
+  }
+}
+
+void TraceWheel(const char* pWheel, int pSegment, int pKind, const std::string& pCaption, float pAngle) {
+  if (!Trace::Enabled()) return;
+  Trace::Event("wheel")
+      .Str("wheel", pWheel)
+      .Int("segment", pSegment)
+      .Int("kind", pKind)
+      .Str("caption", pCaption)
+      .Num("angle", pAngle)
+      .Emit();
+}
+
+}  // namespace
+
+void CloverManager::InitializeWheel() {
+  _WheelIndexes.clear();
+  for (int i = 0; i < static_cast<int>(_WheelWeights.size()); ++i) {
+    for (int w = 0; w < _WheelWeights[static_cast<size_t>(i)]; ++w) _WheelIndexes.push_back(i);
+  }
+  _WheelRotations.clear();
+  for (int i = 0; i < kSegments; ++i) _WheelRotations.emplace_back(0.0f, 0.0f, kSegmentDegrees * static_cast<float>(i));
+}
+
+void CloverManager::CheckStreak() {
+  switch (_Streak) {
+    case 12:
+      AudioManager::Instance()->PlaySound("voices/Good");
+      break;
+    case 25:
+      AudioManager::Instance()->PlaySound("voices/Well done");
+      break;
+    case 45:
+      AudioManager::Instance()->PlaySound("voices/Very good");
+      break;
+    case 65:
+      AudioManager::Instance()->PlaySound("voices/Excellent");
+      break;
+    case 85:
+      AudioManager::Instance()->PlaySound("voices/Very impressive");
+      break;
+    case 105:
+      AudioManager::Instance()->PlaySound("voices/Perfect");
+      break;
+    default:
+      break;
+  }
+  if (std::find(_StreakArray.begin(), _StreakArray.end(), _Streak) == _StreakArray.end()) return;
+  if (_Streak >= 50 && _Streak <= 200 && _Streak % 50 == 0) {
+    const std::string& id = ServiceConfig::Current().achievementStreak[_Streak / 50 - 1];
+    Leaderboard::ReportProgress(id, 100.0, [this](bool pOk) { AchievementPost(pOk); });
+  }
+  AudioManager::Instance()->PlaySound("streak");
+  StartSequence(ShowStreakInfo(std::to_string(_Streak) + " Streak"));
+}
+
+int CloverManager::DrawWheelSegment() {
+  if (_WheelIndexes.empty()) return 0;
+  return _WheelIndexes[static_cast<size_t>(Random::Game().Range(0, static_cast<int>(_WheelIndexes.size())))];
+}
+
+Sequence CloverManager::ShowStreakInfo(std::string pText) {
+  CheckTutorial(TUTORIALSTATE::FIRSTSTREAK);
+  while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
+  _IsShowingStreakWheel = true;
+  Time::SetTimeScale(kWheelTimeScale);
+  if (_DebugText) _DebugText->SetText(pText);
+  AudioManager::Instance()->PlaySound("voices/Well done... streak");
+  const int rPrizeIndex = DrawWheelSegment();
+  co_await StreakWheelRotation(rPrizeIndex);
+  AudioManager::Instance()->PlaySound("voices/Claim your reward 2");
+  SetActive(_StreakWheelParent, false);
+
+  const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
+  const std::string caption = pText + AwardPrize(kind, 1);
+  SwitchIcons(_StreakImages, kind);
+  ReplayIcons(_StreakImages);
+  const bool wasPaused = _Timer->IsPaused;
+  if (_DebugText) _DebugText->SetText(caption);
+  TraceWheel("streak", rPrizeIndex, kind, caption, _LastWheelAngle);
+  co_await Wait(0.05f);
+
+  UpdateInventory();
+  Time::SetTimeScale(1.0f);
+  _Timer->IsPaused = wasPaused ? true : _IsPaused;
+  if (_DebugText) _DebugText->SetText("");
+  for (GameObject* icon : _StreakImages) SetActive(icon, false);
+  _IsShowingStreakWheel = false;
+}
+
+Sequence CloverManager::StreakWheelRotation(int pTargetIndex) {
+  co_await SpinWheel(_StreakWheelParent, _StreakWheel, pTargetIndex);
+}
+
+Sequence CloverManager::SuperReward(int pTargetIndex) {
+  co_await SpinWheel(_SuperRewardParent, _SuperRewardWheel, pTargetIndex);
+}
+
+Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pTargetIndex) {
+  SetActive(pPanel, true);
+  AudioManager::Instance()->PlaySound("spinning");
+  AudioSource* s = &gameObject().AddComponent<AudioSource>();
+  s->clip = Resources::LoadAudioClip("Sounds/spinning");
+  s->loop = true;
+  s->volume = 0.25f;
+  s->Play();
+
+  float p = 0.0f;
+  const Vector3 startRot{0, 0, 0};
+  const float h = kSegmentDegrees * 0.5f;
+  const float j = Random::Game().Range(-0.75f * h, 0.75f * h);
+  const Vector3 target = _WheelRotations[static_cast<size_t>(pTargetIndex)];
+  const Vector3 targetRot{target.x, target.y, target.z + 1080.0f + j};
+  const float speed = Random::Game().Range(4.5f, 5.5f);
+  while (p < 1.0f) {
+    p = std::min(p + Time::deltaTime() * speed, 1.0f);
+    const float t = std::clamp(EaseType::easeOutSine(p), 0.0f, 1.0f);
+    const Vector3 euler = startRot + (targetRot - startRot) * t;
+    _LastWheelAngle = euler.z;
+    if (pWheel) pWheel->transform().SetLocalEulerAngles(euler);
+    co_await NextFrame();
+  }
+  s->Stop();
+  scene().Destroy(*s);
+  AudioManager::Instance()->PlaySound("spinwin");
+  co_await Wait(0.01f);
+}
+
+Sequence CloverManager::SuperRewardSequence() {
+  while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
+  _IsShowingStreakWheel = true;
+  Time::SetTimeScale(kWheelTimeScale);
+  if (_SuperRewardText) _SuperRewardText->SetText(kBonusCaption);
+  int blink = 0;
+  while (blink < 7) {
+    AudioManager::Instance()->PlayHackedSound("spinwin", std::pow(1.05946f, static_cast<float>(2 * blink)));
+    if (_SuperRewardText) _SuperRewardText->color = Color(1, 0, 0, 1);
+    co_await Wait(0.0025f);
+    AudioManager::Instance()->PlayHackedSound("spinwin", std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
+    if (_SuperRewardText) _SuperRewardText->color = Color(0, 1, 0, 1);
+    co_await Wait(0.0025f);
+    ++blink;
+  }
+  if (_SuperRewardText) _SuperRewardText->SetText("");
+  const int rPrizeIndex = DrawWheelSegment();
+  co_await SuperReward(rPrizeIndex);
+  AudioManager::Instance()->PlaySound("voices/Claim your reward 2");
+  SetActive(_SuperRewardParent, false);
+
+  const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
+  const std::string caption = kBonusCaption + AwardPrize(kind, 3);
+  SwitchIcons(_SuperRewardImages, kind);
+  // The lit icons stack from the top in the order clock, crop duster, good weather.
+  float y = -240.0f;
+  const std::array<bool, 3>& items = kPrizeItems[static_cast<size_t>(std::clamp(kind, 0, 5))];
+  for (size_t i = 0; i < _SuperRewardImages.size() && i < 3; ++i) {
+    if (!items[i] || !_SuperRewardImages[i]) continue;
+    SetUiLocalPosition(*_SuperRewardImages[i], {100.0f, y, 0.0f});
+    y -= 160.0f;
+  }
+  ReplayIcons(_SuperRewardImages);
+  const bool wasPaused = _Timer->IsPaused;
+  if (_SuperRewardText) _SuperRewardText->SetText(caption);
+  TraceWheel("bonus", rPrizeIndex, kind, caption, _LastWheelAngle);
+  co_await Wait(0.075f);
+
+  UpdateInventory();
+  Time::SetTimeScale(1.0f);
+  _Timer->IsPaused = wasPaused ? true : _IsPaused;
+  if (_SuperRewardText) _SuperRewardText->SetText("");
+  for (GameObject* icon : _SuperRewardImages) SetActive(icon, false);
+  _IsShowingStreakWheel = false;
+}
 
 }  // namespace pebble

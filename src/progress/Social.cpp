@@ -1,8 +1,132 @@
-// Signing in to the leaderboard service. It arrives with the social work.
+// Signing in to the leaderboard service, its two screens, sharing a completed clover, and the shop screens (which
+// sell nothing: the package buttons only show what a package would hold).
+#include <string>
+
 #include "game/CloverManager.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/scene/GameObject.h"
+#include "platform/sequence/Sequence.h"
+#include "platform/services/Application.h"
+#include "platform/services/Browser.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/Services.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/InventoryButton.h"
+#include "progress/SaveDataHandler.h"
+#include "sound/AudioManager.h"
+#include "ui/ObjectButton.h"
 
 namespace pebble {
 
-void CloverManager::SocialLogin(bool, bool) {}
+namespace {
+void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
+  if (!pButton) return;
+  ObjectButton* button = pButton;
+  pButton->OnClicked.Subscribe([button, handler = std::move(pHandler)] {
+    if (Trace::Enabled()) Trace::Event("button").Str("button", button->gameObject().name()).Emit();
+    handler();
+  });
+}
+}  // namespace
+
+void CloverManager::LoadServiceConfiguration() {
+  const ServiceConfig& config = ServiceConfig::Current();
+  FACEBOOK_URL = config.feedDialogUrl;
+  FACEBOOK_APP_ID = config.facebookAppId;
+}
+
+void CloverManager::SubscribeRewardButtons() {
+  const auto inventory = [this](INVENTORYTYPE pType, int32_t pAmount) { InventoryButtonClicked(pType, pAmount); };
+  for (InventoryButton* b : {_I_Clock, _I_Fertilizer, _I_Vitamin, _I_Storm, _PostGameInventoryButton}) {
+    if (b) b->Subscribe(inventory);
+  }
+  Wire(_HighScoreTrophysButton, [this] { TrophysClicked(); });
+  Wire(_HighScoreLeaderboardsButton, [this] { LeaderboardsClicked(); });
+  Wire(_PostGameFBShareButton, [this] { FBShare(); });
+  const SimpleEvent::Handler packages[] = {[this] { Package1Clicked(); }, [this] { Package2Clicked(); },
+                                           [this] { Package3Clicked(); }, [this] { Package4Clicked(); }};
+  for (size_t i = 0; i < _UpgradesPackageButtons.size() && i < 4; ++i) Wire(_UpgradesPackageButtons[i], packages[i]);
+  Wire(_TutorialOnOffButton, [this] { ToggleTutorialSetting(); });
+  Wire(_WrongPauseOnOffButton, [this] { ToggleWrongPauseSetting(); });
+  SettingsStore& settings = SettingsStore::Current();
+  if (_TutorialOnOffTextNew) {
+    _TutorialOnOffTextNew->SetText(settings.GetInt("TUTORIAL_ACTIVE", 1) == 1 ? "TUTORIAL ON" : "TUTORIAL OFF");
+  }
+  if (_WrongPauseOnOffTextNew) {
+    _WrongPauseOnOffTextNew->SetText(settings.GetInt("WRONG_PAUSE", 1) == 1 ? "WRONG PAUSE ON" : "WRONG PAUSE OFF");
+  }
+}
+
+void CloverManager::SocialLogin(bool pShowLeaderBoard, bool pShowAchievements) {
+  SOCIAL_TRIEDLOGGINGIN = true;
+  Leaderboard::Authenticate([pShowLeaderBoard, pShowAchievements](bool s) {
+    Log::Info(std::string("LOGIN SUCCES = ") + (s ? "True" : "False"));
+    SOCIAL_CONNECTED = s;
+    if (pShowLeaderBoard) {
+      Leaderboard::ShowLeaderboardUI();
+    } else if (pShowAchievements) {
+      Leaderboard::ShowAchievementsUI();
+    }
+  });
+}
+
+void CloverManager::TrophysClicked() {
+  if (SOCIAL_CONNECTED) {
+    Leaderboard::ShowAchievementsUI();
+  } else {
+    SocialLogin(false, true);
+  }
+}
+
+void CloverManager::LeaderboardsClicked() {
+  if (SOCIAL_CONNECTED) {
+    Leaderboard::ShowLeaderboardUI();
+  } else {
+    SocialLogin(true, false);
+  }
+}
+
+void CloverManager::FBShare() {
+  const ServiceConfig& config = ServiceConfig::Current();
+  Leaderboard::ReportProgress(config.achievementShare, 100.0, [this](bool pOk) { AchievementPost(pOk); });
+  const std::string link = Application::IsAndroid() ? config.storePageAndroid : config.storePageIos;
+  const std::string description = "I REACHED LEVEL " + std::to_string(SaveDataHandler::CompletedCount());
+  const std::string picture = config.pictureHost + "/images/flower_" + std::to_string(_CurrentRandomFlowerId) + ".png";
+  ShareToFacebook(link, "PEBBLETON 3D", "Test your matching skills and grow your clover!", description, picture,
+                  config.redirectUrl);
+}
+
+void CloverManager::ShareToFacebook(std::string linkParameter, std::string nameParameter, std::string captionParameter,
+                                    std::string descriptionParameter, std::string pictureParameter,
+                                    std::string redirectParameter) {
+  using Browser::EscapeURL;
+  Browser::OpenURL(FACEBOOK_URL + "?app_id=" + FACEBOOK_APP_ID + "&link=" + EscapeURL(linkParameter) +
+                   "&name=" + EscapeURL(nameParameter) + "&caption=" + EscapeURL(captionParameter) +
+                   "&description=" + EscapeURL(descriptionParameter) + "&picture=" + EscapeURL(pictureParameter) +
+                   "&redirect_uri=" + EscapeURL(redirectParameter));
+}
+
+void CloverManager::Package1Clicked() {
+  AudioManager::Instance()->PlaySound("voices/Time clocks");
+  ToggleContainer(_PurchaseContainerSeperate, true);
+}
+void CloverManager::Package2Clicked() {
+  AudioManager::Instance()->PlaySound("voices/Crop dusters");
+  ToggleContainer(_PurchaseContainerSeperate, true);
+}
+void CloverManager::Package3Clicked() {
+  AudioManager::Instance()->PlaySound("voices/Good weathers");
+  ToggleContainer(_PurchaseContainerSeperate, true);
+}
+void CloverManager::Package4Clicked() {
+  AudioManager::Instance()->PlaySound("voices/Combi package");
+  ToggleContainer(_PurchaseContainer, true);
+}
+
+std::string CloverManager::GetPriceStringFromSKU(const std::string&, bool) { return {}; }
+
+Sequence CloverManager::GetPurchaseInfo() { co_await Wait(0.2f); }
 
 }  // namespace pebble

@@ -20,6 +20,7 @@
 #include "platform/scene/Scene.h"
 #include "scene/SceneIntro.h"
 #include "scene/SceneMeshes.h"
+#include "scene/SceneRewards.h"
 #include "scene/SceneTextures.h"
 #include "scene/SceneUi.h"
 #include "scene/SceneWeather.h"
@@ -247,6 +248,7 @@ void BuildGameScene(Scene& pScene) {
   BuildSceneUi(pScene, manager, timer);
   BuildIntro(pScene, manager, timer.gameObject().parent() ? *timer.gameObject().parent() : lookAt);
   BuildSceneWeather(pScene, manager);
+  BuildSceneRewards(pScene, manager);
 }
 
 }  // namespace pebble

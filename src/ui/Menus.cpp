@@ -12,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Application.h"
+#include "platform/services/Browser.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
 #include "ui/ObjectButton.h"
@@ -48,10 +49,7 @@ void SetText(Text* pText, const std::string& pValue) {
 
 std::string Percent(int pValue) { return std::to_string(pValue) + "%"; }
 
-// The pages are handed to the system's browser by the sharing work's opener; until then they are traced.
-void OpenPage(const char* pAddress) {
-  if (Trace::Enabled()) Trace::Event("url").Str("address", pAddress).Emit();
-}
+void OpenPage(const char* pAddress) { Browser::OpenURL(pAddress); }
 
 void QuitApplication(const char* pWhy) {
   if (Trace::Enabled()) Trace::Event("quit").Str("by", pWhy).Emit();

@@ -183,10 +183,13 @@ TEST_F(GameFlowTest, CompletingTheFourthCloverSaysSetCompleteThenNextSet) {
   EXPECT_EQ(Count("sound", "Up to the next set"), 0);
   StepSeconds(5.0);
   EXPECT_EQ(Count("sound", "Up to the next set"), 1);
-  StepSeconds(1.5);
+  // Then the bonus wheel (about 16 s of real time in slow motion), and only after it the success screen.
+  EXPECT_FALSE(M()._PostGameSuccessContainer->activeSelf());
+  for (int i = 0; i < 30 * 60 && !M()._PostGameSuccessContainer->activeSelf(); ++i) Step();
   EXPECT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+  EXPECT_EQ(Count("wheel", "\"wheel\":\"bonus\""), 1);
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 4);
-  EXPECT_EQ(Count("save"), 2);  // the first start-up's save, then the completed clover
+  EXPECT_EQ(Count("save"), 3);  // the first start-up's save, the completed clover, the wheel's prize
 }
 
 TEST_F(GameFlowTest, RetryReloadsIntoAGameAndMenuReloadsIntoTheMenu) {

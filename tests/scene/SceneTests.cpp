@@ -174,7 +174,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
     EXPECT_NE(label->gameObject().parent()->GetComponent<Animator>(), nullptr);
   }
 
-  // One canvas; every object under it is laid out by a rectangle.
+  // The game's canvas and the wheels' one drawn under it; every object under them is laid out by a rectangle.
   int canvases = 0;
   engine->scene().ForEachComponent(
       [&](Component& c) {
@@ -184,7 +184,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
         }
       },
       true);
-  EXPECT_EQ(canvases, 1);
+  EXPECT_EQ(canvases, 2);
 }
 
 TEST_F(GameSceneTest, SevenLeavesEachOnItsOwnHolderWithItsOwnMaterial) {

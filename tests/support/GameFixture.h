@@ -37,6 +37,10 @@ class GameFixture : public ::testing::Test {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
     SaveDataHandler::ResetForTests();
     CloverManager::ResetClassWideState();
+    // Hints and wrong-answer panels stop the game until they are dismissed; the tests that want them turn them on.
+    // (A new player's record switches hints on, so they are marked as all shown instead.)
+    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
+    SettingsStore::Current().SetInt("WRONG_PAUSE", 0);
     CloverManager::PlayIntro = false;  // the intro's own tests turn it back on
     Random::SeedGame(1234);
     Log::SetPrintLevel(LogLevel::ERROR);

@@ -4,8 +4,9 @@
 //   anchor area = parent rect between anchorMin and anchorMax (fractions of the parent's size)
 //   size        = anchor area size + sizeDelta
 //   pivot point = the anchor area's point at `pivot`, moved by anchoredPosition
-// and the object's transform localScale (x, y) scales it, and everything under it, around the pivot. Rotation
-// and local position of the transform play no part. An object without a RectTransform between UI objects
+// and the object's transform localScale (x, y) scales it, and everything under it, around the pivot. The local
+// position plays no part; a RawImage's local z rotation turns its own picture about its centre (not its children,
+// not its tap area), which is how a wheel spins. An object without a RectTransform between UI objects
 // passes its parent's rectangle on (a full stretch, scaled by its local scale around the centre).
 #pragma once
 

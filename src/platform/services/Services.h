@@ -1,7 +1,7 @@
 // The outside services the game reports to: the leaderboard and achievements, and analytics.
 //
-// Until a local leaderboard store exists nobody is signed in: every report completes at once as not posted, as a
-// real service does when it is offline. Analytics events go to the trace.
+// Both are the local service of LocalGameService.h. Every completion callback is called before the call returns.
+// Each report is a trace event ("achievement", "leaderboard", "analytics") with its outcome.
 #pragma once
 
 #include <functional>
@@ -11,8 +11,13 @@ namespace pebble {
 
 namespace Leaderboard {
 using Callback = std::function<void(bool)>;
+void Authenticate(const Callback& pDone);
 void ReportScore(const std::string& pBoardId, long pScore, const Callback& pDone);
 void ReportProgress(const std::string& pAchievementId, double pProgress, const Callback& pDone);
+// The service's own screens, drawn over the game until a tap or the back key closes them.
+void ShowLeaderboardUI();
+void ShowAchievementsUI();
+bool IsShowingUI();
 }  // namespace Leaderboard
 
 namespace Analytics {

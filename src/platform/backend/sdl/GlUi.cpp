@@ -71,7 +71,8 @@ Rect FitAspect(const Rect& pRect, const Texture& pTexture) {
 
 }  // namespace
 
-void GlRenderer::Impl::AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand) {
+void GlRenderer::Impl::AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand,
+                               float pTurn) {
   pCommand.first = static_cast<GLint>(uiVertices.size());
   pCommand.count = 6;
   pCommand.halfSize = {pRect.width * 0.5f, pRect.height * 0.5f};
@@ -79,11 +80,12 @@ void GlRenderer::Impl::AddRect(const Rect& pRect, float pExpand, const Rect& pUv
   const Vector2 h = pCommand.halfSize + Vector2(pExpand);
   // The uv stretches with the expansion, so the texture still spans exactly pRect.
   const Vector2 uvPerPx{pUv.width / pRect.width, pUv.height / pRect.height};
+  const float cs = std::cos(pTurn * kDeg2Rad), sn = std::sin(pTurn * kDeg2Rad);
   const auto vertex = [&](float sx, float sy) {
     const Vector2 local{sx * h.x, sy * h.y};
     const Vector2 uv = Vector2(pUv.x + pUv.width * 0.5f, pUv.y + pUv.height * 0.5f) + local * uvPerPx;
-    return gl::StreamVertex{c.x + local.x, c.y + local.y, 0,        local.x,  local.y, uv.x,
-                            uv.y,          pColor.r,      pColor.g, pColor.b, pColor.a};
+    const Vector2 at{c.x + local.x * cs - local.y * sn, c.y + local.x * sn + local.y * cs};
+    return gl::StreamVertex{at.x, at.y, 0, local.x, local.y, uv.x, uv.y, pColor.r, pColor.g, pColor.b, pColor.a};
   };
   const gl::StreamVertex a = vertex(-1, -1), b = vertex(1, -1), cc = vertex(1, 1), d = vertex(-1, 1);
   uiVertices.insert(uiVertices.end(), {a, b, cc, a, cc, d});
@@ -140,7 +142,8 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       UiCommand command{};
       command.program = &programs.uiImage;
       command.texture = textures.Get(raw->texture);
-      AddRect(rect, 0.0f, raw->uvRect, color, command);
+      // Only raw images turn (a wheel disc); everything else in the UI stays upright.
+      AddRect(rect, 0.0f, raw->uvRect, color, command, pObject.transform().localEulerAngles().z);
       return;
     }
 

@@ -1,0 +1,101 @@
+#include "platform/services/Browser.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/services/Application.h"
+
+extern char** environ;
+
+namespace pebble::Browser {
+
+namespace {
+
+std::function<void(const std::string&)>& TestOpener() {
+  static std::function<void(const std::string&)> opener;
+  return opener;
+}
+
+// The opener's full path from PATH, or empty.
+std::string FindOpener() {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (dir.empty()) continue;  // an empty entry would mean the working folder: never run a program from there
+    const std::string candidate = std::string(dir) + "/xdg-open";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+void OpenURL(const std::string& pAddress) {
+  Log::Info("Opening " + pAddress);
+  if (Trace::Enabled()) Trace::Event("url").Str("address", pAddress).Emit();
+  if (TestOpener()) {
+    TestOpener()(pAddress);
+    return;
+  }
+  if (!Engine::Exists() || Application::PlatformName() == "headless") return;
+  const std::string opener = FindOpener();
+  if (opener.empty()) {
+    static bool warned = false;
+    if (!warned) Log::Warning("No xdg-open on PATH: web addresses cannot be opened");
+    warned = true;
+    return;
+  }
+  std::string program = opener;
+  std::string address = pAddress;
+  char* argv[] = {program.data(), address.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Warning("xdg-open could not be started: " + std::string(std::strerror(rc)));
+    return;
+  }
+  // Reap it off the frame thread: the opener returns when the browser has the address, or later.
+  std::thread([pid] {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }).detach();
+}
+
+std::string EscapeURL(std::string_view pText) {
+  static constexpr std::string_view kReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(pText.size() * 3);
+  for (const char ch : pText) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == ' ') {
+      out += '+';
+    } else if (b < 32 || b > 126 || kReserved.find(ch) != std::string_view::npos) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+void SetOpenerForTests(std::function<void(const std::string&)> pOpener) { TestOpener() = std::move(pOpener); }
+
+}  // namespace pebble::Browser

@@ -1,0 +1,172 @@
+// The local service's two screens: a panel of rows over everything, on a canvas of its own, closed by a tap anywhere
+// or the back key.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Clickable.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/LocalGameService.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/Services.h"
+
+namespace pebble {
+
+namespace {
+
+constexpr int kSortingOrder = 1000;  // over every canvas of the game
+constexpr int kRows = 9;
+constexpr Color kBackdrop{0.02f, 0.05f, 0.1f, 0.88f};
+constexpr Color kPanel{0.1f, 0.16f, 0.3f, 1};
+constexpr Color kTitle{1.0f, 0.92f, 0.55f, 1};
+constexpr Color kRow{1, 1, 1, 1};
+constexpr Color kHint{0.75f, 0.8f, 0.9f, 1};
+
+class ServiceScreen : public Clickable {
+ public:
+  void OnPointerClick() override { Close(); }
+  void Update() override {
+    if (Input::GetKeyDown(KeyCode::ESCAPE)) Close();
+  }
+  void Close() {
+    if (Trace::Enabled()) Trace::Event("screen").Str("container", "ServiceScreen").Bool("active", false).Emit();
+    gameObject().SetActive(false);
+  }
+  Text* title = nullptr;
+  std::vector<Text*> rows;
+};
+
+WeakRef<ServiceScreen>& Shown() {
+  static WeakRef<ServiceScreen> screen;
+  return screen;
+}
+
+GameObject& Ui(Scene& pScene, const char* pName, GameObject& pParent, Vector2 pMin, Vector2 pMax, Vector2 pPos,
+               Vector2 pSize) {
+  GameObject& o = pScene.CreateObject(pName, &pParent);
+  auto& rect = o.AddComponent<RectTransform>();
+  rect.anchorMin = pMin;
+  rect.anchorMax = pMax;
+  rect.anchoredPosition = pPos;
+  rect.sizeDelta = pSize;
+  return o;
+}
+
+Text& AddText(GameObject& pObject, int pSize, Color pColor) {
+  auto& text = pObject.AddComponent<Text>();
+  text.fontSize = pSize;
+  text.maxFontSize = pSize;
+  text.minFontSize = pSize / 2;
+  text.bestFit = true;
+  text.color = pColor;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  return text;
+}
+
+ServiceScreen& Build(Scene& pScene) {
+  GameObject& root = pScene.CreateObject("ServiceScreen");
+  root.AddComponent<RectTransform>();
+  auto& canvas = root.AddComponent<Canvas>();
+  canvas.referenceResolution = {1080, 1920};
+  canvas.expand = true;
+  canvas.sortingOrder = kSortingOrder;
+  auto& screen = root.AddComponent<ServiceScreen>();
+  GameObject& back = Ui(pScene, "ServiceScreenBackdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  back.AddComponent<Image>().color = kBackdrop;
+  GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 1400});
+  panel.AddComponent<Image>().color = kPanel;
+  screen.title =
+      &AddText(Ui(pScene, "ServiceScreenTitle", panel, {0.5f, 1}, {0.5f, 1}, {0, -110}, {880, 140}), 84, kTitle);
+  for (int i = 0; i < kRows; ++i) {
+    GameObject& row = Ui(pScene, "ServiceScreenRow", panel, {0.5f, 1}, {0.5f, 1},
+                         {0, -260 - 110 * static_cast<float>(i)}, {880, 100});
+    screen.rows.push_back(&AddText(row, 52, kRow));
+  }
+  AddText(Ui(pScene, "ServiceScreenHint", panel, {0.5f, 0}, {0.5f, 0}, {0, 90}, {880, 90}), 44, kHint)
+      .SetText("TAP TO CLOSE");
+  return screen;
+}
+
+std::string Date(int64_t pSeconds) {
+  const std::time_t t = static_cast<std::time_t>(pSeconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+  return text;
+}
+
+// Achievement ids read as names: "achievement_streak_50" -> "STREAK 50".
+std::string NameOf(const std::string& pId) {
+  std::string name = pId.rfind("achievement_", 0) == 0 ? pId.substr(12) : pId;
+  for (char& c : name) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void Show(const char* pKind, const std::string& pTitle, const std::vector<std::string>& pRows) {
+  if (!Engine::Exists()) return;
+  ServiceScreen* screen = Shown().Get();
+  if (!screen) {
+    screen = &Build(Engine::Current().scene());
+    Shown().Reset(screen);
+  }
+  screen->title->SetText(pTitle);
+  for (size_t i = 0; i < screen->rows.size(); ++i) screen->rows[i]->SetText(i < pRows.size() ? pRows[i] : "");
+  screen->gameObject().SetActive(true);
+  if (Trace::Enabled())
+    Trace::Event("screen").Str("container", std::string("ServiceScreen:") + pKind).Bool("active", true).Emit();
+}
+
+}  // namespace
+
+namespace Leaderboard {
+
+void ShowLeaderboardUI() {
+  LocalGameService& service = LocalGameService::Current();
+  const std::string& board = ServiceConfig::Current().leaderboardCompletedClovers;
+  std::vector<std::string> rows;
+  if (!service.SignedIn()) {
+    rows.push_back("NOT SIGNED IN");
+  } else {
+    const auto best = service.Best(board);
+    rows.push_back("BEST: " + (best ? std::to_string(*best) + " CLOVERS" : std::string("NO SCORE YET")));
+    rows.push_back("");
+    for (const LocalGameService::Score& s : service.History(board, kRows - 2)) {
+      rows.push_back(Date(s.reportedAt) + "   " + std::to_string(s.value) + " CLOVERS");
+    }
+  }
+  Show("leaderboard", "COMPLETED CLOVERS", rows);
+}
+
+void ShowAchievementsUI() {
+  LocalGameService& service = LocalGameService::Current();
+  std::vector<std::string> rows;
+  if (!service.SignedIn()) {
+    rows.push_back("NOT SIGNED IN");
+  } else {
+    const std::vector<LocalGameService::Achievement> all = service.Achievements();
+    if (all.empty()) rows.push_back("NONE YET: KEEP PLAYING!");
+    for (const LocalGameService::Achievement& a : all) {
+      if (rows.size() == kRows) break;
+      rows.push_back(NameOf(a.id) + "   " +
+                     (a.unlockedAt ? Date(*a.unlockedAt) : std::to_string(static_cast<int>(a.progress)) + "%"));
+    }
+  }
+  Show("achievements", "ACHIEVEMENTS", rows);
+}
+
+bool IsShowingUI() {
+  const ServiceScreen* screen = Shown().Get();
+  return screen && screen->gameObject().activeSelf();
+}
+
+}  // namespace Leaderboard
+
+}  // namespace pebble

@@ -1,0 +1,363 @@
+#include "scene/SceneRewardTextures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+namespace pebble::SceneRewardTextures {
+
+namespace {
+
+// Shapes are signed distances in the picture's own units (-1..1 across, y up); a pixel's cover is a one-pixel ramp.
+struct Painter {
+  Texture& t;
+  float pixel;  // one pixel in picture units
+  explicit Painter(Texture& pTexture) : t(pTexture), pixel(2.0f / static_cast<float>(pTexture.width())) {}
+
+  template <class Distance>
+  void Shape(Color pColor, const Distance& pDistance) {
+    const int w = t.width(), h = t.height();
+    std::vector<Color32>& px = t.pixels();
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+        const float d = pDistance(u, v);
+        const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f) * pColor.a;
+        if (cover <= 0.0f) continue;
+        Color32& p = px[static_cast<size_t>(y * w + x)];
+        const Color under = ToColor(p);
+        const float a = cover + under.a * (1.0f - cover);
+        const auto mix = [&](float src, float dst) { return (src * cover + dst * under.a * (1.0f - cover)) / a; };
+        p = ToColor32({mix(pColor.r, under.r), mix(pColor.g, under.g), mix(pColor.b, under.b), a});
+      }
+    }
+    t.MarkDirty();
+  }
+  void Disc(Vector2 c, float r, Color col) {
+    Shape(col, [=](float u, float v) { return std::hypot(u - c.x, v - c.y) - r; });
+  }
+  void Ring(Vector2 c, float r, float width, Color col) {
+    Shape(col, [=](float u, float v) { return std::abs(std::hypot(u - c.x, v - c.y) - r) - width * 0.5f; });
+  }
+  // A line from a to b with round ends.
+  void Capsule(Vector2 a, Vector2 b, float r, Color col) {
+    Shape(col, [=](float u, float v) {
+      const Vector2 p{u, v}, ab = b - a;
+      const float k = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+      return glm::length(p - (a + ab * k)) - r;
+    });
+  }
+  // A box of half size hs, centred at c, turned by pDegrees, corners rounded by pRound.
+  void Box(Vector2 c, Vector2 hs, float pDegrees, float pRound, Color col) {
+    const float cs = std::cos(pDegrees * kDeg2Rad), sn = std::sin(pDegrees * kDeg2Rad);
+    Shape(col, [=](float u, float v) {
+      const Vector2 p{(u - c.x) * cs + (v - c.y) * sn, -(u - c.x) * sn + (v - c.y) * cs};
+      const Vector2 q = glm::abs(p) - hs + Vector2(pRound);
+      return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - pRound;
+    });
+  }
+  void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col) {
+    Shape(col, [=](float u, float v) {
+      const Vector2 p{u, v};
+      const auto edge = [&](Vector2 e0, Vector2 e1) {
+        const Vector2 e = e1 - e0, n = glm::normalize(Vector2(e.y, -e.x));
+        return glm::dot(p - e0, n);
+      };
+      // Clockwise corners give outward normals; take the largest (the distance outside the nearest edge).
+      return std::max({edge(a, b), edge(b, c), edge(c, a)});
+    });
+  }
+};
+
+constexpr Color kInk{0.15f, 0.12f, 0.1f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+void PaintClock(Painter& p) {
+  const Color red{0.9f, 0.22f, 0.18f, 1};
+  p.Capsule({-0.42f, -0.62f}, {-0.55f, -0.82f}, 0.07f, kInk);
+  p.Capsule({0.42f, -0.62f}, {0.55f, -0.82f}, 0.07f, kInk);
+  p.Disc({-0.5f, 0.6f}, 0.26f, red);
+  p.Disc({0.5f, 0.6f}, 0.26f, red);
+  p.Disc({0, -0.05f}, 0.74f, red);
+  p.Disc({0, -0.05f}, 0.58f, kWhite);
+  for (int i = 0; i < 12; ++i) {
+    const float a = static_cast<float>(i) * kPi / 6.0f;
+    const Vector2 d{std::cos(a), std::sin(a)};
+    p.Capsule(Vector2(0, -0.05f) + d * 0.47f, Vector2(0, -0.05f) + d * 0.52f, 0.025f, kInk);
+  }
+  p.Capsule({0, -0.05f}, {0, 0.35f}, 0.05f, kInk);
+  p.Capsule({0, -0.05f}, {0.28f, -0.2f}, 0.05f, kInk);
+  p.Disc({0, -0.05f}, 0.07f, red);
+}
+
+// A crop duster seen from above, nose up, with a puff of dust behind it.
+void PaintCropDuster(Painter& p) {
+  const Color wing{0.95f, 0.75f, 0.15f, 1};
+  const Color body{0.2f, 0.55f, 0.9f, 1};
+  const Color dust{0.85f, 0.78f, 0.6f, 0.85f};
+  p.Disc({-0.35f, -0.8f}, 0.14f, dust);
+  p.Disc({0.0f, -0.88f}, 0.12f, dust);
+  p.Disc({0.35f, -0.8f}, 0.14f, dust);
+  p.Box({0, 0.18f}, {0.9f, 0.16f}, 0, 0.1f, wing);
+  p.Box({0, -0.5f}, {0.38f, 0.1f}, 0, 0.08f, wing);
+  p.Capsule({0, -0.55f}, {0, 0.6f}, 0.16f, body);
+  p.Disc({0, 0.28f}, 0.1f, {0.75f, 0.9f, 1.0f, 1});
+  p.Capsule({-0.3f, 0.8f}, {0.3f, 0.8f}, 0.045f, kInk);
+  p.Disc({0, 0.78f}, 0.06f, kInk);
+}
+
+void PaintGoodWeather(Painter& p) {
+  const Color sun{1.0f, 0.78f, 0.12f, 1};
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * kPi / 4.0f;
+    const Vector2 d{std::cos(a), std::sin(a)};
+    p.Capsule(d * 0.62f, d * 0.86f, 0.07f, sun);
+  }
+  p.Disc({0, 0}, 0.5f, sun);
+  p.Disc({0, 0}, 0.42f, {1.0f, 0.88f, 0.3f, 1});
+}
+
+void PaintVitamin(Painter& p) {
+  p.Capsule({-0.45f, -0.45f}, {0, 0}, 0.3f, {0.95f, 0.3f, 0.35f, 1});
+  p.Capsule({0, 0}, {0.45f, 0.45f}, 0.3f, kWhite);
+  p.Capsule({-0.1f, 0.1f}, {0.1f, -0.1f}, 0.3f, {0.95f, 0.3f, 0.35f, 1});
+  p.Box({0.02f, -0.02f}, {0.02f, 0.3f}, 45, 0.0f, {0.75f, 0.2f, 0.25f, 1});
+}
+
+void PaintTrophy(Painter& p) {
+  const Color gold{1.0f, 0.78f, 0.2f, 1};
+  p.Ring({-0.55f, 0.35f}, 0.22f, 0.1f, gold);
+  p.Ring({0.55f, 0.35f}, 0.22f, 0.1f, gold);
+  p.Shape(gold, [](float u, float v) {
+    const float cup = std::hypot(u, (v - 0.55f) * 0.75f) - 0.6f;
+    return std::max(cup, v - 0.75f);
+  });
+  p.Box({0, -0.25f}, {0.1f, 0.2f}, 0, 0.02f, gold);
+  p.Box({0, -0.62f}, {0.45f, 0.12f}, 0, 0.05f, {0.55f, 0.35f, 0.15f, 1});
+  p.Box({0, -0.45f}, {0.28f, 0.07f}, 0, 0.03f, gold);
+}
+
+void PaintLeaderboard(Painter& p) {
+  const Color bar{0.35f, 0.8f, 1.0f, 1};
+  p.Box({-0.55f, -0.35f}, {0.22f, 0.35f}, 0, 0.05f, bar);
+  p.Box({0.0f, -0.15f}, {0.22f, 0.55f}, 0, 0.05f, {1.0f, 0.8f, 0.25f, 1});
+  p.Box({0.55f, -0.45f}, {0.22f, 0.25f}, 0, 0.05f, bar);
+  p.Disc({0, 0.62f}, 0.14f, kWhite);
+}
+
+void PaintShop(Painter& p) {
+  const Color bag{0.95f, 0.55f, 0.2f, 1};
+  p.Ring({0, 0.35f}, 0.28f, 0.1f, {0.6f, 0.3f, 0.1f, 1});
+  p.Box({0, -0.25f}, {0.6f, 0.5f}, 0, 0.12f, bag);
+  p.Disc({0, -0.25f}, 0.16f, kWhite);
+}
+
+std::shared_ptr<Texture> Make(Icon pIcon) {
+  auto texture = std::make_shared<Texture>(128, 128, "RewardIcon" + std::to_string(static_cast<int>(pIcon)));
+  texture->Fill({0, 0, 0, 0});
+  Painter p(*texture);
+  switch (pIcon) {
+    case Icon::CLOCK:
+      PaintClock(p);
+      break;
+    case Icon::CROP_DUSTER:
+      PaintCropDuster(p);
+      break;
+    case Icon::GOOD_WEATHER:
+      PaintGoodWeather(p);
+      break;
+    case Icon::VITAMIN:
+      PaintVitamin(p);
+      break;
+    case Icon::TROPHY:
+      PaintTrophy(p);
+      break;
+    case Icon::LEADERBOARD:
+      PaintLeaderboard(p);
+      break;
+    case Icon::SHOP:
+      PaintShop(p);
+      break;
+  }
+  return texture;
+}
+
+// Bilinear read of an icon at (u, v) in 0..1, straight alpha.
+Color Sample(const Texture& pTexture, float pU, float pV) {
+  const float x = pU * static_cast<float>(pTexture.width()) - 0.5f;
+  const float y = pV * static_cast<float>(pTexture.height()) - 0.5f;
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+  Color sum{0, 0, 0, 0};
+  const auto add = [&](int px, int py, float w) {
+    const Color c = ToColor(pTexture.GetPixel(px, py));
+    sum.r += c.r * c.a * w;
+    sum.g += c.g * c.a * w;
+    sum.b += c.b * c.a * w;
+    sum.a += c.a * w;
+  };
+  add(x0, y0, (1 - fx) * (1 - fy));
+  add(x0 + 1, y0, fx * (1 - fy));
+  add(x0, y0 + 1, (1 - fx) * fy);
+  add(x0 + 1, y0 + 1, fx * fy);
+  if (sum.a <= 0.0f) return {0, 0, 0, 0};
+  return {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a};
+}
+
+// Items per prize kind, as icons.
+std::vector<Icon> ItemsOf(int pKind) {
+  switch (pKind) {
+    case 0:
+      return {Icon::CLOCK};
+    case 1:
+      return {Icon::CROP_DUSTER};
+    case 2:
+      return {Icon::GOOD_WEATHER};
+    case 3:
+      return {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
+    case 4:
+      return {Icon::CLOCK, Icon::CROP_DUSTER};
+    case 5:
+      return {Icon::CLOCK, Icon::GOOD_WEATHER};
+    default:
+      return {};
+  }
+}
+
+std::shared_ptr<Texture> MakeWheel(const std::vector<int>& pKinds) {
+  constexpr int kSize = 384;
+  auto texture = std::make_shared<Texture>(kSize, kSize, "RewardWheel");
+  texture->Fill({0, 0, 0, 0});
+  Painter p(*texture);
+  const Color segmentColors[3] = {{0.2f, 0.62f, 0.32f, 1}, {0.98f, 0.62f, 0.2f, 1}, {0.25f, 0.55f, 0.9f, 1}};
+  const int n = static_cast<int>(pKinds.size());
+  const float step = 2.0f * kPi / static_cast<float>(std::max(n, 1));
+  // Segment i is centred clockwise from the top: polar angle 90 degrees minus i steps.
+  const auto centreOf = [&](int i) { return kPi * 0.5f - step * static_cast<float>(i); };
+  p.Disc({0, 0}, 0.99f, {0.98f, 0.95f, 0.85f, 1});
+  p.Shape({1, 1, 1, 1}, [&](float u, float v) {
+    return std::hypot(u, v) - 0.92f;  // the white face under the segments
+  });
+  for (int i = 0; i < n; ++i) {
+    const float mid = centreOf(i);
+    p.Shape(segmentColors[i % 3], [=](float u, float v) {
+      const float r = std::hypot(u, v);
+      float d = std::remainder(std::atan2(v, u) - mid, 2.0f * kPi);
+      // Angular distance outside the segment, as a length at this radius.
+      const float outside = (std::abs(d) - step * 0.5f) * r;
+      return std::max(r - 0.9f, outside + 0.006f);
+    });
+  }
+  // Icons, upright when their segment is at the top: their up is the segment's outward direction.
+  for (int i = 0; i < n; ++i) {
+    const std::vector<Icon> items = ItemsOf(pKinds[static_cast<size_t>(i)]);
+    if (items.empty()) continue;
+    const float mid = centreOf(i);
+    const Vector2 out{std::cos(mid), std::sin(mid)};
+    const Vector2 side{out.y, -out.x};  // to the right when the segment is at the top
+    const float size = items.size() == 1 ? 0.36f : items.size() == 2 ? 0.27f : 0.22f;
+    std::vector<Vector2> spots;
+    if (items.size() == 1) {
+      spots = {out * 0.6f};
+    } else if (items.size() == 2) {
+      spots = {out * 0.66f - side * 0.13f, out * 0.5f + side * 0.13f};
+    } else {
+      spots = {out * 0.74f, out * 0.52f - side * 0.12f, out * 0.52f + side * 0.12f};
+    }
+    for (size_t k = 0; k < items.size(); ++k) {
+      const std::shared_ptr<Texture> icon = IconTexture(items[k]);
+      const Vector2 c = spots[k];
+      const float half = size * 0.5f;
+      std::vector<Color32>& px = texture->pixels();
+      // Only the pixels the turned icon can cover.
+      const auto toPixel = [](float pUnit) { return static_cast<int>((pUnit + 1.0f) * 0.5f * kSize); };
+      const int x0 = std::max(0, toPixel(c.x - size)), x1 = std::min(kSize - 1, toPixel(c.x + size));
+      const int y0 = std::max(0, toPixel(c.y - size)), y1 = std::min(kSize - 1, toPixel(c.y + size));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          const Vector2 q{(static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                          (static_cast<float>(y) + 0.5f) / kSize * 2 - 1};
+          const Vector2 d = q - c;
+          const float iu = glm::dot(d, side) / size + 0.5f, iv = glm::dot(d, out) / size + 0.5f;
+          if (iu < 0 || iu > 1 || iv < 0 || iv > 1 || std::abs(glm::dot(d, side)) > half * 1.01f) continue;
+          const Color src = Sample(*icon, iu, iv);
+          if (src.a <= 0.0f) continue;
+          Color32& dst = px[static_cast<size_t>(y * kSize + x)];
+          const Color under = ToColor(dst);
+          dst = ToColor32({src.r * src.a + under.r * (1 - src.a), src.g * src.a + under.g * (1 - src.a),
+                           src.b * src.a + under.b * (1 - src.a), std::max(under.a, src.a)});
+        }
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const float edge = centreOf(i) + step * 0.5f;
+    const Vector2 d{std::cos(edge), std::sin(edge)};
+    p.Capsule(d * 0.12f, d * 0.9f, 0.008f, {1, 1, 1, 0.9f});
+  }
+  p.Ring({0, 0}, 0.92f, 0.03f, {0.85f, 0.65f, 0.2f, 1});
+  for (int i = 0; i < 18; ++i) {
+    const float a = static_cast<float>(i) * kPi / 9.0f + step * 0.25f;
+    p.Disc({0.955f * std::cos(a), 0.955f * std::sin(a)}, 0.018f, {1.0f, 0.85f, 0.35f, 1});
+  }
+  p.Disc({0, 0}, 0.13f, {0.85f, 0.65f, 0.2f, 1});
+  p.Disc({0, 0}, 0.09f, {1.0f, 0.85f, 0.35f, 1});
+  texture->MarkDirty();
+  return texture;
+}
+
+std::shared_ptr<Texture> MakePointer() {
+  auto texture = std::make_shared<Texture>(128, 128, "RewardWheelPointer");
+  texture->Fill({0, 0, 0, 0});
+  Painter p(*texture);
+  // Pointing down, at the segment under it.
+  p.Triangle({-0.62f, 0.75f}, {0.62f, 0.75f}, {0, -0.85f}, kWhite);
+  p.Triangle({-0.45f, 0.62f}, {0.45f, 0.62f}, {0, -0.6f}, {0.9f, 0.15f, 0.15f, 1});
+  return texture;
+}
+
+std::shared_ptr<Texture> MakeArrow() {
+  auto texture = std::make_shared<Texture>(128, 128, "TutorialArrow");
+  texture->Fill({0, 0, 0, 0});
+  Painter p(*texture);
+  // Pointing right (+x); the scene turns it.
+  const Color outline{0.1f, 0.1f, 0.1f, 1}, fill{1.0f, 0.82f, 0.2f, 1};
+  p.Triangle({0.05f, 0.72f}, {0.95f, 0}, {0.05f, -0.72f}, outline);
+  p.Box({-0.4f, 0}, {0.52f, 0.28f}, 0, 0.06f, outline);
+  p.Triangle({0.13f, 0.55f}, {0.8f, 0}, {0.13f, -0.55f}, fill);
+  p.Box({-0.38f, 0}, {0.44f, 0.18f}, 0, 0.04f, fill);
+  return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> TutorialArrow() {
+  static const std::shared_ptr<Texture> arrow = MakeArrow();
+  return arrow;
+}
+
+std::shared_ptr<Texture> IconTexture(Icon pIcon) {
+  static std::map<Icon, std::shared_ptr<Texture>> icons;
+  auto& icon = icons[pIcon];
+  if (!icon) icon = Make(pIcon);
+  return icon;
+}
+
+std::shared_ptr<Texture> WheelDisc(const std::vector<int>& pPrizeKinds) {
+  static std::map<std::vector<int>, std::shared_ptr<Texture>> wheels;
+  auto& wheel = wheels[pPrizeKinds];
+  if (!wheel) wheel = MakeWheel(pPrizeKinds);
+  return wheel;
+}
+
+std::shared_ptr<Texture> WheelPointer() {
+  static const std::shared_ptr<Texture> pointer = MakePointer();
+  return pointer;
+}
+
+}  // namespace pebble::SceneRewardTextures

@@ -1,0 +1,25 @@
+// Procedural pictures of the rewards: the booster icons, the prize wheel's disc, its pointer, and the trophy and
+// leaderboard symbols. Made once per program run and shared across scene reloads.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace pebble {
+
+class Texture;
+
+namespace SceneRewardTextures {
+
+enum class Icon { CLOCK, CROP_DUSTER, GOOD_WEATHER, VITAMIN, TROPHY, LEADERBOARD, SHOP };
+
+std::shared_ptr<Texture> IconTexture(Icon pIcon);
+// Nine 40-degree segments; segment i is centred i x 40 degrees clockwise from the top and shows the items of prize
+// kind pPrizeKinds[i], upright when the wheel is turned i x 40 degrees counterclockwise (its winning position).
+std::shared_ptr<Texture> WheelDisc(const std::vector<int>& pPrizeKinds);
+std::shared_ptr<Texture> WheelPointer();
+// An arrow pointing right, for the tutorial panel.
+std::shared_ptr<Texture> TutorialArrow();
+
+}  // namespace SceneRewardTextures
+}  // namespace pebble

@@ -1,0 +1,569 @@
+#include "scene/SceneRewards.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CloverManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "progress/InventoryButton.h"
+#include "scene/SceneMeshes.h"
+#include "scene/SceneRewardTextures.h"
+#include "scene/SceneTextures.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+
+namespace {
+
+using SceneRewardTextures::Icon;
+using SceneRewardTextures::IconTexture;
+
+// ---- Look.
+constexpr Color kInk{1, 1, 1, 1};
+constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
+constexpr Color kItemButton{0.97f, 0.95f, 0.86f, 0.95f};
+constexpr Color kBadge{0.12f, 0.2f, 0.14f, 0.92f};
+constexpr Color kPanel{0.08f, 0.2f, 0.11f, 0.94f};
+constexpr Color kCard{0.16f, 0.32f, 0.2f, 1};
+constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
+constexpr Color kBuyButton{0.98f, 0.58f, 0.14f, 1};
+constexpr Color kSlowMotionTint{0.08f, 0.16f, 0.4f, 0.45f};
+constexpr Color kDimmer{0, 0, 0, 0.55f};
+constexpr Color kNotWon{0.4f, 0.4f, 0.4f, 1};
+constexpr Color kButtonQuiet() { return {0.35f, 0.42f, 0.38f, 1}; }
+
+// ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
+// height: the hints' panel heights seen by the camera).
+constexpr float kItemButtonSize = 150;
+constexpr float kItemColumnX = 105;
+constexpr float kClockHeight = 0.737f, kCropDusterHeight = 0.543f, kGoodWeatherHeight = 0.347f;
+constexpr float kVitaminHeight = 0.2f;
+
+// ---- The wheels: below the centre, so the caption in the middle of the screen sits on the panel above the disc.
+const Vector2 kWheelPanelAt{0, -290}, kWheelPanelSize{820, 900};
+const Vector2 kWheelAt{0, -410};
+constexpr float kWheelSize = 560;
+
+// ---- The crop duster.
+constexpr float kDustRate = 140;
+
+struct Place {
+  Vector2 anchorMin, anchorMax, position, size;
+};
+Place At(Vector2 pAnchor, Vector2 pPosition, Vector2 pSize) { return {pAnchor, pAnchor, pPosition, pSize}; }
+Place Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
+const Vector2 kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
+
+GameObject& Ui(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace) {
+  GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
+  auto& rect = o.AddComponent<RectTransform>();
+  rect.anchorMin = pPlace.anchorMin;
+  rect.anchorMax = pPlace.anchorMax;
+  rect.anchoredPosition = pPlace.position;
+  rect.sizeDelta = pPlace.size;
+  return o;
+}
+
+Text& Label(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pText, int pSize,
+            Color pColor = kInk) {
+  auto& text = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Text>();
+  text.SetText(std::move(pText));
+  text.fontSize = pSize;
+  text.maxFontSize = pSize;
+  text.minFontSize = pSize / 2;
+  text.bestFit = true;
+  text.color = pColor;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  return text;
+}
+
+Image& Picture(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace,
+               std::shared_ptr<Texture> pSprite, Color pColor = kInk) {
+  auto& image = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Image>();
+  image.sprite = std::move(pSprite);
+  image.preserveAspect = true;
+  image.color = pColor;
+  image.raycastTarget = false;
+  return image;
+}
+
+Image& Panel(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Color pColor,
+             bool pTakesTaps = false) {
+  auto& image = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Image>();
+  image.color = pColor;
+  image.raycastTarget = pTakesTaps;
+  return image;
+}
+
+ObjectButton& TextButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pLabel,
+                         Color pColor = kButton, int pFontSize = 52) {
+  Image& image = Panel(pScene, pName, pParent, pPlace, pColor, true);
+  Label(pScene, pName + "Label", image.gameObject(), Stretch(), std::move(pLabel), pFontSize);
+  return image.gameObject().AddComponent<ObjectButton>();
+}
+
+// An item button: a light rounded tile with the item's picture and its count on a badge in the corner.
+InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Icon pIcon,
+                            INVENTORYTYPE pType, int pAmount, bool pBadge = true) {
+  Image& tile = Panel(pScene, pName, pParent, pPlace, kItemButton, true);
+  GameObject& o = tile.gameObject();
+  const float s = pPlace.size.y;
+  Picture(pScene, pName + "Icon", o, At(kMiddle, {0, 0}, {s * 0.78f, s * 0.78f}), IconTexture(pIcon));
+  auto& button = o.AddComponent<InventoryButton>();
+  if (pBadge) {
+    GameObject& badge =
+        Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.12f, s * 0.12f}, {s * 0.5f, s * 0.36f}), kBadge)
+            .gameObject();
+    button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.3f));
+  }
+  button.SetInventoryState(pType, pAmount);
+  return button;
+}
+
+// ---- HUD: the boosters' column; the time-up screen's time clock.
+void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
+  GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
+  if (!hud) return;
+  const Vector2 size{kItemButtonSize, kItemButtonSize};
+  const auto column = [&](float pHeight) { return At({0, pHeight}, {kItemColumnX, 0}, size); };
+  pManager._I_Clock = &ItemButton(pScene, "_I_Clock", *hud, column(kClockHeight), Icon::CLOCK, INVENTORYTYPE::CLOCK, 0);
+  pManager._I_Fertilizer = &ItemButton(pScene, "_I_Fertilizer", *hud, column(kCropDusterHeight), Icon::CROP_DUSTER,
+                                       INVENTORYTYPE::FERTILIZER, 0);
+  pManager._I_Storm =
+      &ItemButton(pScene, "_I_Storm", *hud, column(kGoodWeatherHeight), Icon::GOOD_WEATHER, INVENTORYTYPE::STORM, 0);
+  // The vitamin's kind and count are the scene's: it has no count in play.
+  pManager._I_Vitamin =
+      &ItemButton(pScene, "_I_Vitamin", *hud, column(kVitaminHeight), Icon::VITAMIN, INVENTORYTYPE::VITAMIN, 0);
+
+  if (GameObject* timeUp = pManager._PostGameContainer) {
+    GameObject& offer = Ui(pScene, "PostGameClockOffer", *timeUp, At(kMiddle, {0, 250}, {900, 190}));
+    Label(pScene, "PostGameClockOfferLabel", offer, At(kMiddle, {-110, 0}, {620, 120}), "+60 SECONDS:\nKEEP PLAYING",
+          50);
+    pManager._PostGameInventoryButton =
+        &ItemButton(pScene, "_PostGameInventoryButton", offer, At(kMiddle, {300, 0}, {180, 180}), Icon::CLOCK,
+                    INVENTORYTYPE::CLOCK, 0);
+  }
+}
+
+// ---- The wheels, on a canvas of their own under the main one: the caption and the HUD draw over their panels.
+struct Wheel {
+  GameObject* panel;
+  GameObject* disc;
+};
+Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, const CloverManager& pManager,
+                 const char* pTitle) {
+  GameObject& parent = Ui(pScene, pName + "Parent", pCanvas, Stretch());
+  // Slow motion reads through a cool tint over the whole world.
+  parent.AddComponent<Image>().color = kSlowMotionTint;
+  GameObject& panel =
+      Panel(pScene, pName + "Panel", parent, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel).gameObject();
+  Label(pScene, pName + "Title", panel, At(kBottom, {0, 70}, {760, 80}), pTitle, 46, kTitleInk);
+  GameObject& disc = Ui(pScene, pName, parent, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
+  auto& raw = disc.AddComponent<RawImage>();
+  raw.texture = SceneRewardTextures::WheelDisc(pManager._WheelPrizeIndexes);
+  raw.raycastTarget = false;
+  Picture(pScene, pName + "Pointer", parent, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 10}, {110, 110}),
+          SceneRewardTextures::WheelPointer());
+  parent.SetActive(false);
+  return {&parent, &disc};
+}
+
+std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const std::string& pName,
+                                    const std::vector<Vector2>& pAt, float pSize) {
+  std::vector<GameObject*> icons;
+  const Icon kinds[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& icon = Picture(pScene, pName + std::to_string(i), pParent,
+                               At(kMiddle, pAt[static_cast<size_t>(i)], {pSize, pSize}), IconTexture(kinds[i]))
+                           .gameObject();
+    icon.SetActive(false);  // the wheels switch them on with the prize
+    icons.push_back(&icon);
+  }
+  return icons;
+}
+
+void BuildWheels(Scene& pScene, CloverManager& pManager) {
+  GameObject& canvasObject = pScene.CreateObject("RewardsCanvas");
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.referenceResolution = {1080, 1920};
+  canvas.expand = true;
+  canvas.sortingOrder = -1;
+
+  const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager, "STREAK REWARD");
+  pManager._StreakWheelParent = streak.panel;
+  pManager._StreakWheel = streak.disc;
+  // The prize shows under the caption in the middle, in a row: clock, crop duster, good weather.
+  GameObject& streakPrize = Ui(pScene, "StreakPrize", canvasObject, Stretch());
+  pManager._StreakImages =
+      PrizeIcons(pScene, streakPrize, "_StreakImages", {{-200, -250}, {0, -250}, {200, -250}}, 170);
+
+  const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager, "4 CLOVERS BONUS");
+  pManager._SuperRewardParent = bonus.panel;
+  pManager._SuperRewardWheel = bonus.disc;
+  // The caption wraps a line per "+3", each 160 apart; the game stacks the icons right of them from y -240.
+  GameObject& bonusPrize = Ui(pScene, "SuperRewardPrize", canvasObject, At(kMiddle, {0, 320}, {0, 0}));
+  Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {0, -330}, {520, 660}), "", 110, kTitleInk);
+  caption.bestFit = false;
+  caption.alignment = TextAnchor::UPPER_CENTER;
+  caption.lineSpacing = 160.0f / 110.0f / 1.15f;
+  pManager._SuperRewardText = &caption;
+  pManager._SuperRewardImages =
+      PrizeIcons(pScene, bonusPrize, "_SuperRewardImages", {{100, -240}, {100, -400}, {100, -560}}, 130);
+}
+
+// ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.
+std::shared_ptr<const AudioClip> EngineClip() {
+  // A one-second loop of a small engine: a buzzing fundamental with a propeller beat, whole cycles so it wraps.
+  static const std::shared_ptr<const AudioClip> clip = [] {
+    constexpr int kRate = 22050;
+    std::vector<float> samples(kRate);
+    uint32_t noise = 12345;
+    for (int i = 0; i < kRate; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      noise = noise * 1664525u + 1013904223u;
+      const double n = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
+      const double buzz =
+          std::sin(2 * kPi * 84 * t) + 0.5 * std::sin(2 * kPi * 168 * t) + 0.3 * std::sin(2 * kPi * 252 * t);
+      const double beat = 0.75 + 0.25 * std::sin(2 * kPi * 21 * t);
+      samples[static_cast<size_t>(i)] = static_cast<float>(0.22 * beat * (buzz * 0.6 + n * 0.35));
+    }
+    return std::make_shared<const AudioClip>("Sounds/cropduster_engine", kRate, 1, std::move(samples));
+  }();
+  return clip;
+}
+
+std::shared_ptr<Material> Lit(Color pColor) {
+  auto material = std::make_shared<Material>("Standard");
+  material->SetColor(pColor);
+  return material;
+}
+
+void AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
+  auto& renderer = pObject.AddComponent<MeshRenderer>();
+  renderer.mesh = std::move(pMesh);
+  renderer.sharedMaterial = std::move(pMaterial);
+}
+
+GameObject& Child(Scene& pScene, std::string pName, GameObject& pParent, Vector3 pPos, Vector3 pEuler, Vector3 pScale) {
+  GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
+  o.transform().SetLocalPosition(pPos);
+  o.transform().SetLocalEulerAngles(pEuler);
+  o.transform().SetLocalScale(pScale);
+  return o;
+}
+
+void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
+  GameObject* plane = pManager._AirPlane;
+  if (!plane) return;
+  // It flies from +x to -x: its nose (+z) must look that way.
+  plane->transform().SetLocalEulerAngles({0, -90, 0});
+  GameObject& tail = Child(pScene, "AirPlaneTail", *plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
+  AddMesh(tail, SceneMeshes::Drop(), Lit({0.9f, 0.25f, 0.2f, 1}));
+  GameObject& prop = Child(pScene, "AirPlanePropeller", *plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});
+  AddMesh(prop, SceneMeshes::Drop(), Lit({0.15f, 0.15f, 0.15f, 1}));
+
+  auto& engine = plane->AddComponent<AudioSource>();
+  engine.clip = EngineClip();
+  engine.loop = true;
+  engine.volume = 0.45f;
+
+  // Dust falls behind and below the plane while it is near the middle; world space, so it stays where it fell.
+  GameObject& dustObject = Child(pScene, "AirPlaneDust", *plane, {0, -0.2f, -0.6f}, {90, 0, 0}, {1, 1, 1});
+  auto& dust = dustObject.AddComponent<ParticleSystem>();
+  dust.main.looping = true;
+  dust.main.playOnAwake = false;
+  dust.main.startLifetime = {1.2f, 2.0f};
+  dust.main.startSpeed = {0.6f, 1.4f};
+  dust.main.startSize = {0.12f, 0.28f};
+  dust.main.startColor = Color{0.96f, 0.92f, 0.7f, 0.7f};
+  dust.main.gravityModifier = 0.05f;
+  dust.main.simulationSpace = ParticleSimulationSpace::WORLD;
+  dust.emission.rateOverTime = kDustRate;
+  dust.shape.shapeType = ParticleShapeType::CONE;
+  dust.shape.angle = 35;
+  dust.shape.radius = 0.3f;
+  dust.colorOverLifetime.enabled = true;
+  dust.colorOverLifetime.end = Color{1, 1, 1, 0};
+  dust.sizeOverLifetime.enabled = true;
+  dust.sizeOverLifetime.end = 2.2f;
+  dust.material = std::make_shared<Material>("Particle");
+  dust.material->transparent = true;
+  dust.material->SetColor("_TintColor", {1, 0.95f, 0.8f, 0.6f});
+  pManager._AirPlaneParticles = {&dust};
+
+  // The pilot's view in a corner while the plane flies: behind and above it, looking along its flight.
+  GameObject& cameraObject = Child(pScene, "_AirPlaneCamera", *plane, {0, 1.2f, -3.2f}, {18, 0, 0}, {1, 1, 1});
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.fieldOfView = 55;
+  camera.nearClip = 0.2f;
+  camera.farClip = 60;
+  camera.depth = 1;
+  camera.rect = {0.03f, 0.025f, 0.27f, 0.12f};
+  camera.backgroundColor = {0.55f, 0.8f, 0.96f, 1};
+  camera.SetEnabled(false);
+  pManager._AirPlaneCamera = &camera;
+}
+
+GameObject* PanelOf(GameObject* pScreen) { return pScreen ? pScreen->FindChild(pScreen->name() + "Panel") : nullptr; }
+
+// A button with a picture above its label.
+ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Icon pIcon,
+                            std::string pLabel, Color pColor = kButton) {
+  Image& tile = Panel(pScene, pName, pParent, pPlace, pColor, true);
+  const Vector2 size = pPlace.size;
+  Picture(pScene, pName + "Icon", tile.gameObject(), At(kTop, {0, -size.y * 0.38f}, {size.y * 0.5f, size.y * 0.5f}),
+          IconTexture(pIcon));
+  Label(pScene, pName + "Label", tile.gameObject(), At(kBottom, {0, size.y * 0.18f}, {size.x - 30, size.y * 0.26f}),
+        std::move(pLabel), 46);
+  return tile.gameObject().AddComponent<ObjectButton>();
+}
+
+// ---- The progress screen: the set of four being played, the level, and the service's two screens.
+const char* const kSlotLabels[4] = {"4 LEAVES", "5 LEAVES", "6 LEAVES", "7 LEAVES"};
+
+void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName, float pY, float pSize, float pStep,
+                    std::vector<GameObject*>& pClovers, std::vector<GameObject*>& pFlowers, std::vector<Text*>& pLabels,
+                    bool pLabelBacking) {
+  for (int i = 0; i < 4; ++i) {
+    const float x = pStep * (static_cast<float>(i) - 1.5f);
+    const std::string slot = pName + std::to_string(i);
+    Image& clover = Picture(pScene, slot + "Clover", pParent, At(kMiddle, {x, pY}, {pSize, pSize}),
+                            SceneTextures::CloverIcon(4 + i), kNotWon);
+    // The flower sits in the clover's middle, where its leaves meet.
+    Image& flower = Picture(pScene, slot + "Flower", clover.gameObject(),
+                            At(kMiddle, {0, pSize * 0.04f}, {pSize * 0.5f, pSize * 0.5f}), SceneTextures::FlowerIcon());
+    flower.gameObject().SetActive(false);
+    GameObject* labelParent = &pParent;
+    Vector2 labelAt{x, pY - pSize * 0.5f - 38};
+    if (pLabelBacking) {
+      labelParent =
+          &Panel(pScene, slot + "LabelBacking", pParent, At(kMiddle, labelAt, {pStep - 16, 64}), kBadge).gameObject();
+      labelAt = {0, 0};
+    }
+    Text& label = Label(pScene, slot + "Label", *labelParent, At(kMiddle, labelAt, {pStep - 24, 56}), kSlotLabels[i],
+                        38, kNotWon);
+    pClovers.push_back(&clover.gameObject());
+    pFlowers.push_back(&flower.gameObject());
+    pLabels.push_back(&label);
+  }
+}
+
+void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
+  GameObject* panel = PanelOf(pManager._HighScoreContainer);
+  if (!panel) return;
+  pManager._HighScoreInfoNew =
+      &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
+  Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44);
+  BuildCloverRow(pScene, *panel, "_HighScore", 200, 210, 235, pManager._HighScoreClovers,
+                 pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew, false);
+  pManager._HighScoreTrophysButton = &PictureButton(
+      pScene, "_HighScoreTrophysButton", *panel, At(kMiddle, {-205, -250}, {380, 300}), Icon::TROPHY, "ACHIEVEMENTS");
+  pManager._HighScoreLeaderboardsButton =
+      &PictureButton(pScene, "_HighScoreLeaderboardsButton", *panel, At(kMiddle, {205, -250}, {380, 300}),
+                     Icon::LEADERBOARD, "LEADERBOARD");
+}
+
+// ---- The success screen: the set of four with the one just won lit, its sparkle, the set notice, and sharing.
+void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
+  GameObject* success = pManager._PostGameSuccessContainer;
+  if (!success) return;
+  // No panel behind the clovers: the sparkle is drawn in the world, under every screen.
+  GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -560}, {1000, 300}));
+  BuildCloverRow(pScene, strip, "_PostGame", 30, 170, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
+                 pManager._PostGameCloverTextsNew, true);
+  // The set notice carries its own backing, so both show when the game enables it.
+  Image& notice = Panel(pScene, "_PostGameLevelUpTextNew", strip, At(kMiddle, {0, -200}, {900, 110}), kPanel);
+  Text& noticeText = notice.gameObject().AddComponent<Text>();
+  noticeText.SetText("SET COMPLETE! A NEW SET BEGINS");
+  noticeText.fontSize = noticeText.maxFontSize = 52;
+  noticeText.bestFit = true;
+  noticeText.minFontSize = 26;
+  noticeText.color = kTitleInk;
+  noticeText.alignment = TextAnchor::MIDDLE_CENTER;
+  notice.gameObject().SetActive(false);
+  pManager._PostGameLevelUpTextNew = &noticeText;
+
+  GameObject& sparkleObject = pScene.CreateObject("_PostGameCloverParticle");
+  auto& sparkle = sparkleObject.AddComponent<ParticleSystem>();
+  sparkle.main.looping = true;
+  sparkle.main.playOnAwake = false;
+  sparkle.main.startLifetime = {0.5f, 0.9f};
+  sparkle.main.startSpeed = {0.25f, 0.5f};
+  sparkle.main.startSize = {0.03f, 0.06f};
+  sparkle.main.startColor = Color{1.0f, 0.92f, 0.45f, 1};
+  sparkle.main.simulationSpace = ParticleSimulationSpace::WORLD;
+  sparkle.emission.rateOverTime = 45;
+  sparkle.shape.shapeType = ParticleShapeType::SPHERE;
+  sparkle.shape.radius = 0.16f;
+  sparkle.colorOverLifetime.enabled = true;
+  sparkle.colorOverLifetime.end = Color{1, 1, 1, 0};
+  sparkle.material = std::make_shared<Material>("Particle");
+  sparkle.material->transparent = true;
+  sparkle.material->SetColor("_TintColor", {1, 0.95f, 0.6f, 1});
+  pManager._PostGameCloverParticle = &sparkle;
+
+  if (GameObject* buttons = success->FindChild("PostGameSuccessButtonPanel")) {
+    pManager._PostGameFBShareButton = &TextButton(pScene, "_PostGameFBShareButton", *success,
+                                                  At(kBottom, {0, 590}, {520, 110}), "SHARE", kButton, 50);
+    (void)buttons;
+  }
+}
+
+// ---- The shop: four packages to look at; the purchase screens show what a package would hold, and sell nothing.
+const char* const kClosedNotice = "THE SHOP IS NOT OPEN:\nNOTHING CAN BE BOUGHT YET";
+
+void BuildShop(Scene& pScene, CloverManager& pManager) {
+  if (GameObject* panel = PanelOf(pManager._UpgradesContainer)) {
+    const struct {
+      Icon icon;
+      const char* label;
+      Vector2 at;
+    } packages[4] = {{Icon::CLOCK, "TIME CLOCKS", {-205, 310}},
+                     {Icon::CROP_DUSTER, "CROP DUSTERS", {205, 310}},
+                     {Icon::GOOD_WEATHER, "GOOD WEATHERS", {-205, -60}},
+                     {Icon::SHOP, "COMBI PACKAGE", {205, -60}}};
+    for (int i = 0; i < 4; ++i) {
+      pManager._UpgradesPackageButtons.push_back(&PictureButton(pScene, "UpgradesPackage" + std::to_string(i + 1),
+                                                                *panel, At(kMiddle, packages[i].at, {380, 340}),
+                                                                packages[i].icon, packages[i].label, kCard));
+    }
+    Label(pScene, "UpgradesNotice", *panel, At(kMiddle, {0, -400}, {880, 150}), kClosedNotice, 44);
+  }
+  if (GameObject* panel = PanelOf(pManager._PurchaseContainer)) {
+    const Icon icons[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
+    InventoryButton** slots[3] = {&pManager._PurchaseInventory1, &pManager._PurchaseInventory2,
+                                  &pManager._PurchaseInventory4};
+    for (int i = 0; i < 3; ++i) {
+      *slots[i] = &ItemButton(pScene, "_PurchaseInventory" + std::to_string(i + 1), *panel,
+                              At(kMiddle, {-290 + 290 * static_cast<float>(i), 330}, {220, 220}), icons[i],
+                              INVENTORYTYPE::PURCHASE, 5);
+    }
+    pManager._PurchaseBuyInfoNew =
+        &Label(pScene, "_PurchaseBuyInfoNew", *panel, At(kMiddle, {0, 90}, {880, 150}), kClosedNotice, 44);
+    pManager._PurchaseBuyButton =
+        &TextButton(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -150}, {420, 130}), "BUY", kButtonQuiet());
+  }
+  if (GameObject* panel = PanelOf(pManager._PurchaseContainerSeperate)) {
+    const int amounts[3] = {3, 10, 25};
+    InventoryButton** items[3] = {&pManager._PurchaseSeperateInventory1, &pManager._PurchaseSeperateInventory2,
+                                  &pManager._PurchaseSeperateInventory3};
+    ObjectButton** buys[3] = {&pManager._PurchaseSeperateBuyButton1, &pManager._PurchaseSeperateBuyButton2,
+                              &pManager._PurchaseSeperateBuyButton3};
+    Text** infos[3] = {&pManager._PurchaseSeperateBuyInfo1New, &pManager._PurchaseSeperateBuyInfo2New,
+                       &pManager._PurchaseSeperateBuyInfo3New};
+    for (int i = 0; i < 3; ++i) {
+      const float y = 380 - 250 * static_cast<float>(i);
+      const std::string n = std::to_string(i + 1);
+      *items[i] = &ItemButton(pScene, "_PurchaseSeperateInventory" + n, *panel, At(kMiddle, {-300, y}, {190, 190}),
+                              Icon::SHOP, INVENTORYTYPE::PURCHASE, amounts[i]);
+      *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", *panel, At(kMiddle, {10, y}, {380, 110}),
+                         "NOT FOR SALE", 42);
+      *buys[i] = &TextButton(pScene, "_PurchaseSeperateBuyButton" + n, *panel, At(kMiddle, {320, y}, {220, 110}), "BUY",
+                             kButtonQuiet());
+    }
+    Label(pScene, "PurchaseSeperateNotice", *panel, At(kMiddle, {0, -400}, {880, 150}), kClosedNotice, 44);
+  }
+}
+
+// ---- The tutorial: a dimmer behind the panel, the arrow, and the placing of both.
+//
+// The game places the panel and the arrow as a 3D camera would see them: the panel at (x, y, depth) in front of the
+// camera, the arrow in the panel's units. This component turns those positions into the canvas's. The lowest slot
+// (the leaf, GO and wrong-answer messages) would cover the leaves and GO, so it sits at the top of the screen.
+class TutorialPanelPlacer : public Component {
+ public:
+  GameObject* panel = nullptr;
+  GameObject* arrow = nullptr;
+  GameObject* arrowPicture = nullptr;
+  void LateUpdate() override {
+    const Vector3 at = transform().localPosition();
+    RectTransform* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
+    const RectTransform* own = gameObject().GetComponent<RectTransform>();
+    if (!rect || !own) return;
+    const float height = own->rect().height;
+    constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
+    if (at.y <= kLowestSlot) {
+      rect->anchorMin = rect->anchorMax = {0.5f, 1};
+      rect->anchoredPosition = {0, -kTopSlotFromTop};
+    } else {
+      rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+      const float depth = std::max(at.z, 0.1f);
+      rect->anchoredPosition = {at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
+    }
+    if (!arrow || !arrowPicture) return;
+    RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
+    const Vector3 a = arrow->transform().localPosition();
+    const Vector2 half = rect->sizeDelta * 0.5f;
+    // The arrow stands just outside the panel's edge on its side and points away from the panel.
+    arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
+    arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
+  }
+  static constexpr float kLowestSlot = -1.0f;
+  static constexpr float kTopSlotFromTop = 420.0f;
+};
+
+void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
+  GameObject* tutorial = pManager._TutorialParent;
+  GameObject* panel = tutorial ? tutorial->FindChild("TutorialPanel") : nullptr;
+  if (!panel) return;
+  auto& dimmer = tutorial->AddComponent<Image>();
+  dimmer.color = kDimmer;
+  dimmer.raycastTarget = false;  // a tap on a booster closes the hint and uses the booster
+  dimmer.SetEnabled(false);
+  pManager._TutorialBGFade = tutorial;
+  if (GameObject* text = panel->FindChild("_TutorialText")) pManager._TutorialText = text->GetComponent<Text>();
+  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {900, 400};
+  GameObject& arrow = Ui(pScene, "_TutorialArrow", *panel, At(kMiddle, {0, 0}, {130, 130}));
+  GameObject& picture = Ui(pScene, "TutorialArrowPicture", arrow, Stretch());
+  auto& raw = picture.AddComponent<RawImage>();
+  raw.texture = SceneRewardTextures::TutorialArrow();
+  raw.raycastTarget = false;
+  raw.SetEnabled(false);
+  pManager._TutorialArrow = &arrow;
+  auto& placer = tutorial->AddComponent<TutorialPanelPlacer>();
+  placer.panel = panel;
+  placer.arrow = &arrow;
+  placer.arrowPicture = &picture;
+}
+
+// ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.
+void BuildTutorialToggles(Scene& pScene, CloverManager& pManager) {
+  GameObject* panel = PanelOf(pManager._SettingsContainer);
+  if (!panel) return;
+  ObjectButton& tutorial =
+      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 150}, {600, 120}), "TUTORIAL ON");
+  ObjectButton& wrong =
+      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 5}, {600, 120}), "WRONG PAUSE ON");
+  pManager._TutorialOnOffButton = &tutorial;
+  pManager._WrongPauseOnOffButton = &wrong;
+  pManager._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();
+  pManager._WrongPauseOnOffTextNew = wrong.gameObject().children().front()->GetComponent<Text>();
+}
+
+}  // namespace
+
+void BuildSceneRewards(Scene& pScene, CloverManager& pManager) {
+  BuildItemButtons(pScene, pManager);
+  BuildWheels(pScene, pManager);
+  BuildCropDuster(pScene, pManager);
+  BuildProgressScreen(pScene, pManager);
+  BuildSuccessScreen(pScene, pManager);
+  BuildShop(pScene, pManager);
+  BuildTutorialParts(pScene, pManager);
+  BuildTutorialToggles(pScene, pManager);
+}
+
+}  // namespace pebble
