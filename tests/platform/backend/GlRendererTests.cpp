@@ -24,6 +24,7 @@
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
 #include "support/MeshUv.h"
+#include "ui/MyDynamicFont.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -375,6 +376,64 @@ TEST_F(GlRendererTest, BrustPopsTheLabelThenItFades) {
   EXPECT_NEAR(litWidth(), rest, rest * 0.05);
   Step(120);  // 2.55 s: gone
   EXPECT_LT(litWidth(), 0);
+}
+
+// Pixels of a frame near pColor and dark pixels (a third of white or less), inside a box round the screen's centre.
+std::pair<int, int> CountLitAndDark(const Frame& pFrame, Rgb pColor, int pHalfWidth, int pHalfHeight) {
+  int lit = 0, dark = 0;
+  for (int y = 960 - pHalfHeight; y < 960 + pHalfHeight; ++y) {
+    for (int x = 540 - pHalfWidth; x < 540 + pHalfWidth; ++x) {
+      const Rgb c = pFrame.At(x, y);
+      if (c.DistanceTo(pColor) < 0.1f) ++lit;
+      if (c.r + c.g + c.b < 1.0f) ++dark;
+    }
+  }
+  return {lit, dark};
+}
+
+TEST_F(GlRendererTest, GlyphMeshDrawsItsGlyphsOverTheirOutlineCopies) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0.5f, 0.7f, 1.0f, 1});
+  GameObject& o = Make("label");
+  o.transform().SetPosition({0, 0, 0});
+  auto& holder = o.AddComponent<MeshRenderer>();
+  holder.sharedMaterial = std::make_shared<Material>("GlyphMesh");
+  holder.sharedMaterial->transparent = true;
+  auto& text = o.AddComponent<MyDynamicFont>();
+  text._Text = "HI";
+  text._Anchor = 4;
+  text._Alignment = 1;
+  text._OutlineWidth = 0.06f;
+  Step();
+  const auto [lit, dark] = CountLitAndDark(Draw(gpu, scene()), {1, 1, 1}, 400, 400);
+  EXPECT_GT(lit, 2000);
+  EXPECT_GT(dark, 500);  // the black outline copies round the white glyphs
+  text._OutlineDetail = 0;
+  text.UpdateMesh();
+  const auto [litAlone, darkAlone] = CountLitAndDark(Draw(gpu, scene()), {1, 1, 1}, 400, 400);
+  EXPECT_GT(litAlone, 2000);
+  EXPECT_EQ(darkAlone, 0);
+}
+
+TEST_F(GlRendererTest, InterfaceTextsDrawAnOutlineRingThatCanBeTurnedOff) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({1, 1, 1, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& label = Make("Label", &canvas);
+  label.AddComponent<RectTransform>().sizeDelta = {800, 200};
+  Text& text = label.AddComponent<Text>();
+  text.SetText("HELLO");
+  text.fontSize = 120;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  text.color = {1, 0.9f, 0.2f, 1};
+  const auto [lit, dark] = CountLitAndDark(Draw(gpu, scene()), {1, 0.9f, 0.2f}, 420, 110);
+  EXPECT_GT(lit, 5000);
+  EXPECT_GT(dark, 2000);  // a white sky, and yet dark pixels: the ring
+  text.outlineColor = Color::Clear();
+  const auto [litAlone, darkAlone] = CountLitAndDark(Draw(gpu, scene()), {1, 0.9f, 0.2f}, 420, 110);
+  EXPECT_GT(litAlone, 5000);
+  EXPECT_LT(darkAlone, dark / 10);  // only the soft shadow is left
 }
 
 TEST(GlShaders, AShaderThatFailsToCompileReportsItsLog) {
