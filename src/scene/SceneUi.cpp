@@ -12,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
+#include "ui/HudUnderScreens.h"
 #include "ui/ObjectButton.h"
 #include "ui/ScreenAppear.h"
 
@@ -325,6 +326,10 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   BuildHud(pScene, canvasObject, pManager, pTimer);
   BuildScreens(pScene, canvasObject, pManager);
   BuildTutorial(pScene, canvasObject, pManager);
+  auto& hider = canvasObject.AddComponent<HudUnderScreens>();
+  hider._Hud = canvasObject.FindChild("Hud");
+  hider._Manager = &pManager;
+  hider._AlsoAbove = pManager._PauseQuitConfirmContainer;
 }
 
 }  // namespace pebble

@@ -254,6 +254,22 @@ TEST_F(MenusTest, KeysChooseLeavesClockwiseFromTheTopAndSpacePressesGo) {
   EXPECT_TRUE(KeyboardPlayer::TargetOf(m, 0).has_value());
 }
 
+TEST_F(MenusTest, TheHudHidesWhileAScreenIsUp) {
+  Boot();
+  GameObject& hud = *M()._PauseButton->gameObject().parent();
+  Step();
+  EXPECT_FALSE(hud.activeSelf());  // the main menu is up
+  PlayUntilAnswerable();
+  EXPECT_TRUE(hud.activeSelf());
+  Press(M()._PauseButton);
+  EXPECT_FALSE(hud.activeSelf());
+  Press(M()._PauseQuitButton);  // the question: the pause screen itself is hidden
+  EXPECT_FALSE(hud.activeSelf());
+  Press(M()._PauseQuitConfirmNo);
+  Press(M()._PauseContinueButton);
+  EXPECT_TRUE(hud.activeSelf());
+}
+
 TEST_F(MenusTest, TheMenuStartsAtTheSceneStartTimeOfDay) {
   Boot();
   EXPECT_EQ(M()._DayTimeDisplayNew->text(), "12:00");
