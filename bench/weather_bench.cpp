@@ -3,7 +3,7 @@
 // BM_StormFrameLogic is the game's own work in such a frame (the storm's swing, the wind's sway, the lightning and
 // the owl sequences, the day clock, the turns) with the particle systems emptied; BM_StormFrameHeadless adds their
 // simulation; BM_StormFrameRendered draws it at 540 x 960 offscreen, and its vs_empty counter compares it with a
-// cleared frame measured in the same run.
+// cleared frame measured in the same run; BM_CalmFrameRendered is the same game with the weather off.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -120,11 +120,23 @@ double EmptyFrameSeconds(Gpu& pGpu) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
 }
 
-void BM_StormFrameRendered(benchmark::State& pState) {
+Gpu& TheGpu() {
   static Gpu gpu;
+  return gpu;
+}
+
+// pWeather false: the same game with every weather effect off, for the weather's share of the frame.
+void RenderedFrame(benchmark::State& pState, bool pWeather) {
+  Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
   const double empty = EmptyFrameSeconds(gpu);
-  StormGame game(true);
+  StormGame game(pWeather);
+  if (!pWeather) {
+    game.M().UpdateWeatherState(WEATHERSTATE::NORMAL);
+    game.M().ToggleLightning(false);
+    game.M().StopAllSequences();  // the owl, the rain fade and the storm with them
+    game.M()._OwlParent->SetActive(false);
+  }
   gpu.target.Bind();
   for (int i = 0; i < 10; ++i) {  // shader variants and uploads: start-up work, not a frame's
     gpu.renderer.Draw(game.engine->scene(), kWidth, kHeight);
@@ -133,7 +145,11 @@ void BM_StormFrameRendered(benchmark::State& pState) {
   double seconds = 0;
   for (auto _ : pState) {
     const auto start = std::chrono::steady_clock::now();
-    game.Frame();
+    if (pWeather) {
+      game.Frame();
+    } else {
+      game.engine->Frame(kStep);
+    }
     gpu.renderer.Draw(game.engine->scene(), kWidth, kHeight);
     gpu.target.Finish();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -143,7 +159,10 @@ void BM_StormFrameRendered(benchmark::State& pState) {
   pState.counters["particles"] = game.Particles();
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
 }
+void BM_StormFrameRendered(benchmark::State& pState) { RenderedFrame(pState, true); }
 BENCHMARK(BM_StormFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_CalmFrameRendered(benchmark::State& pState) { RenderedFrame(pState, false); }
+BENCHMARK(BM_CalmFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace pebble

@@ -291,12 +291,12 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
                      {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 360, 0.05f, kStormDriftX, 1200});
   // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen.
   const Vector3 mistSheet{16, 7, 3};
-  pManager._MistParticle =
-      &Precipitation(pScene, "_MistParticle",
-                     {{6, 8}, {0.05f, 0.15f}, {3.5f, 5.0f}, {0.92f, 0.94f, 0.97f, 0.4f}, 2.5f, 0, 0.1f, 30}, mistSheet);
+  pManager._MistParticle = &Precipitation(
+      pScene, "_MistParticle", {{6, 8}, {0.05f, 0.15f}, {3.5f, 5.0f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.5f, 0, 0.1f, 16},
+      mistSheet);
   pManager._MistParticleStorm = &Precipitation(
       pScene, "_MistParticleStorm",
-      {{4, 6}, {0.1f, 0.3f}, {4.0f, 6.0f}, {0.85f, 0.88f, 0.93f, 0.5f}, 6, 0, kStormDriftX, 50}, mistSheet);
+      {{4, 6}, {0.1f, 0.3f}, {4.0f, 6.0f}, {0.85f, 0.88f, 0.93f, 0.55f}, 3, 0, kStormDriftX, 24}, mistSheet);
   for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
     mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
     // Each blob thins away over its life; at its birth it is already faint, so it never pops.
