@@ -12,6 +12,11 @@ namespace pebble {
 void GUIRectAnchor::LateUpdate() {
   Camera* camera = _Camera ? _Camera : Camera::main();
   if (!_Target || !camera) return;
+  // It shows with its spot: while the interface around it is hidden (under a screen), so is it.
+  if (!_Target->gameObject().activeInHierarchy()) {
+    transform().SetLocalScale(Vector3(0.0f));
+    return;
+  }
   const Rect spot = _Target->GetScreenRect();
   const Vector2 screen = Engine::Current().backend().ScreenSize();
   if (spot.height <= 0.0f || screen.y <= 0.0f) return;

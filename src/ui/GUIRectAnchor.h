@@ -1,6 +1,6 @@
 // Holds a 3D object (the clock's watch) on the screen spot of an interface rectangle, at a fixed depth in front of
 // the camera and sized to the rectangle's height, so it stays with the interface texts beside it on every screen
-// shape and however the camera moves.
+// shape and however the camera moves. While the rectangle is hidden, so is the object (at scale 0).
 #pragma once
 
 #include "platform/scene/Component.h"

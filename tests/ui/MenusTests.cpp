@@ -263,11 +263,15 @@ TEST_F(MenusTest, TheHudHidesWhileAScreenIsUp) {
   EXPECT_TRUE(hud.activeSelf());
   Press(M()._PauseButton);
   EXPECT_FALSE(hud.activeSelf());
-  Press(M()._PauseQuitButton);  // the question: the pause screen itself is hidden
+  Step();
+  EXPECT_EQ(M()._Timer->transform().localScale(), Vector3(0.0f));  // the watch goes with its spot
+  Press(M()._PauseQuitButton);                                     // the question: the pause screen itself is hidden
   EXPECT_FALSE(hud.activeSelf());
   Press(M()._PauseQuitConfirmNo);
   Press(M()._PauseContinueButton);
   EXPECT_TRUE(hud.activeSelf());
+  Step();
+  EXPECT_GT(M()._Timer->transform().localScale().x, 0.0f);
 }
 
 TEST_F(MenusTest, TheMenuStartsAtTheSceneStartTimeOfDay) {
