@@ -27,13 +27,25 @@ void SetActive(GameObject* pObject, bool pActive) {
 }
 
 // The interface (the HUD's texts and the clock's watch) would sit on the logos: it stays hidden while they play.
-void ShowInterface(Scene& pScene, GameObject* pWatch, bool pShow) {
+// Returns the canvases it switched off, the ones to switch on again.
+std::vector<Canvas*> HideInterface(Scene& pScene, GameObject* pWatch) {
+  std::vector<Canvas*> hidden;
   pScene.ForEachComponent(
-      [pShow](Component& pComponent) {
-        if (auto* canvas = dynamic_cast<Canvas*>(&pComponent)) canvas->SetEnabled(pShow);
+      [&hidden](Component& pComponent) {
+        auto* canvas = dynamic_cast<Canvas*>(&pComponent);
+        if (canvas && canvas->enabled()) {
+          canvas->SetEnabled(false);
+          hidden.push_back(canvas);
+        }
       },
       true);
-  SetActive(pWatch, pShow);
+  SetActive(pWatch, false);
+  return hidden;
+}
+
+void ShowInterface(const std::vector<Canvas*>& pHidden, GameObject* pWatch) {
+  for (Canvas* canvas : pHidden) canvas->SetEnabled(true);
+  SetActive(pWatch, true);
 }
 
 }  // namespace
@@ -44,7 +56,7 @@ Sequence CloverManager::LogoAnimation() {
   std::vector<ParticleSystem*> sparkles = _LogoAnimationKristalParticles;
   if (_LogoAnimationParticle) sparkles.insert(sparkles.begin(), _LogoAnimationParticle);
   GameObject* watch = _Timer ? &_Timer->gameObject() : nullptr;
-  ShowInterface(gameObject().scene(), watch, false);
+  const std::vector<Canvas*> hidden = HideInterface(gameObject().scene(), watch);
 
   // Studio logo.
   SetSortingOrder(_LogoAnimationQuenwick, 50);
@@ -104,7 +116,7 @@ Sequence CloverManager::LogoAnimation() {
   }
   for (ParticleSystem* p : sparkles) p->Stop();
   co_await Wait(1.5f);
-  ShowInterface(gameObject().scene(), watch, true);
+  ShowInterface(hidden, watch);
 }
 
 }  // namespace pebble
