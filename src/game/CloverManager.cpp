@@ -47,8 +47,8 @@ Sequence CloverManager::StartupSequence() {
   Time::SetTimeScale(1.0f);
   Application::SetKeepScreenAwake(true);
   // The first boot warms the cache so that effects and voice lines play without a stall on first use. Music and
-  // ambience loops (a minute or more each, 15 to 23 MB once decoded) are left to load when they first play: decoding
-  // them all here cost over 100 ms of start-up and kept 145 MiB for the whole run, most of it never played.
+  // ambience loops stream, so they load too (about 1 MB and half a millisecond each); a long WAV dropped in by a
+  // designer would be decoded whole (15 to 23 MB), so it is left to load when it first plays.
   if (IsFirstBoot) Resources::LoadAllAudioClips("Sounds", 10.0);
   if (!settings.HasKey("WRONG_PAUSE")) settings.SetInt("WRONG_PAUSE", 1);
   if (!settings.HasKey("TUTORIAL_ACTIVE")) settings.SetInt("TUTORIAL_ACTIVE", 1);

@@ -235,7 +235,9 @@ int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
     if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
       const std::optional<fs::path> file = Find(path, kAudioExtensions);
       const std::optional<double> seconds = file ? AudioFileSeconds(*file) : std::nullopt;
-      if (seconds && *seconds > pMaxSeconds) continue;
+      // A long Ogg file streams: loading it costs its file and its headers, not its sound, so it always loads.
+      const bool streams = file && file->extension() == ".ogg" && seconds && *seconds > kStreamAboveSeconds;
+      if (seconds && *seconds > pMaxSeconds && !streams) continue;
     }
     loaded += LoadAudioClip(path) != nullptr;
   }

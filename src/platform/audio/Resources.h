@@ -43,8 +43,9 @@ class Resources {
   // The clip for pPath (".wav", then ".ogg"), cached by path, or nullptr (missing: silent; damaged: one warning).
   static std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view pPath);
   // Loads every audio file below pFolder ("Sounds/") in both folders into the cache; returns how many clips it holds.
-  // A file whose header says it is longer than pMaxSeconds is skipped (it loads when first asked for); one whose
-  // length cannot be read from its header is loaded.
+  // A file whose header says it is longer than pMaxSeconds is skipped (it loads when first asked for), unless it
+  // is an Ogg file long enough to stream (it then costs only its file); one whose length cannot be read from its
+  // header is loaded.
   static int LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds = std::numeric_limits<double>::infinity());
   // Puts an in-memory clip in the cache under pPath; it then wins over files until the cache is cleared.
   static void RegisterClip(std::string_view pPath, std::shared_ptr<const AudioClip> pClip);

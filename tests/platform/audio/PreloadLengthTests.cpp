@@ -93,11 +93,13 @@ TEST_F(PreloadLengthTest, ClipsOverTheLimitAreLeftForTheirFirstUse) {
   Write("pack", "Sounds/drop-in.wav", Wav(1));
   Write("override", "Sounds/drop-in.wav", Wav(30));
   EXPECT_EQ(Resources::LoadAllAudioClips("Sounds", 10.0), 3);
-  EXPECT_TRUE(_Warnings.empty()) << "the long Ogg is never decoded, so it cannot warn";
+  // The long Ogg streams, so it is loaded whatever the limit; this stand-in has no setup headers and warns.
+  ASSERT_EQ(_Warnings.size(), 1u);
+  EXPECT_NE(_Warnings[0].find("wind.ogg"), std::string::npos) << _Warnings[0];
 
   for (const char* path : {"Sounds/click", "Sounds/voices/line", "Sounds/short-loop"})
     EXPECT_TRUE(Cached(path)) << path;
-  for (const char* path : {"Sounds/music", "Sounds/wind", "Sounds/drop-in"}) EXPECT_FALSE(Cached(path)) << path;
+  for (const char* path : {"Sounds/music", "Sounds/drop-in"}) EXPECT_FALSE(Cached(path)) << path;
 }
 
 TEST_F(PreloadLengthTest, UnknownLengthsLoadAndNoLimitLoadsEverything) {
