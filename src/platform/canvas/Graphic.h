@@ -52,7 +52,7 @@ class Text : public Graphic {
   int maxFontSize = 40;
   std::string font;  // empty: the renderer's default font
   // A ring round every glyph (its width in em), so a text reads on any background; a clear colour draws none.
-  Color outlineColor{0.03f, 0.1f, 0.05f, 0.85f};
+  Color outlineColor{0.02f, 0.05f, 0.03f, 1.0f};
   float outlineWidth = 0.1f;
 
  private:
