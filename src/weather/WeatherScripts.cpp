@@ -9,6 +9,7 @@
 #include "platform/core/Trace.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/time/Time.h"
+#include "progress/InventoryButton.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
@@ -321,11 +322,13 @@ Sequence CloverManager::GoodWeatherSequence() {
   WindToNormal(*this);
   ToggleRain(false);
   ToggleLightning(false);
+  if (_I_Storm) _I_Storm->SetCanClick(false);
   UpdateInventoryButtonVisibleEnabled(kStorm, false);
   _IsGoodWeatherActive = true;
   const int target = _Score + 1000;
   while (_Score < target) co_await Wait(1.0f);
   _IsGoodWeatherActive = false;
+  if (_I_Storm) _I_Storm->SetCanClick(_IsBadWeather);
   UpdateInventoryButtonVisibleEnabled(kStorm, _IsBadWeather);
 }
 
