@@ -19,6 +19,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/render/TextureLoader.h"
@@ -96,6 +97,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
   // The build puts the pack beside the executable; without one every resource is simply missing, which is silent.
   if (const auto exeFolder = ExecutableFolder(); !exeFolder.empty()) Resources::SetPackFolder(exeFolder / "assets");
   if (!pOptions.assetsDir.empty()) Resources::SetOverrideFolder(pOptions.assetsDir);
+  ReturnBigBlocksWhenFreed();  // before the workers below: a renderer gives pictures back once they are uploaded
   // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
   PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});
   CloverManager::PlayIntro = !pOptions.noIntro;

@@ -35,6 +35,8 @@ void Texture::SetPixel(int pX, int pY, Color32 pColor) {
   MarkDirty();
 }
 
+void Texture::ReleasePixels() { std::vector<Color32>().swap(_Pixels); }
+
 void Texture::Fill(Color32 pColor) {
   std::fill(_Pixels.begin(), _Pixels.end(), pColor);
   MarkDirty();

@@ -1,7 +1,8 @@
 // A texture's pixels in memory (RGBA8, row 0 at the bottom) for the renderer to upload.
 //
 // The renderer re-uploads when `version()` has moved since its last upload: call MarkDirty() after writing
-// pixels(). SetPixel and Fill mark it themselves.
+// pixels(). SetPixel and Fill mark it themselves. A texture that is not `readable` is for drawing only: the renderer
+// gives its pixels back once the GPU holds them (its size stays), so a picture is never kept twice.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +47,9 @@ class Texture {
 
   uint64_t version() const { return _Version; }
   void MarkDirty() { ++_Version; }
+  void ReleasePixels();  // frees the pixel memory; the size stays
 
+  bool readable = true;        // false: the renderer may release the pixels after uploading them
   bool premultiplied = false;  // colour already multiplied by alpha: blend with one, one-minus-source-alpha
   TextureFilter filter = TextureFilter::BILINEAR;
   TextureWrap wrap = TextureWrap::REPEAT;

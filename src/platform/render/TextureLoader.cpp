@@ -228,6 +228,7 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
   std::shared_ptr<Texture> texture;
   if (loaded && loaded->picture) {
     texture = MakeTexture(std::move(*loaded->picture), key);
+    texture->readable = false;  // drawn only: the renderer keeps the one copy, on the GPU
   } else if (loaded) {
     Resources::WarnOnce(
         key, "Picture '" + key + "' unreadable: " + file->string() + ": " + loaded->error + "; showing a placeholder");
@@ -242,6 +243,27 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
 }
 
 void SetTexturePixelsNeeded(bool pNeeded) { g_PixelsNeeded = pNeeded; }
+
+bool RestoreTexturePixels(Texture& pTexture) {
+  if (pTexture.HasPixels()) return true;
+  std::optional<DecodedPicture> picture;
+  if (const std::optional<fs::path> file = Resources::Find(pTexture.name(), {".png"})) {
+    FileResult result = ReadAndDecode(*file);
+    if (result.picture && !result.picture->pixels.empty() && result.picture->width == pTexture.width() &&
+        result.picture->height == pTexture.height())
+      picture = std::move(result.picture);
+  }
+  if (!picture) {
+    // Gone or changed since it was loaded: plain magenta, at the size everything was already laid out with.
+    Resources::WarnOnce(pTexture.name() + "#restore",
+                        "Picture '" + pTexture.name() + "' cannot be read again; showing a placeholder");
+    pTexture.pixels().assign(static_cast<size_t>(pTexture.width()) * static_cast<size_t>(pTexture.height()),
+                             Color32{255, 0, 255, 255});
+    return false;
+  }
+  pTexture.pixels() = std::move(picture->pixels);
+  return true;
+}
 
 void ClearTextureCache() {
   TextureCache& cache = TheCache();

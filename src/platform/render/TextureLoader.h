@@ -40,6 +40,10 @@ std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string 
 // not decoded (only their header is read). Set it before the first load or prefetch.
 void SetTexturePixelsNeeded(bool pNeeded);
 
+// Brings back the pixels a renderer gave back after uploading a loaded picture (a second renderer in one process
+// needs them), by reading its file again. A file gone or changed in size gives a magenta texture and a warning.
+bool RestoreTexturePixels(Texture& pTexture);
+
 // Forgets every cached texture (textures already handed out live on with their holders).
 void ClearTextureCache();
 

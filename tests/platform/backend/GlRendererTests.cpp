@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/CloverDrop.h"
+#include "platform/audio/Resources.h"
 #include "platform/backend/sdl/GlOffscreen.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/GlShaders.h"
@@ -20,12 +23,17 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
 #include "scene/SceneMeshes.h"
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
 #include "support/MeshUv.h"
 #include "ui/MyDynamicFont.h"
 #include "ui/ObjectButton.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace pebble {
 namespace {
@@ -106,7 +114,8 @@ class GlRendererGameTest : public test::GameFixture {
 
   // The average colour of a disc of a drop's atlas cell around the cell point pUv, radius pRadius (in cell uv).
   static Rgb CellAverage(const Material& pMaterial, Vector2 pUv, float pRadius) {
-    const Texture& t = *pMaterial.mainTexture;
+    Texture& t = *pMaterial.mainTexture;
+    RestoreTexturePixels(t);  // the renderer gave a loaded picture's pixels back once it had uploaded them
     Rgb sum;
     int n = 0;
     const float x0 = pMaterial.mainTextureOffset.x * t.width(), y0 = pMaterial.mainTextureOffset.y * t.height();
@@ -296,6 +305,36 @@ TEST_F(GlRendererTest, OpaqueDepthAndTransparentSortingOrder) {
   yellow.sortingOrder = 0;
   cyan.sortingOrder = 1;
   EXPECT_LT(Centre(gpu).DistanceTo({0.5f, 0.75f, 0.5f}), 0.02f);  // cyan over (yellow over red)
+}
+
+// A loaded picture lives on the GPU alone once drawn; a second renderer in the process reads its file again and
+// draws it the same.
+TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {
+  REQUIRE_GPU(gpu);
+  const std::filesystem::path pack = std::filesystem::temp_directory_path() / ("pebble-gl-" + std::to_string(getpid()));
+  std::filesystem::create_directories(pack / "Pictures");
+  const uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  ASSERT_TRUE(stbi_write_png((pack / "Pictures/green.png").c_str(), 2, 2, 4, green, 8));
+  Resources::SetPackFolder(pack);
+  ClearTextureCache();
+  MakeCamera();
+  MeshRenderer& quad = MakeQuad("Picture", {1, 1, 1, 1}, 0, false);
+  quad.sharedMaterial->mainTexture = LoadTexture("Pictures/green");
+  ASSERT_NE(quad.sharedMaterial->mainTexture, nullptr);
+  EXPECT_LT(Centre(gpu).DistanceTo({0, 1, 0}), 0.01f);
+  EXPECT_FALSE(quad.sharedMaterial->mainTexture->HasPixels());
+  EXPECT_EQ(quad.sharedMaterial->mainTexture->width(), 2);
+
+  GlRenderer second;
+  std::string why;
+  ASSERT_TRUE(second.Init(&why)) << why;
+  second.Draw(scene(), 1080, 1920);
+  const Frame again{1080, 1920, second.ReadPixels(1080, 1920)};
+  EXPECT_LT(again.At(540, 960).DistanceTo({0, 1, 0}), 0.01f);
+  EXPECT_FALSE(quad.sharedMaterial->mainTexture->HasPixels());
+  ClearTextureCache();
+  Resources::SetPackFolder({});
+  std::filesystem::remove_all(pack);
 }
 
 TEST_F(GlRendererTest, TheViewportRectangleIsHonoured) {

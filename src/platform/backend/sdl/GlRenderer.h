@@ -1,6 +1,7 @@
 // The OpenGL ES 3.0 renderer: draws a scene's cameras, meshes, particles and canvases into the bound framebuffer.
 //
-// It reads the scene and never changes it. Construct it and call Init once a GLES 3.0 context is current; every
+// It reads the scene and never changes it, but for giving back the pixels of a texture that is not readable once
+// the GPU holds them. Construct it and call Init once a GLES 3.0 context is current; every
 // call after that needs the same context current. Draw renders into whatever framebuffer is bound when it is
 // called (the window's, or a test's offscreen one); ReadPixels reads that frame back.
 #pragma once

@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/GlShaders.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
 
 namespace pebble::gl {
 
@@ -43,14 +44,21 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
   return entry.id;
 }
 
-void TextureCache::Upload(const Texture& pTexture, Entry& pEntry) {
+void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
+  // A picture drawn before by another renderer of this process has given its pixels back.
+  if (!pTexture.HasPixels() && !RestoreTexturePixels(pTexture) && !pTexture.HasPixels()) return;
   ++_Uploads;
   const int w = pTexture.width(), h = pTexture.height();
-  const std::vector<Color32>& pixels = pTexture.pixels();
-  _Scratch.resize(pixels.size() * 4);
+  std::vector<Color32>& pixels = pTexture.pixels();
+  // A texture that gives its pixels back after the upload is premultiplied where it lies: no staging copy.
+  uint8_t* staged = reinterpret_cast<uint8_t*>(pixels.data());
+  if (pTexture.readable) {
+    _Scratch.resize(pixels.size() * 4);
+    staged = _Scratch.data();
+  }
   for (size_t i = 0; i < pixels.size(); ++i) {
     const Color32 p = pixels[i];
-    uint8_t* out = &_Scratch[i * 4];
+    uint8_t* out = &staged[i * 4];
     if (pTexture.premultiplied || p.a == 255) {
       out[0] = p.r, out[1] = p.g, out[2] = p.b;
     } else {
@@ -67,13 +75,14 @@ void TextureCache::Upload(const Texture& pTexture, Entry& pEntry) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
   if (!fresh && pEntry.width == w && pEntry.height == h) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, _Scratch.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staged);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, _Scratch.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, staged);
   }
-  // Big uploads are the picture atlases, once a run: give their 8 MB staging copy back rather than keep it.
+  // A big staging copy is given back rather than kept for a next upload that may never come.
   constexpr size_t kKeptScratchBytes = size_t{1} << 20;
   if (_Scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_Scratch);
+  if (!pTexture.readable) pTexture.ReleasePixels();
   const bool point = pTexture.filter == TextureFilter::POINT;
   if (!point) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);

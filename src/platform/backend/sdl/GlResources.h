@@ -41,7 +41,7 @@ class TextureCache {
     int width = 0, height = 0;
     std::weak_ptr<Texture> source;
   };
-  void Upload(const Texture& pTexture, Entry& pEntry);
+  void Upload(Texture& pTexture, Entry& pEntry);
 
   std::unordered_map<const Texture*, Entry> _Entries;
   std::vector<uint8_t> _Scratch;
