@@ -65,10 +65,10 @@ struct Painter {
     Shape(col, [=](float u, float v) {
       const Vector2 p{u, v};
       const auto edge = [&](Vector2 e0, Vector2 e1) {
-        const Vector2 e = e1 - e0, n = glm::normalize(Vector2(e.y, -e.x));
+        const Vector2 e = e1 - e0, n = glm::normalize(Vector2(-e.y, e.x));
         return glm::dot(p - e0, n);
       };
-      // Clockwise corners give outward normals; take the largest (the distance outside the nearest edge).
+      // With clockwise corners these normals point outwards; the largest is the distance outside the triangle.
       return std::max({edge(a, b), edge(b, c), edge(c, a)});
     });
   }

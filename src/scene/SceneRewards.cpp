@@ -47,15 +47,16 @@ constexpr Color kButtonQuiet() { return {0.35f, 0.42f, 0.38f, 1}; }
 
 // ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
 // height: the hints' panel heights seen by the camera).
-constexpr float kItemButtonSize = 150;
-constexpr float kItemColumnX = 105;
+constexpr float kItemButtonSize = 136;
+constexpr float kItemColumnX = 88;
 constexpr float kClockHeight = 0.737f, kCropDusterHeight = 0.543f, kGoodWeatherHeight = 0.347f;
 constexpr float kVitaminHeight = 0.2f;
 
 // ---- The wheels: below the centre, so the caption in the middle of the screen sits on the panel above the disc.
-const Vector2 kWheelPanelAt{0, -290}, kWheelPanelSize{820, 900};
-const Vector2 kWheelAt{0, -410};
-constexpr float kWheelSize = 560;
+// The panel ends above GO, which stays on screen during a spin.
+const Vector2 kWheelPanelAt{0, -290}, kWheelPanelSize{960, 780};
+const Vector2 kWheelAt{0, -390};
+constexpr float kWheelSize = 540;
 
 // ---- The crop duster.
 constexpr float kDustRate = 140;
@@ -163,19 +164,16 @@ struct Wheel {
   GameObject* panel;
   GameObject* disc;
 };
-Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, const CloverManager& pManager,
-                 const char* pTitle) {
+Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, const CloverManager& pManager) {
   GameObject& parent = Ui(pScene, pName + "Parent", pCanvas, Stretch());
   // Slow motion reads through a cool tint over the whole world.
   parent.AddComponent<Image>().color = kSlowMotionTint;
-  GameObject& panel =
-      Panel(pScene, pName + "Panel", parent, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel).gameObject();
-  Label(pScene, pName + "Title", panel, At(kBottom, {0, 70}, {760, 80}), pTitle, 46, kTitleInk);
+  Panel(pScene, pName + "Panel", parent, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel);
   GameObject& disc = Ui(pScene, pName, parent, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
   auto& raw = disc.AddComponent<RawImage>();
   raw.texture = SceneRewardTextures::WheelDisc(pManager._WheelPrizeIndexes);
   raw.raycastTarget = false;
-  Picture(pScene, pName + "Pointer", parent, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 10}, {110, 110}),
+  Picture(pScene, pName + "Pointer", parent, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 5}, {110, 110}),
           SceneRewardTextures::WheelPointer());
   parent.SetActive(false);
   return {&parent, &disc};
@@ -186,9 +184,12 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
   std::vector<GameObject*> icons;
   const Icon kinds[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
   for (int i = 0; i < 3; ++i) {
-    GameObject& icon = Picture(pScene, pName + std::to_string(i), pParent,
-                               At(kMiddle, pAt[static_cast<size_t>(i)], {pSize, pSize}), IconTexture(kinds[i]))
+    // A light coin behind the picture, so it reads over any sky and leaf.
+    GameObject& icon = Panel(pScene, pName + std::to_string(i), pParent,
+                             At(kMiddle, pAt[static_cast<size_t>(i)], {pSize, pSize}), kItemButton)
                            .gameObject();
+    Picture(pScene, pName + std::to_string(i) + "Picture", icon, At(kMiddle, {0, 0}, {pSize * 0.8f, pSize * 0.8f}),
+            IconTexture(kinds[i]));
     icon.SetActive(false);  // the wheels switch them on with the prize
     icons.push_back(&icon);
   }
@@ -196,13 +197,19 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
 }
 
 void BuildWheels(Scene& pScene, CloverManager& pManager) {
+  // The wheels write their long captions ("50 Streak+1     +1     ") to the count-in text: let it shrink to fit.
+  if (Text* caption = pManager._DebugText) {
+    caption->bestFit = true;
+    caption->maxFontSize = caption->fontSize;
+    caption->minFontSize = 60;
+  }
   GameObject& canvasObject = pScene.CreateObject("RewardsCanvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.referenceResolution = {1080, 1920};
   canvas.expand = true;
   canvas.sortingOrder = -1;
 
-  const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager, "STREAK REWARD");
+  const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager);
   pManager._StreakWheelParent = streak.panel;
   pManager._StreakWheel = streak.disc;
   // The prize shows under the caption in the middle, in a row: clock, crop duster, good weather.
@@ -210,15 +217,16 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   pManager._StreakImages =
       PrizeIcons(pScene, streakPrize, "_StreakImages", {{-200, -250}, {0, -250}, {200, -250}}, 170);
 
-  const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager, "4 CLOVERS BONUS");
+  const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager);
   pManager._SuperRewardParent = bonus.panel;
   pManager._SuperRewardWheel = bonus.disc;
-  // The caption wraps a line per "+3", each 160 apart; the game stacks the icons right of them from y -240.
-  GameObject& bonusPrize = Ui(pScene, "SuperRewardPrize", canvasObject, At(kMiddle, {0, 320}, {0, 0}));
-  Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {0, -330}, {520, 660}), "", 110, kTitleInk);
+  // The caption wraps to "4 CLOVERS", then a line per "+3", 160 apart, ending left of x = 20; the game stacks the
+  // icons right of them from y -240.
+  GameObject& bonusPrize = Ui(pScene, "SuperRewardPrize", canvasObject, At(kMiddle, {60, 320}, {0, 0}));
+  Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-290, -330}, {620, 660}), "", 100, kTitleInk);
   caption.bestFit = false;
-  caption.alignment = TextAnchor::UPPER_CENTER;
-  caption.lineSpacing = 160.0f / 110.0f / 1.15f;
+  caption.alignment = TextAnchor::UPPER_RIGHT;
+  caption.lineSpacing = 160.0f / 100.0f / 1.15f;
   pManager._SuperRewardText = &caption;
   pManager._SuperRewardImages =
       PrizeIcons(pScene, bonusPrize, "_SuperRewardImages", {{100, -240}, {100, -400}, {100, -560}}, 130);
@@ -495,13 +503,16 @@ class TutorialPanelPlacer : public Component {
     if (!rect || !own) return;
     const float height = own->rect().height;
     constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
+    // Beside the boosters' column a panel moves right, so its arrow has room to point at the button.
+    const bool arrowLeft = arrow && arrow->transform().localPosition().x < 0 && arrowShown();
+    const float x = arrowLeft && at.y > kLowestSlot && std::abs(at.y) > 0.1f ? kClearOfColumn : 0.0f;
     if (at.y <= kLowestSlot) {
       rect->anchorMin = rect->anchorMax = {0.5f, 1};
       rect->anchoredPosition = {0, -kTopSlotFromTop};
     } else {
       rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
       const float depth = std::max(at.z, 0.1f);
-      rect->anchoredPosition = {at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
+      rect->anchoredPosition = {x + at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
     }
     if (!arrow || !arrowPicture) return;
     RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
@@ -511,8 +522,14 @@ class TutorialPanelPlacer : public Component {
     arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
     arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
   }
+  bool arrowShown() const {
+    const RawImage* raw = arrowPicture ? arrowPicture->GetComponent<RawImage>() : nullptr;
+    return raw && raw->enabled();
+  }
   static constexpr float kLowestSlot = -1.0f;
-  static constexpr float kTopSlotFromTop = 420.0f;
+  // Under the HUD's top rows, over the tips of the top leaves at most.
+  static constexpr float kTopSlotFromTop = 510.0f;
+  static constexpr float kClearOfColumn = 120.0f;
 };
 
 void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
@@ -525,7 +542,18 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   dimmer.SetEnabled(false);
   pManager._TutorialBGFade = tutorial;
   if (GameObject* text = panel->FindChild("_TutorialText")) pManager._TutorialText = text->GetComponent<Text>();
-  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {900, 400};
+  // Smaller than the screens' panels: it must leave the leaves it talks about in view.
+  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {760, 300};
+  if (GameObject* text = panel->FindChild("_TutorialText")) {
+    auto* rect = text->GetComponent<RectTransform>();
+    rect->anchoredPosition = {0, 55};
+    rect->sizeDelta = {700, 170};
+  }
+  if (pManager._TutorialGotItButton) {
+    auto* rect = pManager._TutorialGotItButton->gameObject().GetComponent<RectTransform>();
+    rect->anchoredPosition = {0, 70};
+    rect->sizeDelta = {320, 110};
+  }
   GameObject& arrow = Ui(pScene, "_TutorialArrow", *panel, At(kMiddle, {0, 0}, {130, 130}));
   GameObject& picture = Ui(pScene, "TutorialArrowPicture", arrow, Stretch());
   auto& raw = picture.AddComponent<RawImage>();

@@ -68,9 +68,12 @@ const std::array<Hint, 7> kHints = {{
 }};
 const Vector3 kWrongPanel{0, -1.6f, 3};
 
+// The arrow's renderer: its picture may sit on the object or on its children.
 void SetArrowShown(GameObject* pArrow, bool pShown) {
   if (!pArrow) return;
-  pArrow->ForEachComponentOf<Graphic>([&](Graphic& pGraphic) { pGraphic.SetEnabled(pShown); });
+  const auto show = [&](Graphic& pGraphic) { pGraphic.SetEnabled(pShown); };
+  pArrow->ForEachComponentOf<Graphic>(show);
+  for (GameObject* child : pArrow->children()) child->ForEachComponentOf<Graphic>(show);
 }
 
 void SetDimmer(GameObject* pDimmer, bool pOn) {

@@ -22,6 +22,11 @@ namespace pebble::Browser {
 
 namespace {
 
+bool& Warned() {
+  static bool warned = false;
+  return warned;
+}
+
 std::function<void(const std::string&)>& TestOpener() {
   static std::function<void(const std::string&)> opener;
   return opener;
@@ -52,28 +57,33 @@ void OpenURL(const std::string& pAddress) {
     TestOpener()(pAddress);
     return;
   }
-  if (!Engine::Exists() || Application::PlatformName() == "headless") return;
   const std::string opener = FindOpener();
   if (opener.empty()) {
-    static bool warned = false;
-    if (!warned) Log::Warning("No xdg-open on PATH: web addresses cannot be opened");
-    warned = true;
+    if (!Warned()) Log::Warning("No xdg-open on PATH: web addresses cannot be opened");
+    Warned() = true;
     return;
   }
-  std::string program = opener;
-  std::string address = pAddress;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    Log::Warning("xdg-open could not be started: " + std::string(std::strerror(rc)));
-    return;
-  }
+  if (!Engine::Exists() || Application::PlatformName() == "headless") return;
+  const pid_t pid = StartOpener(opener, pAddress);
+  if (pid <= 0) return;
   // Reap it off the frame thread: the opener returns when the browser has the address, or later.
   std::thread([pid] {
     int status = 0;
     ::waitpid(pid, &status, 0);
   }).detach();
+}
+
+pid_t StartOpener(const std::string& pProgram, const std::string& pAddress) {
+  std::string program = pProgram;
+  std::string address = pAddress;
+  char* argv[] = {program.data(), address.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, pProgram.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Warning(pProgram + " could not be started: " + std::strerror(rc));
+    return -1;
+  }
+  return pid;
 }
 
 std::string EscapeURL(std::string_view pText) {
@@ -97,5 +107,6 @@ std::string EscapeURL(std::string_view pText) {
 }
 
 void SetOpenerForTests(std::function<void(const std::string&)> pOpener) { TestOpener() = std::move(pOpener); }
+void ForgetWarningForTests() { Warned() = false; }
 
 }  // namespace pebble::Browser

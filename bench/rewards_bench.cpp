@@ -1,0 +1,80 @@
+// The rewards: a frame while a prize wheel spins, a frame while the crop duster flies, and the local service's
+// answer to a score report, database write included.
+#include <benchmark/benchmark.h>
+
+#include "BenchGame.h"
+#include "game/CloverTimer.h"
+#include "platform/services/LocalGameService.h"
+#include "platform/services/Services.h"
+#include "platform/time/Time.h"
+
+namespace pebble {
+namespace {
+
+struct Rewards : bench::BenchGame {
+  Rewards() : BenchGame(true, 1.0f) {
+    bot.reset();  // the wheel and the flight are what runs; nobody answers
+    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");  // and no hint stops them
+    Frames(60 * 5);
+    // A game that neither ends nor runs out of time however long the benchmark takes.
+    M()._D_ScoreToAchieve = 1 << 30;
+    M()._Timer->IsPaused = true;
+  }
+};
+
+// Each iteration is one frame of a streak wheel's spin (slow motion, the disc turning, the game around it).
+void BM_FrameDuringWheelSpin(benchmark::State& pState) {
+  Rewards g;
+  CloverManager& m = g.M();
+  const auto spin = [&] {
+    m._Score = 0;  // below the weather programme's next step, so only the wheel is measured
+    m._Streak = 49;
+    m.CorrectAnswer(false);
+  };
+  spin();
+  for (auto _ : pState) {
+    g.engine->Frame(1.0 / 60.0);
+    if (!m._IsShowingStreakWheel) {
+      pState.PauseTiming();
+      spin();
+      pState.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_FrameDuringWheelSpin)->Unit(benchmark::kMicrosecond);
+
+// Each iteration is one frame of a crop-duster flight: the plane, its dust, its camera's data, the credited answers.
+void BM_FrameDuringCropDusterFlight(benchmark::State& pState) {
+  Rewards g;
+  CloverManager& m = g.M();
+  m.StartSequence(m.AirPlaneSequence());
+  for (auto _ : pState) {
+    g.engine->Frame(1.0 / 60.0);
+    if (!m._IsFertilizing) {
+      pState.PauseTiming();
+      m._Score = 0;
+      m.StartSequence(m.AirPlaneSequence());
+      pState.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_FrameDuringCropDusterFlight)->Unit(benchmark::kMicrosecond);
+
+// A score report to the local service as the game makes it: the insert, committed to the database file.
+void BM_LocalServiceScoreReport(benchmark::State& pState) {
+  bench::BenchGame g(false, 1.0f);
+  Leaderboard::Authenticate(nullptr);
+  long score = 0;
+  bool ok = true;
+  for (auto _ : pState) {
+    Leaderboard::ReportScore("leaderboard_completed_clovers", ++score, [&](bool pOk) { ok = ok && pOk; });
+  }
+  if (!ok) pState.SkipWithError("a report failed");
+  LocalGameService::Shutdown();
+}
+BENCHMARK(BM_LocalServiceScoreReport)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pebble
+
+BENCHMARK_MAIN();

@@ -1,0 +1,207 @@
+// The local leaderboard service, its settings file, the browser opener and the address escaping.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/Browser.h"
+#include "platform/services/LocalGameService.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/Services.h"
+#include "platform/storage/DataFolder.h"
+
+namespace pebble {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  ServicesTest() {
+    folder = std::filesystem::temp_directory_path() / ("pebble-services-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    DataFolder::SetOverride(folder);
+    ServiceConfig::Forget();
+    LocalGameService::Shutdown();
+    Log::SetPrintLevel(LogLevel::ERROR);
+    Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
+      if (pLevel != LogLevel::INFO) lines.emplace_back(pText);
+    });
+  }
+  ~ServicesTest() override {
+    Log::SetListener(nullptr);
+    Log::SetPrintLevel(LogLevel::INFO);
+    LocalGameService::Shutdown();
+    ServiceConfig::Forget();
+    DataFolder::ClearOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  void WriteConfig(const std::string& pText) {
+    std::ofstream(folder / ServiceConfig::FileName) << pText;
+    ServiceConfig::Forget();
+  }
+  std::filesystem::path folder;
+  std::vector<std::string> lines;
+};
+
+TEST_F(ServicesTest, SettingsFileSetsValuesAndAnyFaultMeansOneErrorAndTheDefaults) {
+  ServiceConfig c;
+  std::string error;
+  ASSERT_TRUE(
+      ServiceConfig::Parse("# ours\n\n leaderboard_completed_clovers = board.1 \nanalytics=off\n"
+                           "picture_host = https://pictures.test\n",
+                           c, error))
+      << error;
+  EXPECT_EQ(c.leaderboardCompletedClovers, "board.1");
+  EXPECT_FALSE(c.analytics);
+  EXPECT_EQ(c.pictureHost, "https://pictures.test");
+  EXPECT_EQ(c.achievementShare, ServiceConfig().achievementShare);
+
+  const struct {
+    const char* text;
+    const char* says;
+  } bad[] = {
+      {"achievement_share = a\nbogus = 1\n", "line 2: unknown key \"bogus\""},
+      {"analytics on\n", "line 1: expected key = value"},
+      {"store_page_ios = javascript:alert(1)\n", "store_page_ios must be an http"},
+      {"redirect_url = https://a.test/x y\n", "redirect_url must be an http"},
+      {"facebook_app_id = id&link=evil\n", "facebook_app_id must be letters"},
+      {"analytics = maybe\n", "analytics must be on or off"},
+  };
+  for (const auto& b : bad) {
+    ServiceConfig parsed;
+    parsed.achievementShare = "changed";
+    EXPECT_FALSE(ServiceConfig::Parse(b.text, parsed, error)) << b.text;
+    EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    EXPECT_EQ(parsed.achievementShare, ServiceConfig().achievementShare) << "a half-read file applies nothing";
+  }
+
+  WriteConfig("leaderboard_completed_clovers = mine\nwhat = 2\n");
+  EXPECT_EQ(ServiceConfig::Current().leaderboardCompletedClovers, ServiceConfig().leaderboardCompletedClovers);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("line 2"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("using the defaults"), std::string::npos) << lines[0];
+}
+
+TEST_F(ServicesTest, AchievementsKeepProgressAndFirstUnlockAndTheBoardKeepsBestAndHistory) {
+  LocalGameService& service = LocalGameService::Current();
+  EXPECT_FALSE(service.ReportScore("board", 3)) << "nobody signed in yet";
+  ASSERT_TRUE(service.SignIn());
+  EXPECT_TRUE(std::filesystem::exists(folder / LocalGameService::FileName));
+
+  EXPECT_TRUE(service.ReportProgress("half", 50));
+  EXPECT_TRUE(service.ReportProgress("full", 100));
+  const auto first = service.Achievements();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].id, "full");
+  ASSERT_TRUE(first[0].unlockedAt.has_value());
+  EXPECT_FALSE(first[1].unlockedAt.has_value());
+  EXPECT_DOUBLE_EQ(first[1].progress, 50);
+  // Progress never goes back and the unlock time stays the first one.
+  EXPECT_TRUE(service.ReportProgress("full", 20));
+  EXPECT_EQ(service.Achievements()[0].unlockedAt, first[0].unlockedAt);
+  EXPECT_DOUBLE_EQ(service.Achievements()[0].progress, 100);
+
+  for (int v : {3, 5, 4}) EXPECT_TRUE(service.ReportScore("board", v));
+  EXPECT_TRUE(service.ReportScore("other", 9));
+  EXPECT_EQ(service.Best("board"), 5);
+  EXPECT_FALSE(service.Best("empty").has_value());
+  const auto history = service.History("board", 10);
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[0].value, 4);  // newest first
+  EXPECT_EQ(history[2].value, 3);
+
+  // A new run of the program finds it all again.
+  LocalGameService::Shutdown();
+  LocalGameService& again = LocalGameService::Current();
+  ASSERT_TRUE(again.SignIn());
+  EXPECT_EQ(again.Best("board"), 5);
+  EXPECT_EQ(again.Achievements().size(), 2u);
+}
+
+TEST_F(ServicesTest, SignInFailsCleanlyWhereNoDatabaseCanBe) {
+  std::filesystem::create_directories(folder / LocalGameService::FileName);  // a folder in the database's place
+  bool answered = false, result = true;
+  Leaderboard::Authenticate([&](bool pOk) {
+    answered = true;
+    result = pOk;
+  });
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(result);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("services.db"), std::string::npos) << lines[0];
+  bool posted = true;
+  Leaderboard::ReportScore("board", 1, [&](bool pOk) { posted = pOk; });
+  EXPECT_FALSE(posted);
+}
+
+TEST_F(ServicesTest, AnalyticsStoresBothEventsUnlessSwitchedOff) {
+  Analytics::GameStarted();
+  Analytics::GameFinished(1200);
+  LocalGameService& service = LocalGameService::Current();
+  EXPECT_EQ(service.EventCount("game_started"), 1);
+  EXPECT_EQ(service.EventCount("game_finished"), 1);
+  EXPECT_FALSE(service.SignedIn()) << "analytics needs no sign-in";
+
+  WriteConfig("analytics = off\n");
+  Analytics::GameStarted();
+  EXPECT_EQ(service.EventCount("game_started"), 1);
+}
+
+TEST(BrowserTest, EscapesForAQueryByteForByte) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"I REACHED LEVEL 7", "I+REACHED+LEVEL+7"},
+      {"", ""},
+      {"@&;:<>=?\"'/\\!#%+$,{}|^[]`", "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
+      {"az-_.~*()09", "az-_.~*()09"},
+      {"\x1f\x7f\n", "%1f%7f%0a"},
+      {"\xc3\xa9", "%c3%a9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Browser::EscapeURL(c.in), c.out) << c.in;
+}
+
+TEST(BrowserTest, TheOpenerGetsTheAddressAsOneArgumentWithNoShell) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pebble-opener-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / "xdg-open", out = dir / "argv";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const std::string address = "https://a.test/?q='; touch " + (dir / "pwned").string() + "; echo '$(id)";
+  const pid_t pid = Browser::StartOpener(script.string(), address);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::stringstream got;
+  got << std::ifstream(out).rdbuf();
+  EXPECT_EQ(got.str(), "1|" + address);
+  EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+
+  // Without an opener on PATH: one warning, however often an address is opened.
+  std::vector<std::string> warnings;
+  Browser::ForgetWarningForTests();
+  Log::SetPrintLevel(LogLevel::ERROR);
+  Log::SetListener([&](LogLevel pLevel, std::string_view pText) {
+    if (pLevel == LogLevel::WARNING) warnings.emplace_back(pText);
+  });
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "empty").string().c_str(), 1);
+  Browser::OpenURL("https://a.test/1");
+  Browser::OpenURL("https://a.test/2");
+  ::setenv("PATH", path.c_str(), 1);
+  Log::SetListener(nullptr);
+  Log::SetPrintLevel(LogLevel::INFO);
+  EXPECT_EQ(warnings.size(), 1u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pebble

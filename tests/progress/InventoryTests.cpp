@@ -1,0 +1,203 @@
+// The boosters: their buttons, what a use does, when a click is ignored, and the crop duster's flight.
+#include <functional>
+
+#include "game/CloverTimer.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "progress/InventoryButton.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+class InventoryTest : public test::GameFixture {
+ protected:
+  void StartPlaying(int pCompleted = 0) {
+    SetCompletedClovers(pCompleted);
+    CloverManager::StartLevel = true;
+    Boot();
+    StepSeconds(4.5);
+  }
+  bool RunUntil(const std::function<bool()>& pDone, int pFrames = 60 * 30) {
+    for (int i = 0; i < pFrames; ++i) {
+      if (pDone()) return true;
+      Step();
+    }
+    return pDone();
+  }
+  void TimeUp() {
+    M()._Timer->AddTime(-1000, true);
+    ASSERT_TRUE(RunUntil([&] { return M()._PostGameContainer->activeSelf(); }, 10));
+  }
+  SaveDataInfo& Data() { return *SaveDataHandler::Data; }
+  std::string CountText(InventoryButton* pButton) { return pButton->_AmountDisplayNew->text(); }
+};
+
+TEST_F(InventoryTest, ButtonsShowTheRecordAndPlusAtZero) {
+  StartPlaying();
+  CloverManager& m = M();
+  EXPECT_EQ(CountText(m._I_Clock), "2");
+  EXPECT_EQ(CountText(m._I_Fertilizer), "2");
+  EXPECT_EQ(CountText(m._I_Storm), "3");
+  EXPECT_EQ(CountText(m._I_Vitamin), "+");
+  EXPECT_TRUE(m._I_Clock->gameObject().activeSelf());
+  EXPECT_TRUE(m._I_Vitamin->gameObject().activeSelf());
+  EXPECT_FALSE(m._I_Storm->gameObject().activeSelf()) << "good weather shows only in bad weather";
+  InventoryButton& shop = *m._PurchaseInventory1;
+  EXPECT_EQ(shop._AmountDisplayNew->text(), "x5");
+  m.UpdateInventoryButtonVisibleEnabled(7, false);  // no such button: nothing
+  m.ToggleInventoryButtons(false);
+  EXPECT_FALSE(m._I_Clock->CanClick());
+  EXPECT_TRUE(m._PostGameInventoryButton->CanClick()) << "the time-up screen's button is not an in-game control";
+}
+
+TEST_F(InventoryTest, ATimeClockInPlayAddsAMinuteAndIsSaved) {
+  StartPlaying();
+  CloverManager& m = M();
+  const float left = m._Timer->GetTimeLeft();
+  const int saves = Count("save");
+  Tap(m._I_Clock->gameObject());
+  Step(600);  // the clock counts the minute in with its animation
+  EXPECT_EQ(Data().I_Clocks, 1);
+  EXPECT_EQ(CountText(m._I_Clock), "1");
+  EXPECT_EQ(Count("save"), saves + 1);
+  EXPECT_NEAR(m._Timer->GetTimeLeft(), left + 60.0f - 10.0f, 0.2f);
+  EXPECT_EQ(Count("inventory", "\"did\":\"add_time\""), 1);
+}
+
+TEST_F(InventoryTest, AtZeroAClickOpensTheShopAndPausesAndOnTheTimeUpScreenTheOtherShop) {
+  StartPlaying();
+  CloverManager& m = M();
+  Data().I_Clocks = 0;
+  m.UpdateInventory();
+  EXPECT_EQ(CountText(m._I_Clock), "+");
+  Tap(m._I_Clock->gameObject());
+  Step();
+  EXPECT_TRUE(m._UpgradesContainer->activeSelf());
+  EXPECT_TRUE(m._IsPaused);
+  EXPECT_TRUE(m._Timer->IsPaused);
+  m.BackFunction();
+  Step(2);
+  EXPECT_FALSE(m._IsPaused);
+
+  TimeUp();
+  Tap(m._PostGameInventoryButton->gameObject());
+  Step();
+  EXPECT_TRUE(m._PurchaseContainerSeperate->activeSelf());
+  EXPECT_EQ(Data().I_Clocks, 0);
+}
+
+TEST_F(InventoryTest, ATimeClockOnTheTimeUpScreenPlaysOnWithTheScoreKept) {
+  StartPlaying();
+  CloverManager& m = M();
+  m._Score = 350;
+  TimeUp();
+  trace.clear();
+  Tap(m._PostGameInventoryButton->gameObject());
+  Step();
+  EXPECT_FALSE(m._PostGameContainer->activeSelf());
+  EXPECT_EQ(Data().I_Clocks, 1);
+  EXPECT_EQ(m._DebugText->text(), "Ready");
+  StepSeconds(3.5);
+  EXPECT_FALSE(m._GameOver);
+  EXPECT_EQ(m._Score, 350);
+  EXPECT_NEAR(m._Timer->GetTimeLeft(), 58.5f, 0.2f);
+  EXPECT_TRUE(m._CanGiveGameInput);
+}
+
+TEST_F(InventoryTest, ClicksThatDoNotApplyChangeNothing) {
+  StartPlaying();
+  CloverManager& m = M();
+  const auto counts = [&] {
+    return std::vector<int>{Data().I_Clocks, Data().I_Fertilizers, Data().I_Storms, Count("save")};
+  };
+  // Good weather in clear weather.
+  std::vector<int> before = counts();
+  m.InventoryButtonClicked(INVENTORYTYPE::STORM, 3);
+  EXPECT_EQ(counts(), before);
+  EXPECT_FALSE(m._SkipStorm);
+  // Behind a wrong-answer panel, and while a wheel spins: the panel stays.
+  SettingsStore::Current().SetInt("WRONG_PAUSE", 1);
+  m.CheckTutorial(TUTORIALSTATE::WRONGANSWER1);
+  m.InventoryButtonClicked(INVENTORYTYPE::CLOCK, 2);
+  EXPECT_EQ(counts(), before);
+  EXPECT_TRUE(m._TutorialParent->activeSelf());
+  m.TutorialGotItButtonClicked();
+  m._IsShowingStreakWheel = true;
+  m.InventoryButtonClicked(INVENTORYTYPE::CLOCK, 2);
+  EXPECT_EQ(counts(), before);
+  m._IsShowingStreakWheel = false;
+  // A second crop duster while the first flies.
+  m.InventoryButtonClicked(INVENTORYTYPE::FERTILIZER, 2);
+  Step(60);
+  before = counts();
+  m.InventoryButtonClicked(INVENTORYTYPE::FERTILIZER, 1);
+  EXPECT_EQ(counts(), before);
+  EXPECT_EQ(Count("inventory", "\"did\":\"ignored\""), 4);
+  // In bad weather the good weather is used.
+  m._IsBadWeather = true;
+  m.InventoryButtonClicked(INVENTORYTYPE::STORM, 3);
+  EXPECT_EQ(Data().I_Storms, 2);
+  EXPECT_TRUE(m._SkipStorm);
+}
+
+TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {
+  StartPlaying();
+  CloverManager& m = M();
+  SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
+  m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
+  ASSERT_TRUE(m._TutorialParent->activeSelf());
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  Tap(m._I_Clock->gameObject());
+  Step();
+  EXPECT_FALSE(m._TutorialParent->activeSelf());
+  EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(Data().I_Clocks, 1);
+}
+
+TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
+  StartPlaying(8);  // a target far enough away
+  CloverManager& m = M();
+  const int score = m._Score;
+  Tap(m._I_Fertilizer->gameObject());
+  Step();
+  EXPECT_TRUE(m._IsFertilizing);
+  EXPECT_TRUE(m._AirPlaneCamera->enabled());
+  EXPECT_TRUE(m._AirPlane->activeSelf());
+  EXPECT_EQ(Data().I_Fertilizers, 1);
+  bool dusted = false;
+  for (int i = 0; i < 60 * 5; ++i) {
+    Step();
+    dusted = dusted || m._AirPlaneParticles[0]->isPlaying();
+  }
+  EXPECT_TRUE(dusted) << "dust while the plane is near the middle";
+  EXPECT_EQ(m._Streak, 0) << "the credits start 6 s after the use";
+  StepSeconds(5.5);
+  EXPECT_FALSE(m._IsFertilizing);
+  EXPECT_FALSE(m._AirPlaneCamera->enabled());
+  EXPECT_FALSE(m._AirPlaneParticles[0]->isEmitting());
+  EXPECT_EQ(m._Streak, 20);
+  EXPECT_EQ(m._Score, score + 20 * (m._IsNight ? 30 : 50));
+}
+
+// The credits go on after a loss in the description; they must not end the game a second time.
+TEST_F(InventoryTest, CropDusterCreditsAfterTimeUpNeverEndTheGameTwice) {
+  StartPlaying();
+  CloverManager& m = M();
+  m.InventoryButtonClicked(INVENTORYTYPE::FERTILIZER, 2);
+  m._Score = m._D_ScoreToAchieve - 100;  // two credits would complete the clover
+  TimeUp();
+  trace.clear();
+  StepSeconds(12);
+  EXPECT_FALSE(m._GameComplete);
+  EXPECT_FALSE(m._PostGameSuccessContainer->activeSelf());
+  EXPECT_TRUE(m._PostGameContainer->activeSelf());
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), 0);
+  EXPECT_EQ(Count("answer"), 0);
+  EXPECT_EQ(Count("sound", "postgamesucces"), 0);
+}
+
+}  // namespace
+}  // namespace pebble

@@ -1,0 +1,146 @@
+// The progress and success screens, signing in, the service's screens and the share link.
+#include <string>
+#include <vector>
+
+#include "platform/canvas/Graphic.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/services/Browser.h"
+#include "platform/services/LocalGameService.h"
+#include "platform/services/Services.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+class ResultsTest : public test::GameFixture {
+ protected:
+  ~ResultsTest() override {
+    Browser::SetOpenerForTests(nullptr);
+    LocalGameService::Shutdown();
+  }
+  Color ImageColor(GameObject* pObject) { return pObject->GetComponent<Image>()->color; }
+};
+
+constexpr Color kGrey{0.4f, 0.4f, 0.4f, 1};
+
+TEST_F(ResultsTest, ProgressAndSuccessScreensShowTheSetOfFour) {
+  Boot();
+  CloverManager& m = M();
+  const std::vector<Color>& colours = m._FlowerColors;
+  for (int n : {0, 3, 4, 5, 8}) {
+    SCOPED_TRACE(n);
+    std::vector<int32_t>& done = SaveDataHandler::Data->CompletedIndexes;
+    done.clear();
+    for (int i = 0; i < n; ++i) done.push_back(i % static_cast<int>(colours.size()));
+    m._PostGameLevelUpTextNew->gameObject().SetActive(false);
+    m.UpdateHighScoreContainer();
+    m.UpdatePostGame();
+    EXPECT_EQ(m._HighScoreInfoNew->text(), "LEVEL " + std::to_string(n));
+    const int k = n % 4, b = ((n - 1) / 4) * 4;
+    const bool full = n >= 4 && k == 0;
+    EXPECT_EQ(m._PostGameLevelUpTextNew->gameObject().activeSelf(), full);
+    for (int i = 0; i < 4; ++i) {
+      const size_t s = static_cast<size_t>(i);
+      const bool wonNow = i < k;  // the progress screen: a full set shows four grey clovers
+      EXPECT_EQ(m._HighScoreCloverFlowers[s]->activeSelf(), wonNow) << i;
+      EXPECT_EQ(ImageColor(m._HighScoreClovers[s]), wonNow ? Color::White() : kGrey) << i;
+      if (wonNow) {
+        EXPECT_EQ(ImageColor(m._HighScoreCloverFlowers[s]), colours[static_cast<size_t>(b + i)]) << i;
+      }
+      const bool lit = full || i < k;
+      EXPECT_EQ(m._PostGameCloverFlowers[s]->activeSelf(), lit) << i;
+      EXPECT_EQ(ImageColor(m._PostGameClovers[s]), lit ? Color::White() : kGrey) << i;
+      if (lit) {
+        EXPECT_EQ(ImageColor(m._PostGameCloverFlowers[s]), colours[static_cast<size_t>(b + i) % colours.size()]);
+      }
+      EXPECT_EQ(m._PostGameCloverTextsNew[s]->enabled(), !full) << i;
+      m._PostGameCloverTextsNew[s]->SetEnabled(true);
+    }
+    // The sparkle ends on the last lit clover.
+    if (full || k > 0) {
+      EXPECT_EQ(m._PostGameCloverParticle->gameObject().parent(),
+                m._PostGameClovers[static_cast<size_t>(full ? 3 : k - 1)]);
+    }
+  }
+}
+
+TEST_F(ResultsTest, OneAutomaticSignInPerRunAndTheButtonsSignInOnDemand) {
+  Boot();
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1);
+  EXPECT_TRUE(CloverManager::SOCIAL_CONNECTED);
+  M().PostGameMenuClicked();  // reload
+  Step(2);
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1);
+
+  // A run with automatic sign-in off: the progress screen's buttons sign in, once.
+  engine.reset();
+  CloverManager::ResetClassWideState();
+  LocalGameService::Shutdown();
+  SettingsStore::Current().SetInt("AUTO_LOGIN", 0);
+  trace.clear();
+  Boot();
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 0);
+  CloverManager& m = M();
+  m.MenuMainHighScoreClicked();
+  Tap(m._HighScoreTrophysButton->gameObject());
+  Step();
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1);
+  EXPECT_EQ(Count("screen", "ServiceScreen:achievements\",\"active\":true"), 1);
+  Tap(*engine->scene().Find("ServiceScreen"));  // a tap anywhere closes it
+  Step();
+  EXPECT_FALSE(Leaderboard::IsShowingUI());
+  Tap(m._HighScoreLeaderboardsButton->gameObject());
+  Step();
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1) << "signed in: no second attempt";
+  EXPECT_TRUE(Leaderboard::IsShowingUI());
+  headless->QueueKey(KeyCode::ESCAPE);
+  Step();
+  EXPECT_FALSE(Leaderboard::IsShowingUI());
+}
+
+TEST_F(ResultsTest, SharingReportsTheAchievementAndOpensTheLinkEscapedByteForByte) {
+  Boot();
+  CloverManager& m = M();
+  SaveDataHandler::Data->CompletedIndexes.assign(7, 1);
+  m._CurrentRandomFlowerId = 2;
+  std::vector<std::string> opened;
+  Browser::SetOpenerForTests([&](const std::string& pAddress) { opened.push_back(pAddress); });
+  m.FBShare();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0],
+            "https://www.facebook.com/dialog/feed?app_id=pebbleton-share"
+            "&link=https%3a%2f%2fapps.apple.com%2fapp%2fpebbleton-3d%2fid1000000000"
+            "&name=PEBBLETON+3D&caption=Test+your+matching+skills+and+grow+your+clover%21"
+            "&description=I+REACHED+LEVEL+7"
+            "&picture=https%3a%2f%2fshare.pebbleton.example%2fimages%2fflower_2.png"
+            "&redirect_uri=https%3a%2f%2fwww.facebook.com");
+  EXPECT_EQ(Count("achievement", "\"id\":\"achievement_share\",\"value\":100,\"result\":true"), 1);
+  EXPECT_EQ(Count("url"), 1);
+  EXPECT_EQ(M().GetPriceStringFromSKU("anything", true), "");
+}
+
+TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNothing) {
+  Boot();
+  CloverManager& m = M();
+  m.MenuMainUpgradesClicked();
+  const char* voices[] = {"voices/Time clocks", "voices/Crop dusters", "voices/Good weathers", "voices/Combi package"};
+  for (int i = 0; i < 4; ++i) {
+    trace.clear();
+    Tap(m._UpgradesPackageButtons[static_cast<size_t>(i)]->gameObject());
+    Step();
+    EXPECT_EQ(Count("sound", std::string("\"name\":\"") + voices[i] + "\""), 1);
+    GameObject* shown = i == 3 ? m._PurchaseContainer : m._PurchaseContainerSeperate;
+    EXPECT_TRUE(shown->activeSelf());
+    const SaveDataInfo before = *SaveDataHandler::Data;
+    Tap((i == 3 ? m._PurchaseBuyButton : m._PurchaseSeperateBuyButton2)->gameObject());
+    Step();
+    EXPECT_EQ(SaveDataHandler::Data->I_Clocks, before.I_Clocks);
+    EXPECT_TRUE(shown->activeSelf());
+    m.BackFunction();
+    m.MenuMainUpgradesClicked();
+  }
+}
+
+}  // namespace
+}  // namespace pebble

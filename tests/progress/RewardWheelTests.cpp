@@ -1,0 +1,178 @@
+// Streak milestones and the two reward wheels.
+#include <cmath>
+#include <functional>
+
+#include "game/CloverTimer.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/services/Services.h"
+#include "progress/InventoryButton.h"
+#include "support/GameFixture.h"
+#include "ui/ObjectButton.h"
+
+namespace pebble {
+namespace {
+
+class RewardWheelTest : public test::GameFixture {
+ protected:
+  void StartPlaying(int pCompleted = 0) {
+    SetCompletedClovers(pCompleted);
+    CloverManager::StartLevel = true;
+    Boot();
+    StepSeconds(4.5);
+  }
+  bool RunUntil(const std::function<bool()>& pDone, int pFrames = 60 * 40) {
+    for (int i = 0; i < pFrames; ++i) {
+      if (pDone()) return true;
+      Step();
+    }
+    return pDone();
+  }
+  // Only this segment can be drawn.
+  void ForceSegment(int pSegment) {
+    CloverManager& m = M();
+    m._WheelWeights.assign(9, 0);
+    m._WheelWeights[static_cast<size_t>(pSegment)] = 1;
+    m.InitializeWheel();
+  }
+  void ReachStreak(int pStreak) {
+    M()._Streak = pStreak - 1;
+    M().CorrectAnswer(false);
+  }
+  bool Active(GameObject* pObject) { return pObject->activeSelf(); }
+};
+
+TEST_F(RewardWheelTest, StreakTableVoicesWheelsAndAchievements) {
+  StartPlaying();
+  Leaderboard::Authenticate(nullptr);
+  CloverManager& m = M();
+  const char* voices[][2] = {{"12", "voices/Good"},      {"25", "voices/Well done"},       {"45", "voices/Very good"},
+                             {"65", "voices/Excellent"}, {"85", "voices/Very impressive"}, {"105", "voices/Perfect"}};
+  for (const auto& v : voices) {
+    trace.clear();
+    m._Streak = std::stoi(v[0]) - 1;
+    m.CheckStreak();
+    ++m._Streak;
+    m.CheckStreak();
+    EXPECT_EQ(Count("sound", std::string("\"name\":\"") + v[1] + "\""), 1) << v[0];
+    EXPECT_EQ(Count("sound", "\"name\":\"streak\""), 0) << v[0];
+  }
+  for (int streak = 50; streak <= 450; streak += 50) {
+    trace.clear();
+    m._Streak = streak;
+    m.CheckStreak();
+    const bool wheel = streak <= 400;
+    EXPECT_EQ(m._IsShowingStreakWheel, wheel) << streak;
+    EXPECT_EQ(Count("achievement", "\"result\":true"), streak <= 200 ? 1 : 0) << streak;
+    EXPECT_EQ(Count("achievement", "achievement_streak_" + std::to_string(streak)), streak <= 200 ? 1 : 0);
+    if (wheel) {
+      EXPECT_EQ(m._DebugText->text(), std::to_string(streak) + " Streak");
+      EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
+      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; })) << streak;
+    }
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  }
+  EXPECT_EQ(Count("sound", "\"name\":\"voices/"), 0) << "milestones after 105 say nothing but the wheel's lines";
+}
+
+TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
+  StartPlaying();
+  CloverManager& m = M();
+  const struct {
+    int segment, kind;
+    int items[3];  // clock, crop duster, good weather
+    int captionTimes;
+  } prizes[] = {{0, 0, {1, 0, 0}, 1}, {2, 1, {0, 1, 0}, 1}, {3, 2, {0, 0, 1}, 1},
+                {4, 3, {1, 1, 1}, 3}, {1, 4, {1, 1, 0}, 2}, {7, 5, {1, 0, 1}, 2}};
+  for (const auto& p : prizes) {
+    for (bool bonus : {false, true}) {
+      SCOPED_TRACE(std::to_string(p.kind) + (bonus ? " bonus" : " streak"));
+      ForceSegment(p.segment);
+      SaveDataInfo& data = *SaveDataHandler::Data;
+      const int before[3] = {data.I_Clocks, data.I_Fertilizers, data.I_Storms};
+      std::vector<GameObject*>& icons = bonus ? m._SuperRewardImages : m._StreakImages;
+      // The two-item kinds leave the third icon as it was.
+      icons[2]->SetActive(p.kind == 4);
+      icons[1]->SetActive(p.kind == 5);
+      trace.clear();
+      const int saves = Count("save");
+      if (bonus) {
+        m.StartSequence(m.SuperRewardSequence());
+      } else {
+        ReachStreak(50);
+      }
+      ASSERT_TRUE(RunUntil([&] { return Count("wheel") == 1; }));
+      const int amount = bonus ? 3 : 1;
+      const int after[3] = {data.I_Clocks, data.I_Fertilizers, data.I_Storms};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i] - before[i], p.items[i] * amount) << i;
+      EXPECT_EQ(Count("save"), saves + 1);
+      std::string caption = bonus ? "4 CLOVERS BONUS" : "50 Streak";
+      for (int i = 0; i < p.captionTimes; ++i) caption += bonus ? "+3     " : "+1     ";
+      EXPECT_EQ((bonus ? m._SuperRewardText->text() : m._DebugText->text()), caption);
+      EXPECT_FALSE(Active(bonus ? m._SuperRewardParent : m._StreakWheelParent));
+      const bool expected[3] = {p.items[0] == 1 || false, p.items[1] == 1 || p.kind == 5,
+                                p.items[2] == 1 || p.kind == 4};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(Active(icons[static_cast<size_t>(i)]), expected[i]) << "icon " << i;
+      if (bonus) {
+        // Lit icons stack from y -240, 160 apart, in the order clock, crop duster, good weather.
+        float y = -240;
+        for (int i = 0; i < 3; ++i) {
+          if (!p.items[i]) continue;
+          const Vector2 at = icons[static_cast<size_t>(i)]->GetComponent<RectTransform>()->anchoredPosition;
+          EXPECT_FLOAT_EQ(at.x, 100);
+          EXPECT_FLOAT_EQ(at.y, y);
+          y -= 160;
+        }
+      }
+      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }));
+      for (GameObject* icon : icons) EXPECT_FALSE(Active(icon));
+      EXPECT_EQ((bonus ? m._SuperRewardText->text() : m._DebugText->text()), "");
+      EXPECT_EQ(m._I_Clock->_Amount, data.I_Clocks) << "the buttons show the prize at the end";
+    }
+  }
+}
+
+TEST_F(RewardWheelTest, SpinEndsWithinFifteenDegreesOfItsSegmentThreeTurnsOn) {
+  StartPlaying();
+  CloverManager& m = M();
+  for (int run = 0; run < 18; ++run) {
+    const int segment = run % 9;
+    Random::SeedGame(900 + static_cast<uint64_t>(run));
+    trace.clear();
+    m.StartSequence(m.StreakWheelRotation(segment));
+    EXPECT_TRUE(m._StreakWheelParent->activeSelf());
+    // The win sound closes the spin.
+    ASSERT_TRUE(RunUntil([&] { return Count("sound", "\"name\":\"spinwin\"") == 1; }, 60 * 60));
+    const float off = m._LastWheelAngle - (40.0f * static_cast<float>(segment) + 1080.0f);
+    EXPECT_LE(std::abs(off), 15.0f) << segment;
+    // The disc shows that angle; the nearest segment centre under the pointer is the drawn one.
+    const float shown = m._StreakWheel->transform().localEulerAngles().z;
+    EXPECT_NEAR(std::remainder(shown - m._LastWheelAngle, 360.0f), 0.0f, 0.01f);
+    m._StreakWheelParent->SetActive(false);
+  }
+}
+
+TEST_F(RewardWheelTest, SlowMotionDuringTheWheelAndTheClockPauseComesBack) {
+  StartPlaying();
+  CloverManager& m = M();
+  for (bool pausedBefore : {false, true}) {
+    m._Timer->IsPaused = pausedBefore;
+    const float left = m._Timer->GetTimeLeft();
+    ReachStreak(100);
+    Step(60);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
+    EXPECT_TRUE(m._IsShowingStreakWheel);
+    m.GoButtonClicked();  // ignored while the wheel is up
+    m.PauseClicked();
+    EXPECT_FALSE(m._IsPaused);
+    ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(m._Timer->IsPaused, pausedBefore);
+    if (!pausedBefore) {
+      // About 15 s of real time passed, fifty times slower on the clock.
+      EXPECT_NEAR(left - m._Timer->GetTimeLeft(), 0.3f, 0.15f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pebble
