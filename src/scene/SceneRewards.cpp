@@ -43,6 +43,9 @@ constexpr Color kBuyButton{0.98f, 0.58f, 0.14f, 1};
 constexpr Color kSlowMotionTint{0.08f, 0.16f, 0.4f, 0.45f};
 constexpr Color kDimmer{0, 0, 0, 0.55f};
 constexpr Color kNotWon{0.4f, 0.4f, 0.4f, 1};
+constexpr Color kCardLight{0.97f, 0.95f, 0.86f, 1};
+constexpr Color kCardInk{0.1f, 0.3f, 0.15f, 1};
+constexpr Color kCardSeeThrough{0.97f, 0.95f, 0.86f, 0.4f};
 constexpr Color kButtonQuiet() { return {0.35f, 0.42f, 0.38f, 1}; }
 
 // ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
@@ -60,6 +63,7 @@ constexpr float kWheelSize = 540;
 
 // ---- The crop duster.
 constexpr float kDustRate = 140;
+const Vector3 kAirPlaneFlight{-6, -0.9f, 2.2f};
 
 struct Place {
   Vector2 anchorMin, anchorMax, position, size;
@@ -276,8 +280,11 @@ GameObject& Child(Scene& pScene, std::string pName, GameObject& pParent, Vector3
 void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   GameObject* plane = pManager._AirPlane;
   if (!plane) return;
-  // It flies from +x to -x: its nose (+z) must look that way.
+  // It flies from +x to -x (its nose, +z, looks that way), low over the far leaves: close to the camera it would
+  // fill the screen and cover the HUD.
+  plane->transform().SetLocalPosition(kAirPlaneFlight);
   plane->transform().SetLocalEulerAngles({0, -90, 0});
+  plane->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
   GameObject& tail = Child(pScene, "AirPlaneTail", *plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
   AddMesh(tail, SceneMeshes::Drop(), Lit({0.9f, 0.25f, 0.2f, 1}));
   GameObject& prop = Child(pScene, "AirPlanePropeller", *plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});
@@ -313,7 +320,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   pManager._AirPlaneParticles = {&dust};
 
   // The pilot's view in a corner while the plane flies: behind and above it, looking along its flight.
-  GameObject& cameraObject = Child(pScene, "_AirPlaneCamera", *plane, {0, 1.2f, -3.2f}, {18, 0, 0}, {1, 1, 1});
+  GameObject& cameraObject = Child(pScene, "_AirPlaneCamera", *plane, {0, 2.2f, -4.0f}, {32, 0, 0}, {1, 1, 1});
   auto& camera = cameraObject.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.nearClip = 0.2f;
@@ -342,27 +349,23 @@ ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParen
 // ---- The progress screen: the set of four being played, the level, and the service's two screens.
 const char* const kSlotLabels[4] = {"4 LEAVES", "5 LEAVES", "6 LEAVES", "7 LEAVES"};
 
+// Each slot is a light card: the clover (grey until it is won) with its flower, and its label under it.
 void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName, float pY, float pSize, float pStep,
                     std::vector<GameObject*>& pClovers, std::vector<GameObject*>& pFlowers, std::vector<Text*>& pLabels,
-                    bool pLabelBacking) {
+                    Color pCard = kCardLight) {
   for (int i = 0; i < 4; ++i) {
     const float x = pStep * (static_cast<float>(i) - 1.5f);
     const std::string slot = pName + std::to_string(i);
-    Image& clover = Picture(pScene, slot + "Clover", pParent, At(kMiddle, {x, pY}, {pSize, pSize}),
+    GameObject& card =
+        Panel(pScene, slot + "Card", pParent, At(kMiddle, {x, pY}, {pStep - 14, pSize + 90}), pCard).gameObject();
+    Image& clover = Picture(pScene, slot + "Clover", card, At(kTop, {0, -pSize * 0.5f - 8}, {pSize, pSize}),
                             SceneTextures::CloverIcon(4 + i), kNotWon);
     // The flower sits in the clover's middle, where its leaves meet.
     Image& flower = Picture(pScene, slot + "Flower", clover.gameObject(),
                             At(kMiddle, {0, pSize * 0.04f}, {pSize * 0.5f, pSize * 0.5f}), SceneTextures::FlowerIcon());
     flower.gameObject().SetActive(false);
-    GameObject* labelParent = &pParent;
-    Vector2 labelAt{x, pY - pSize * 0.5f - 38};
-    if (pLabelBacking) {
-      labelParent =
-          &Panel(pScene, slot + "LabelBacking", pParent, At(kMiddle, labelAt, {pStep - 16, 64}), kBadge).gameObject();
-      labelAt = {0, 0};
-    }
-    Text& label = Label(pScene, slot + "Label", *labelParent, At(kMiddle, labelAt, {pStep - 24, 56}), kSlotLabels[i],
-                        38, kNotWon);
+    Text& label =
+        Label(pScene, slot + "Label", card, At(kBottom, {0, 42}, {pStep - 30, 56}), kSlotLabels[i], 38, kCardInk);
     pClovers.push_back(&clover.gameObject());
     pFlowers.push_back(&flower.gameObject());
     pLabels.push_back(&label);
@@ -375,8 +378,8 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
   pManager._HighScoreInfoNew =
       &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
   Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44);
-  BuildCloverRow(pScene, *panel, "_HighScore", 200, 210, 235, pManager._HighScoreClovers,
-                 pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew, false);
+  BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager._HighScoreClovers,
+                 pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew);
   pManager._HighScoreTrophysButton = &PictureButton(
       pScene, "_HighScoreTrophysButton", *panel, At(kMiddle, {-205, -250}, {380, 300}), Icon::TROPHY, "ACHIEVEMENTS");
   pManager._HighScoreLeaderboardsButton =
@@ -384,14 +387,30 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
                      Icon::LEADERBOARD, "LEADERBOARD");
 }
 
+// The game puts the sparkle on the clover it lights: a UI object. Canvas objects have no place in the world here, so
+// each frame this keeps the sparkle where the camera sees that clover, as the camera orbits the finished flower.
+class SparkleOnItsClover : public Component {
+ public:
+  void LateUpdate() override {
+    GameObject* clover = gameObject().parent();
+    const RectTransform* rect = clover ? clover->GetComponent<RectTransform>() : nullptr;
+    const Camera* camera = Camera::main();
+    if (!rect || !camera) return;
+    const Rect r = rect->GetScreenRect();
+    transform().SetPosition(camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, kDepth}));
+  }
+  static constexpr float kDepth = 3.0f;
+};
+
 // ---- The success screen: the set of four with the one just won lit, its sparkle, the set notice, and sharing.
 void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* success = pManager._PostGameSuccessContainer;
   if (!success) return;
   // No panel behind the clovers: the sparkle is drawn in the world, under every screen.
   GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -560}, {1000, 300}));
-  BuildCloverRow(pScene, strip, "_PostGame", 30, 170, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
-                 pManager._PostGameCloverTextsNew, true);
+  // See-through cards: the sparkle is drawn in the world, under every screen, and shows through them.
+  BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
+                 pManager._PostGameCloverTextsNew, kCardSeeThrough);
   // The set notice carries its own backing, so both show when the game enables it.
   Image& notice = Panel(pScene, "_PostGameLevelUpTextNew", strip, At(kMiddle, {0, -200}, {900, 110}), kPanel);
   Text& noticeText = notice.gameObject().AddComponent<Text>();
@@ -410,18 +429,19 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   sparkle.main.playOnAwake = false;
   sparkle.main.startLifetime = {0.5f, 0.9f};
   sparkle.main.startSpeed = {0.25f, 0.5f};
-  sparkle.main.startSize = {0.03f, 0.06f};
+  sparkle.main.startSize = {0.05f, 0.09f};
   sparkle.main.startColor = Color{1.0f, 0.92f, 0.45f, 1};
   sparkle.main.simulationSpace = ParticleSimulationSpace::WORLD;
   sparkle.emission.rateOverTime = 45;
   sparkle.shape.shapeType = ParticleShapeType::SPHERE;
-  sparkle.shape.radius = 0.16f;
+  sparkle.shape.radius = 0.2f;
   sparkle.colorOverLifetime.enabled = true;
   sparkle.colorOverLifetime.end = Color{1, 1, 1, 0};
   sparkle.material = std::make_shared<Material>("Particle");
   sparkle.material->transparent = true;
   sparkle.material->SetColor("_TintColor", {1, 0.95f, 0.6f, 1});
   pManager._PostGameCloverParticle = &sparkle;
+  sparkleObject.AddComponent<SparkleOnItsClover>();
 
   if (GameObject* buttons = success->FindChild("PostGameSuccessButtonPanel")) {
     pManager._PostGameFBShareButton = &TextButton(pScene, "_PostGameFBShareButton", *success,
@@ -490,7 +510,8 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
 //
 // The game places the panel and the arrow as a 3D camera would see them: the panel at (x, y, depth) in front of the
 // camera, the arrow in the panel's units. This component turns those positions into the canvas's. The lowest slot
-// (the leaf, GO and wrong-answer messages) would cover the leaves and GO, so it sits at the top of the screen.
+// would cover the leaves: the messages and the first-match hint sit at the top of the screen instead, and the GO hint
+// (the one with an arrow there) right above GO, its arrow pointing down at it.
 class TutorialPanelPlacer : public Component {
  public:
   GameObject* panel = nullptr;
@@ -500,35 +521,39 @@ class TutorialPanelPlacer : public Component {
     const Vector3 at = transform().localPosition();
     RectTransform* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
     const RectTransform* own = gameObject().GetComponent<RectTransform>();
-    if (!rect || !own) return;
+    if (!rect || !own || !arrow || !arrowPicture) return;
     const float height = own->rect().height;
-    constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
-    // Beside the boosters' column a panel moves right, so its arrow has room to point at the button.
-    const bool arrowLeft = arrow && arrow->transform().localPosition().x < 0 && arrowShown();
-    const float x = arrowLeft && at.y > kLowestSlot && std::abs(at.y) > 0.1f ? kClearOfColumn : 0.0f;
-    if (at.y <= kLowestSlot) {
-      rect->anchorMin = rect->anchorMax = {0.5f, 1};
-      rect->anchoredPosition = {0, -kTopSlotFromTop};
-    } else {
-      rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-      const float depth = std::max(at.z, 0.1f);
-      rect->anchoredPosition = {x + at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
-    }
-    if (!arrow || !arrowPicture) return;
-    RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
-    const Vector3 a = arrow->transform().localPosition();
     const Vector2 half = rect->sizeDelta * 0.5f;
+    const Vector3 a = arrow->transform().localPosition();
+    RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
+    constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
+    if (at.y <= kLowestSlot) {
+      const bool aboveGo = arrowShown();
+      rect->anchorMin = rect->anchorMax = {0.5f, aboveGo ? 0.0f : 1.0f};
+      rect->anchoredPosition = {0, aboveGo ? kGoTop + kArrowRoom + half.y : -kTopSlotFromTop};
+      arrowRect->anchoredPosition = {0, -half.y - kArrowRoom * 0.5f};
+      arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
+      return;
+    }
+    // Beside the boosters' column a panel moves right, so its arrow has room to point at the button.
+    const bool arrowLeft = a.x < 0 && arrowShown() && std::abs(at.y) > 0.1f;
+    const float depth = std::max(at.z, 0.1f);
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->anchoredPosition = {(arrowLeft ? kClearOfColumn : 0.0f) + at.x / (2 * depth * kHalfView) * height,
+                              at.y / (2 * depth * kHalfView) * height};
     // The arrow stands just outside the panel's edge on its side and points away from the panel.
     arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
     arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
   }
   bool arrowShown() const {
-    const RawImage* raw = arrowPicture ? arrowPicture->GetComponent<RawImage>() : nullptr;
+    const RawImage* raw = arrowPicture->GetComponent<RawImage>();
     return raw && raw->enabled();
   }
   static constexpr float kLowestSlot = -1.0f;
   // Under the HUD's top rows, over the tips of the top leaves at most.
-  static constexpr float kTopSlotFromTop = 510.0f;
+  static constexpr float kTopSlotFromTop = 530.0f;
+  static constexpr float kGoTop = 290.0f;  // GO's top edge above the screen's bottom, and a margin
+  static constexpr float kArrowRoom = 120.0f;
   static constexpr float kClearOfColumn = 120.0f;
 };
 
@@ -543,11 +568,16 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   pManager._TutorialBGFade = tutorial;
   if (GameObject* text = panel->FindChild("_TutorialText")) pManager._TutorialText = text->GetComponent<Text>();
   // Smaller than the screens' panels: it must leave the leaves it talks about in view.
-  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {760, 300};
+  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {760, 340};
   if (GameObject* text = panel->FindChild("_TutorialText")) {
     auto* rect = text->GetComponent<RectTransform>();
-    rect->anchoredPosition = {0, 55};
-    rect->sizeDelta = {700, 170};
+    rect->anchoredPosition = {0, 70};
+    rect->sizeDelta = {700, 190};
+    // Three lines of the longest hint fit at a smaller size.
+    auto* label = text->GetComponent<Text>();
+    label->bestFit = true;
+    label->maxFontSize = label->fontSize;
+    label->minFontSize = 34;
   }
   if (pManager._TutorialGotItButton) {
     auto* rect = pManager._TutorialGotItButton->gameObject().GetComponent<RectTransform>();
@@ -572,9 +602,9 @@ void BuildTutorialToggles(Scene& pScene, CloverManager& pManager) {
   GameObject* panel = PanelOf(pManager._SettingsContainer);
   if (!panel) return;
   ObjectButton& tutorial =
-      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 150}, {600, 120}), "TUTORIAL ON");
+      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 150}, {640, 120}), "TUTORIAL ON");
   ObjectButton& wrong =
-      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 5}, {600, 120}), "WRONG PAUSE ON");
+      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 5}, {640, 120}), "WRONG PAUSE ON");
   pManager._TutorialOnOffButton = &tutorial;
   pManager._WrongPauseOnOffButton = &wrong;
   pManager._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();

@@ -1,5 +1,6 @@
 // The local service's two screens: a panel of rows over everything, on a canvas of its own, closed by a tap anywhere
 // or the back key.
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -137,7 +138,7 @@ void ShowLeaderboardUI() {
   } else {
     const auto best = service.Best(board);
     rows.push_back("BEST: " + (best ? std::to_string(*best) + " CLOVERS" : std::string("NO SCORE YET")));
-    rows.push_back("");
+    rows.push_back("RECENT:");
     for (const LocalGameService::Score& s : service.History(board, kRows - 2)) {
       rows.push_back(Date(s.reportedAt) + "   " + std::to_string(s.value) + " CLOVERS");
     }
@@ -151,12 +152,23 @@ void ShowAchievementsUI() {
   if (!service.SignedIn()) {
     rows.push_back("NOT SIGNED IN");
   } else {
+    // Every achievement the game knows, locked or not, then any other the database holds.
+    const ServiceConfig& config = ServiceConfig::Current();
+    std::vector<std::string> ids(std::begin(config.achievementStreak), std::end(config.achievementStreak));
+    ids.push_back(config.achievementCompletedClover);
+    ids.push_back(config.achievementShare);
     const std::vector<LocalGameService::Achievement> all = service.Achievements();
-    if (all.empty()) rows.push_back("NONE YET: KEEP PLAYING!");
     for (const LocalGameService::Achievement& a : all) {
+      if (std::find(ids.begin(), ids.end(), a.id) == ids.end()) ids.push_back(a.id);
+    }
+    for (const std::string& id : ids) {
       if (rows.size() == kRows) break;
-      rows.push_back(NameOf(a.id) + "   " +
-                     (a.unlockedAt ? Date(*a.unlockedAt) : std::to_string(static_cast<int>(a.progress)) + "%"));
+      const auto found = std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.id == id; });
+      std::string state = "LOCKED";
+      if (found != all.end()) {
+        state = found->unlockedAt ? Date(*found->unlockedAt) : std::to_string(static_cast<int>(found->progress)) + "%";
+      }
+      rows.push_back(NameOf(id) + "   " + state);
     }
   }
   Show("achievements", "ACHIEVEMENTS", rows);
