@@ -43,8 +43,13 @@ constexpr float kWindDriftX = 0.6f;
 constexpr float kStormDriftX = 0.3f;
 
 // ---- Ambient scenes.
-const Vector3 kOwlPosition{0, 0.9f, 3.2f};  // the owl crosses from x -3 to 3 at this height and depth
-constexpr float kOwlSize = 2.2f;
+// The owl crosses from x -3 to 3 at this height and depth: beyond the clover, so the leaves hide it rather than it
+// hiding a picture.
+const Vector3 kOwlPosition{0, 1.2f, 6.5f};
+constexpr float kOwlSize = 3.0f;
+// Leaning back, so its face looks up at the camera, which looks down on the clover.
+const Vector3 kOwlTilt{50, 0, 0};
+constexpr float kWingBeatsPerSecond = 2.5f;
 const Vector3 kAirPlanePosition{-6, 1.5f, 1};
 // Behind the clover and riding with the camera: the storm's cloud layer and, nearer, the flash. The flash's holder
 // is scaled so that its local (x, 0, 1) lands far behind the clover and still fills the view.
@@ -240,6 +245,16 @@ class StormClouds : public Component {
   float _Amount = 0;
 };
 
+// An owl's wing beating about its resting angle while the owl is out.
+class WingBeat : public Component {
+ public:
+  float side = 1;
+  void LateUpdate() override {
+    const float beat = std::sin(Time::timeSinceLevelLoad() * kWingBeatsPerSecond * 2 * kPi);
+    transform().SetLocalEulerAngles({-90, 0, side * (35 + 30 * beat)});
+  }
+};
+
 struct Look {
   ParticleRange lifetime, speed, size;
   Color color;
@@ -351,16 +366,30 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
 }
 
 void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
-  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition, {0, 0, 0}, {kOwlSize, kOwlSize, kOwlSize});
-  GameObject& body = Object(pScene, "OwlBody", &owl, {0, 0, 0}, {0, 0, 0}, {0.45f, 1.6f, 0.45f});
-  AddMesh(body, SceneMeshes::Drop(), NewMaterial("Standard", {0.45f, 0.32f, 0.2f, 1}));
+  GameObject& owl = Object(pScene, "_OwlParent", nullptr, kOwlPosition, kOwlTilt, {kOwlSize, kOwlSize, kOwlSize});
+  // Made of domes turned to face the camera: a brown body, a pale face, big round eyes that shine in the dark,
+  // a beak, ear tufts, and wings that beat while it flies. Each piece a little nearer than the one it lies on.
+  const Vector3 facing{-90, 0, 0};
+  const auto part = [&](const char* pName, Vector3 pAt, Vector3 pEuler, Vector3 pScale, const char* pShader,
+                        Color pColor) -> GameObject& {
+    GameObject& o = Object(pScene, pName, &owl, pAt, pEuler, pScale);
+    AddMesh(o, SceneMeshes::Drop(), NewMaterial(pShader, pColor));
+    return o;
+  };
+  part("OwlBody", {0, 0, 0}, facing, {0.5f, 0.8f, 0.65f}, "Standard", {0.62f, 0.44f, 0.26f, 1});
+  part("OwlFace", {0, 0.1f, -0.18f}, facing, {0.36f, 0.3f, 0.3f}, "Standard", {0.95f, 0.87f, 0.7f, 1});
+  part("OwlBeak", {0, 0.03f, -0.27f}, facing, {0.05f, 0.3f, 0.08f}, "Standard", {0.95f, 0.6f, 0.15f, 1});
   for (float side : {-1.0f, 1.0f}) {
-    GameObject& wing = Object(pScene, side < 0 ? "OwlWingLeft" : "OwlWingRight", &owl, {side * 0.32f, 0.12f, 0},
-                              {0, 0, side * 70}, {0.22f, 0.9f, 0.2f});
-    AddMesh(wing, SceneMeshes::Drop(), NewMaterial("Standard", {0.36f, 0.25f, 0.16f, 1}));
-    GameObject& eye = Object(pScene, side < 0 ? "OwlEyeLeft" : "OwlEyeRight", &owl, {side * 0.1f, 0.3f, -0.2f},
-                             {-90, 0, 0}, {0.15f, 0.1f, 0.15f});
-    AddMesh(eye, SceneMeshes::Drop(), NewMaterial("Unlit", {1.0f, 0.9f, 0.4f, 1}));
+    const bool left = side < 0;
+    part(left ? "OwlEyeLeft" : "OwlEyeRight", {side * 0.1f, 0.13f, -0.25f}, facing, {0.14f, 0.3f, 0.14f}, "Unlit",
+         {1.0f, 0.92f, 0.5f, 1});
+    part(left ? "OwlPupilLeft" : "OwlPupilRight", {side * 0.1f, 0.13f, -0.3f}, facing, {0.07f, 0.3f, 0.07f}, "Unlit",
+         {0.08f, 0.06f, 0.05f, 1});
+    part(left ? "OwlTuftLeft" : "OwlTuftRight", {side * 0.2f, 0.45f, -0.02f}, {-90, 0, -side * 25}, {0.1f, 0.5f, 0.16f},
+         "Standard", {0.5f, 0.34f, 0.2f, 1});
+    GameObject& wing = part(left ? "OwlWingLeft" : "OwlWingRight", {side * 0.42f, 0, 0.02f}, {-90, 0, side * 35},
+                            {0.22f, 0.6f, 0.5f}, "Standard", {0.47f, 0.32f, 0.19f, 1});
+    wing.AddComponent<WingBeat>().side = side;
   }
   owl.SetActive(false);
   pManager._OwlParent = &owl;
