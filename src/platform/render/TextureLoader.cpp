@@ -244,6 +244,16 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
 
 void SetTexturePixelsNeeded(bool pNeeded) { g_PixelsNeeded = pNeeded; }
 
+std::vector<std::shared_ptr<Texture>> LoadedTextures() {
+  TextureCache& cache = TheCache();
+  std::lock_guard lock(cache.mutex);
+  std::vector<std::shared_ptr<Texture>> out;
+  for (const auto& [path, entry] : cache.entries) {
+    if (entry.texture) out.push_back(entry.texture);
+  }
+  return out;
+}
+
 bool RestoreTexturePixels(Texture& pTexture) {
   if (pTexture.HasPixels()) return true;
   std::optional<DecodedPicture> picture;

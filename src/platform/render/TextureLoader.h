@@ -40,6 +40,9 @@ std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string 
 // not decoded (only their header is read). Set it before the first load or prefetch.
 void SetTexturePixelsNeeded(bool pNeeded);
 
+// Every picture loaded and cached so far, for a renderer to upload ahead of its first use.
+std::vector<std::shared_ptr<Texture>> LoadedTextures();
+
 // Brings back the pixels a renderer gave back after uploading a loaded picture (a second renderer in one process
 // needs them), by reading its file again. A file gone or changed in size gives a magenta texture and a warning.
 bool RestoreTexturePixels(Texture& pTexture);

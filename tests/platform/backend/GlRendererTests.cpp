@@ -250,7 +250,7 @@ TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {
 TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
   REQUIRE_GPU(gpu);
   BootIntoTurn();
-  Draw(gpu, engine->scene());
+  for (int i = 0; i < 30; ++i) Draw(gpu, engine->scene());  // past the warming of what the scene hides
   const GlRenderer::Stats first = gpu.renderer.stats();
   Step();
   Draw(gpu, engine->scene());
@@ -260,6 +260,26 @@ TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
   Draw(gpu, engine->scene());
   EXPECT_EQ(gpu.renderer.stats().textureUploads, first.textureUploads + 1);
   EXPECT_EQ(gpu.renderer.stats().meshUploads, first.meshUploads);
+}
+
+// Hidden objects and loaded pictures go up while the menu shows, so the first turn uploads no picture.
+TEST_F(GlRendererGameTest, WhatTheFirstTurnShowsIsUploadedBeforeIt) {
+  REQUIRE_GPU(gpu);
+  Boot();
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    Draw(gpu, engine->scene());
+  }
+  const GlRenderer::Stats menu = gpu.renderer.stats();
+  Tap(M()._MenuMainStartButton->gameObject());
+  for (int guard = 0; guard < 60 * 10 && !M()._CanGiveAnswer; ++guard) {
+    Step();
+    Draw(gpu, engine->scene());
+  }
+  ASSERT_TRUE(M()._CanGiveAnswer);
+  // The first atlas, on the leaves now, went up at the menu (the stand-in second atlas is made in code, out of the
+  // loader's sight, and may go up with the turn that first picks from it; texts remake their meshes as they change).
+  EXPECT_LE(gpu.renderer.stats().textureUploads, menu.textureUploads + 1);
 }
 
 // ---- Small scenes of their own.

@@ -1,18 +1,26 @@
 #include "platform/backend/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/backend/sdl/GlRendererImpl.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/Graphic.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/TextureLoader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -84,6 +92,149 @@ void GlRenderer::Impl::Gather(const Scene& pScene) {
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
+namespace {
+
+// Warming takes no more than this of a frame (one compile can still take longer; it is out of sight either way).
+constexpr double kWarmBudgetSeconds = 0.004;
+// Once everything is warm the scene is looked over again this often, for objects made since.
+constexpr uint64_t kWarmLookEvery = 60;
+
+uint64_t WarmKey(const void* pProgram, uint64_t pState, uint64_t pTexture) {
+  uint64_t h = reinterpret_cast<uintptr_t>(pProgram);
+  h ^= (pState + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  h ^= (pTexture + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  return h;
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::WarmOnce(uint64_t pKey) {
+  if (std::find(warmed.begin(), warmed.end(), pKey) != warmed.end()) return false;
+  warmed.push_back(pKey);
+  return true;
+}
+
+// The first draw of a program in a new state (blending, depth writes, texture format) makes a software rasterizer
+// compile a variant of it with LLVM, 10 to 30 ms. So everything the scene may show, hidden objects too (the clover
+// before the first turn, bursts, weather, screens not yet open), is drawn once ahead of time into one pixel that the
+// frame's clear then covers, a few items a frame; their textures and meshes go up then as well.
+bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto spent = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kWarmBudgetSeconds;
+  };
+  glViewport(0, 0, 1, 1);
+  glScissor(0, 0, 1, 1);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  blending = false;
+  SetCameraUniforms(Matrix4(1.0f), Vector3(0.0f));
+  bool complete = true;
+
+  // A quad of streamed vertices for the programs that draw from the stream.
+  worldVertices.assign(6, gl::StreamVertex{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
+  worldStream.Upload(worldVertices);
+  const auto streamed = [&](ItemKind pKind, const void* pSource, const Material& pMaterial) {
+    Item item{pKind, pSource, &pMaterial, Matrix4(1.0f), 0, 0, 0.0f};
+    item.count = 6;
+    glDepthMask(GL_FALSE);
+    DrawItem(item, pStats);
+  };
+
+  // Pictures the game holds for later (the second atlas waits for a turn that picks from it) go up now.
+  for (const std::shared_ptr<Texture>& picture : LoadedTextures()) {
+    if (!complete || !WarmOnce(WarmKey(picture.get(), 16, 0))) continue;
+    textures.Get(picture);
+    if (spent()) complete = false;
+  }
+  pScene.ForEachComponent(
+      [&](Component& pComponent) {
+        if (!complete) return;
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
+          const Material* m = r->drawMaterial();
+          if (!m || !r->mesh || r->mesh->triangles().empty()) return;
+          // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
+          const bool drop = m->shader() == "CloverDrop";
+          const GLuint texture = textures.Get(m->mainTexture);
+          for (const gl::Program* program : {&programs.drop, &programs.dropCloudy, &programs.standard}) {
+            if (drop == (program == &programs.standard)) continue;
+            for (int blend : {0, 1}) {
+              if (!drop && blend == 1) continue;
+              const uint64_t state = drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
+              if (!WarmOnce(WarmKey(program, state, texture))) continue;
+              glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
+              forcedProgram = drop ? program : nullptr;
+              forcedBlend = drop ? blend : -1;
+              DrawItem({ItemKind::MESH, r, m, Matrix4(1.0f), 0, 0, 0.0f}, pStats);
+              forcedProgram = nullptr;
+              forcedBlend = -1;
+              if (spent()) complete = false;
+            }
+          }
+        } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&pComponent)) {
+          if (!s->material) return;
+          const GLuint texture = textures.Get(s->material->mainTexture);
+          if (!WarmOnce(WarmKey(&programs.particle, s->material->mainTexture ? 1 : 0, texture))) return;
+          worldStream.Bind();
+          streamed(ItemKind::PARTICLES, s, *s->material);
+          if (spent()) complete = false;
+        } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
+          const Renderer* holder = t->gameObject().GetComponent<Renderer>();
+          const Material* m = holder ? holder->drawMaterial() : nullptr;
+          if (!m) return;
+          const GLuint gradient = textures.Get(m->GetTexture("_GradientTex"));
+          if (!WarmOnce(WarmKey(&programs.glyph, 0, gradient))) return;
+          worldStream.Bind();
+          streamed(ItemKind::GLYPHS, t, *m);
+          if (spent()) complete = false;
+        }
+      },
+      true);
+
+  // The canvas programs over plain colour, the font and every picture a canvas shows, as the UI pass draws them
+  // (a texture's filtering and wrapping are part of a variant too).
+  if (complete) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    blending = true;
+    uiStream.Upload(worldVertices);
+    const auto ui = [&](const gl::Program& pProgram, GLuint pTexture) {
+      if (!complete || !WarmOnce(WarmKey(&pProgram, 8, pTexture))) return;
+      glUseProgram(pProgram.id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, pTexture);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      if (spent()) complete = false;
+    };
+    for (const gl::Program* p : {&programs.uiImage, &programs.uiShape, &programs.uiFill, &programs.uiText}) {
+      ui(*p, textures.Get(nullptr));
+      ui(*p, font.texture());
+    }
+    pScene.ForEachComponent(
+        [&](Component& pComponent) {
+          std::shared_ptr<Texture> picture;
+          if (const auto* image = dynamic_cast<const Image*>(&pComponent)) picture = image->sprite;
+          if (const auto* raw = dynamic_cast<const RawImage*>(&pComponent)) picture = raw->texture;
+          if (!picture) return;
+          const GLuint texture = textures.Get(picture);
+          ui(programs.uiImage, texture);
+          ui(programs.uiFill, texture);
+        },
+        true);
+  }
+  worldVertices.clear();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  blending = false;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  return complete;
+}
+
 void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight) {
   Impl& r = *_Impl;
   if (!r.ready || pDrawableWidth <= 0 || pDrawableHeight <= 0) return;
@@ -100,6 +251,10 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // After the first frame, which has its own to draw; the pixel warmed into is cleared just below.
+  if (r.frames > 0 && (r.warmedAtLoad == 0 || r.frames % kWarmLookEvery == 0)) {
+    r.warmedAtLoad = r.Warm(pScene, _Stats) ? r.frames : 0;
+  }
   // Whatever no camera covers is black, as on a phone with a letterboxed view.
   const bool covered = !r.cameras.empty() && r.cameras.front()->clearColor &&
                        r.cameras.front()->PixelRect(screen) == Rect(0, 0, screen.x, screen.y);

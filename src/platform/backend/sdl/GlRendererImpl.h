@@ -66,11 +66,20 @@ struct GlRenderer::Impl {
   std::vector<gl::GlyphQuad> glyphs;
 
   void Gather(const Scene& pScene);
+
+  // ---- Warming (GlRenderer.cpp)
+  std::vector<uint64_t> warmed;                   // the program, blending, depth and texture combinations drawn once
+  uint64_t warmedAtLoad = 0;                      // frame of the last full look over the scene that found nothing new
+  bool Warm(const Scene& pScene, Stats& pStats);  // true once everything the scene holds is warm
+  bool WarmOnce(uint64_t pKey);                   // false when done before
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
   void PushSky(Color pBackground);  // the first six streamed vertices of a camera that clears
   void DrawSky(Stats& pStats);
   void DrawItem(const Item& pItem, Stats& pStats);
+  // Set while warming: the program and blending a mesh item draws with instead of its material's choice.
+  const gl::Program* forcedProgram = nullptr;
+  int forcedBlend = -1;  // -1: the material decides
   void SetBlending(bool pOn);
   void SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos);
 

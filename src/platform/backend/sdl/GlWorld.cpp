@@ -301,7 +301,9 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
     return;
   }
 
-  const gl::Program& p = pItem.kind == ItemKind::GLYPHS ? programs.glyph : ProgramFor(programs, m);
+  const gl::Program& p = pItem.kind == ItemKind::GLYPHS ? programs.glyph
+                         : forcedProgram                ? *forcedProgram
+                                                        : ProgramFor(programs, m);
   glUseProgram(p.id);
   if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(pItem.model));
   if (p.normalMatrix >= 0) {
@@ -347,7 +349,9 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   // A drop lays its picture on an opaque plate, so while it is not fading it needs no blending: a software
   // rasterizer saves reading the framebuffer back under the clover's whole area.
   const bool blend =
-      m.transparent && !(&p == &programs.drop && color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
+      forcedBlend >= 0
+          ? forcedBlend == 1
+          : m.transparent && !(&p == &programs.drop && color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
   SetBlending(blend);
   if (&p == &programs.glyphMesh) {
     // Glyph meshes sample the renderer's own font atlas, the one their font's metrics come from.
