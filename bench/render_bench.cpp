@@ -147,27 +147,38 @@ void BM_IntroFrame(benchmark::State& pState) {
     return game;
   };
   auto game = fresh();
-  gpu.target.Bind();
+  gpu.Size(kWidth, kHeight);
   for (int i = 0; i < 10; ++i) {
     gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
     gpu.target.Finish();
   }
-  double seconds = 0;
+  // Each intro frame is paired with an empty one right after it, so a machine whose speed drifts during the run
+  // moves both alike.
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0, drawSeconds = 0, emptySeconds = 0;
   for (auto _ : pState) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     game->engine->Frame(kStep);
+    const auto updated = Clock::now();
     gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
     gpu.target.Finish();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto drawn = Clock::now();
+    seconds += std::chrono::duration<double>(drawn - start).count();
+    drawSeconds += std::chrono::duration<double>(drawn - updated).count();
+    pState.PauseTiming();
+    const auto emptyStart = Clock::now();
+    EmptyFrame(gpu);
+    emptySeconds += std::chrono::duration<double>(Clock::now() - emptyStart).count();
     if (game->engine->clock().SceneTime() > 7.3) {
-      pState.PauseTiming();
       game.reset();
       game = fresh();
-      pState.ResumeTiming();
     }
+    pState.ResumeTiming();
   }
-  const double frame = seconds / static_cast<double>(pState.iterations());
-  pState.counters["vs_empty"] = frame / EmptyFrameSeconds(gpu);
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["vs_empty"] = seconds / emptySeconds;
+  pState.counters["draw_ms"] = 1000.0 * drawSeconds / n;
+  pState.counters["empty_ms"] = 1000.0 * emptySeconds / n;
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -189,8 +189,8 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   title._TextColor = kTitleFill;
   title._OutlineColor = kTitleOutline;
   title._OutlineWidth = 0.045f;
-  title._OutlineDetail = 8;  // enough copies for a closed stroke at this width
-  title._DropShadowDetail = 2;
+  title._OutlineDetail = 4;     // with the heavier effect edge, four copies close the stroke at this width
+  title._DropShadowDetail = 0;  // the outline carries it over the sky; every copy is a pass over its pixels
   title._DropShadowOffset = {0.05f, -0.08f, 0.05f};
   title._DropShadowColor = {0, 0, 0, 0.45f};
   // The title breathes gently while it stands.
