@@ -10,11 +10,19 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pebble-kill-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+# The kill moments scale with the time one whole game takes here: a sanitized build on a busy machine can need longer
+# to win its first game than any fixed window. Odd rounds kill anywhere up to two games in (start-up and load
+# included); even rounds after the first game's save, so every run saves something to check.
+start=$(date +%s%N)
+"$exe" --headless --autoplay --games 1 --seed 1 --data-dir "$work/timing" >/dev/null 2>&1
+window=$((($(date +%s%N) - start) / 500000 + 20))
+
 best=0
 for ((round = 1; round <= rounds; round++)); do
   "$exe" --headless --autoplay --games 50 --data-dir "$work/data" >/dev/null 2>"$work/run.err" &
   pid=$!
-  sleep "$(printf '0.%03d' $((20 + RANDOM % 400)))"
+  ms=$((10 + RANDOM % window + (round % 2 ? 0 : window / 2)))
+  sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   now=$(clovers "$exe" "$work/data" "$work")
