@@ -18,12 +18,17 @@ struct Painter {
   float pixel;  // one pixel in picture units
   explicit Painter(Texture& pTexture) : t(pTexture), pixel(2.0f / static_cast<float>(pTexture.width())) {}
 
+  // Paints where pDistance < 0, within the box [pMin, pMax] (picture units) that holds the shape.
   template <class Distance>
-  void Shape(Color pColor, const Distance& pDistance) {
+  void Shape(Color pColor, const Distance& pDistance, Vector2 pMin = {-1, -1}, Vector2 pMax = {1, 1}) {
     const int w = t.width(), h = t.height();
+    const auto column = [&](float pU) { return std::clamp(static_cast<int>((pU + 1.0f) * 0.5f * w), 0, w - 1); };
+    const auto row = [&](float pV) { return std::clamp(static_cast<int>((pV + 1.0f) * 0.5f * h), 0, h - 1); };
+    const int x0 = column(pMin.x - pixel), x1 = column(pMax.x + pixel);
+    const int y0 = row(pMin.y - pixel), y1 = row(pMax.y + pixel);
     std::vector<Color32>& px = t.pixels();
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
         const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
         const float d = pDistance(u, v);
@@ -39,38 +44,53 @@ struct Painter {
     t.MarkDirty();
   }
   void Disc(Vector2 c, float r, Color col) {
-    Shape(col, [=](float u, float v) { return std::hypot(u - c.x, v - c.y) - r; });
+    Shape(
+        col, [=](float u, float v) { return std::hypot(u - c.x, v - c.y) - r; }, c - Vector2(r), c + Vector2(r));
   }
   void Ring(Vector2 c, float r, float width, Color col) {
-    Shape(col, [=](float u, float v) { return std::abs(std::hypot(u - c.x, v - c.y) - r) - width * 0.5f; });
+    const float out = r + width * 0.5f;
+    Shape(
+        col, [=](float u, float v) { return std::abs(std::hypot(u - c.x, v - c.y) - r) - width * 0.5f; },
+        c - Vector2(out), c + Vector2(out));
   }
   // A line from a to b with round ends.
   void Capsule(Vector2 a, Vector2 b, float r, Color col) {
-    Shape(col, [=](float u, float v) {
-      const Vector2 p{u, v}, ab = b - a;
-      const float k = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-      return glm::length(p - (a + ab * k)) - r;
-    });
+    Shape(
+        col,
+        [=](float u, float v) {
+          const Vector2 p{u, v}, ab = b - a;
+          const float k = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+          return glm::length(p - (a + ab * k)) - r;
+        },
+        glm::min(a, b) - Vector2(r), glm::max(a, b) + Vector2(r));
   }
   // A box of half size hs, centred at c, turned by pDegrees, corners rounded by pRound.
   void Box(Vector2 c, Vector2 hs, float pDegrees, float pRound, Color col) {
     const float cs = std::cos(pDegrees * kDeg2Rad), sn = std::sin(pDegrees * kDeg2Rad);
-    Shape(col, [=](float u, float v) {
-      const Vector2 p{(u - c.x) * cs + (v - c.y) * sn, -(u - c.x) * sn + (v - c.y) * cs};
-      const Vector2 q = glm::abs(p) - hs + Vector2(pRound);
-      return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - pRound;
-    });
+    const float reach = glm::length(hs);
+    Shape(
+        col,
+        [=](float u, float v) {
+          const Vector2 p{(u - c.x) * cs + (v - c.y) * sn, -(u - c.x) * sn + (v - c.y) * cs};
+          const Vector2 q = glm::abs(p) - hs + Vector2(pRound);
+          return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - pRound;
+        },
+        c - Vector2(reach), c + Vector2(reach));
   }
   void Triangle(Vector2 a, Vector2 b, Vector2 c, Color col) {
-    Shape(col, [=](float u, float v) {
-      const Vector2 p{u, v};
-      const auto edge = [&](Vector2 e0, Vector2 e1) {
-        const Vector2 e = e1 - e0, n = glm::normalize(Vector2(-e.y, e.x));
-        return glm::dot(p - e0, n);
-      };
-      // With clockwise corners these normals point outwards; the largest is the distance outside the triangle.
-      return std::max({edge(a, b), edge(b, c), edge(c, a)});
-    });
+    const Vector2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+    Shape(
+        col,
+        [=](float u, float v) {
+          const Vector2 p{u, v};
+          const auto edge = [&](Vector2 e0, Vector2 e1) {
+            const Vector2 e = e1 - e0, n = glm::normalize(Vector2(-e.y, e.x));
+            return glm::dot(p - e0, n);
+          };
+          // With clockwise corners these normals point outwards; the largest is the distance outside the triangle.
+          return std::max({edge(a, b), edge(b, c), edge(c, a)});
+        },
+        lo, hi);
   }
 };
 
@@ -240,18 +260,30 @@ std::shared_ptr<Texture> MakeWheel(const std::vector<int>& pKinds) {
   // Segment i is centred clockwise from the top: polar angle 90 degrees minus i steps.
   const auto centreOf = [&](int i) { return kPi * 0.5f - step * static_cast<float>(i); };
   p.Disc({0, 0}, 0.99f, {0.98f, 0.95f, 0.85f, 1});
-  p.Shape({1, 1, 1, 1}, [&](float u, float v) {
-    return std::hypot(u, v) - 0.92f;  // the white face under the segments
-  });
-  for (int i = 0; i < n; ++i) {
-    const float mid = centreOf(i);
-    p.Shape(segmentColors[i % 3], [=](float u, float v) {
-      const float r = std::hypot(u, v);
-      float d = std::remainder(std::atan2(v, u) - mid, 2.0f * kPi);
-      // Angular distance outside the segment, as a length at this radius.
-      const float outside = (std::abs(d) - step * 0.5f) * r;
-      return std::max(r - 0.9f, outside + 0.006f);
-    });
+  p.Disc({0, 0}, 0.92f, {1, 1, 1, 1});  // the white face under the segments
+  // The segments in one pass: each pixel takes its segment's colour, with thin white gaps between segments.
+  {
+    std::vector<Color32>& px = texture->pixels();
+    const float pixel = 2.0f / kSize;
+    const int lo = static_cast<int>(0.04f * kSize), hi = static_cast<int>(0.96f * kSize);
+    for (int y = lo; y < hi; ++y) {
+      for (int x = lo; x < hi; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                    v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::hypot(u, v);
+        // Clockwise from the top, in segments; segment i is centred at i.
+        const float turn = std::fmod(kPi * 0.5f - std::atan2(v, u) + step * 0.5f + 4.0f * kPi, 2.0f * kPi) / step;
+        const float within = turn - std::floor(turn);
+        const float d = std::max(r - 0.9f, (std::abs(within - 0.5f) - 0.5f) * step * r + 0.006f);
+        const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+        if (cover <= 0.0f) continue;
+        const Color seg = segmentColors[(static_cast<int>(turn) % std::max(n, 1)) % 3];
+        Color32& c = px[static_cast<size_t>(y * kSize + x)];
+        const Color under = ToColor(c);
+        c = ToColor32({seg.r * cover + under.r * (1 - cover), seg.g * cover + under.g * (1 - cover),
+                       seg.b * cover + under.b * (1 - cover), std::max(under.a, cover)});
+      }
+    }
   }
   // Icons, upright when their segment is at the top: their up is the segment's outward direction.
   for (int i = 0; i < n; ++i) {

@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/Application.h"
 #include "platform/services/Browser.h"
+#include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
 #include "ui/ObjectButton.h"
@@ -306,6 +307,8 @@ bool CloverManager::HandleScreenKeys() {
   // Leaving the window pauses a running game as its pause button would, and it stays paused until resumed.
   if (Input::FocusLost() && _PauseButton && _PauseButton->gameObject().activeInHierarchy()) PauseClicked();
   if (!Input::GetKeyDown(KeyCode::ESCAPE)) return false;
+  // The leaderboard service's screen lies over everything and closes itself on this key.
+  if (Leaderboard::IsShowingUI()) return true;
   // Back from the quit question is "no": the pause screen comes back.
   if (_PauseQuitConfirmContainer && _PauseQuitConfirmContainer->activeSelf()) {
     PauseQuitConfirmNoClicked();

@@ -97,6 +97,7 @@ TEST_F(ResultsTest, OneAutomaticSignInPerRunAndTheButtonsSignInOnDemand) {
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
   EXPECT_FALSE(Leaderboard::IsShowingUI());
+  EXPECT_TRUE(m._HighScoreContainer->activeSelf()) << "the back key closed the service's screen only";
 }
 
 TEST_F(ResultsTest, SharingReportsTheAchievementAndOpensTheLinkEscapedByteForByte) {

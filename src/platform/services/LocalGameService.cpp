@@ -53,12 +53,16 @@ LocalGameService::LocalGameService(std::filesystem::path pDatabase) : _Path(std:
 LocalGameService::~LocalGameService() { sqlite3_close_v2(_Db); }
 
 bool LocalGameService::SignIn() {
+  _OpenFailed = false;  // the player asked: try again
   _SignedIn = Open();
   return _SignedIn;
 }
 
 bool LocalGameService::Open() {
   if (_Db) return true;
+  // Analytics asks at every game; a database that cannot be opened is said once, until a sign-in tries again.
+  if (_OpenFailed) return false;
+  _OpenFailed = true;
   if (_Path.empty() || !DataFolder::Ensure()) {
     Log::Error("Leaderboard service: no data folder to keep the leaderboard in");
     return false;
@@ -73,6 +77,7 @@ bool LocalGameService::Open() {
     Fail("is not a usable database");
     return false;
   }
+  _OpenFailed = false;
   return true;
 }
 

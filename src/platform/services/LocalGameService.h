@@ -65,6 +65,7 @@ class LocalGameService {
   std::filesystem::path _Path;
   sqlite3* _Db = nullptr;
   bool _SignedIn = false;
+  bool _OpenFailed = false;
 };
 
 }  // namespace pebble
