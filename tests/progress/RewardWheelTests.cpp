@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "game/CloverTimer.h"
+#include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/render/Texture.h"
 #include "platform/services/Services.h"
 #include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
@@ -170,6 +172,31 @@ TEST_F(RewardWheelTest, SlowMotionDuringTheWheelAndTheClockPauseComesBack) {
     if (!pausedBefore) {
       // About 15 s of real time passed, fifty times slower on the clock.
       EXPECT_NEAR(left - m._Timer->GetTimeLeft(), 0.3f, 0.15f);
+    }
+  }
+}
+
+// Segment i of the disc, centred i x 40 degrees clockwise from the top, shows its prize's item: sampled at the
+// middle of the icon of each single-item segment (the clock's red hub, the crop duster's blue body, the sun's yellow).
+TEST_F(RewardWheelTest, TheDiscShowsEachSegmentsPrize) {
+  Boot();
+  CloverManager& m = M();
+  for (GameObject* disc : {m._StreakWheel, m._SuperRewardWheel}) {
+    const Texture& t = *disc->GetComponent<RawImage>()->texture;
+    for (int i = 0; i < 9; ++i) {
+      const int kind = m._WheelPrizeIndexes[static_cast<size_t>(i)];
+      if (kind > 2) continue;
+      const float angle = (90.0f - 40.0f * static_cast<float>(i)) * kDeg2Rad;
+      const int x = static_cast<int>((0.6f * std::cos(angle) + 1) * 0.5f * static_cast<float>(t.width()));
+      const int y = static_cast<int>((0.6f * std::sin(angle) + 1) * 0.5f * static_cast<float>(t.height()));
+      const Color32 c = t.GetPixel(x, y);
+      const bool red = c.r > 180 && c.g < 100 && c.b < 100;
+      const bool blue = c.b > 180 && c.r < 100;
+      const bool yellow = c.r > 200 && c.g > 180 && c.b < 120;
+      EXPECT_TRUE(kind == 0   ? red
+                  : kind == 1 ? blue
+                              : yellow)
+          << "segment " << i << " kind " << kind << " reads " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
   }
 }
