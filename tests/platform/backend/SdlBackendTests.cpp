@@ -210,6 +210,34 @@ TEST_F(SdlBackendTest, MouseAndKeysBecomeThePointerAndKeysOfTheFrame) {
   EXPECT_TRUE(sdl->CloseRequested());
 }
 
+TEST_F(SdlBackendTest, DigitKeysFocusLossAndResizeReachTheFrame) {
+  BOOT_OR_SKIP(540, 960);
+  Step();
+  Push(Key(SDL_KEYDOWN, SDLK_3, SDL_SCANCODE_3));
+  Push(Key(SDL_KEYDOWN, SDLK_KP_7, SDL_SCANCODE_KP_7));
+  Push(Key(SDL_KEYDOWN, SDLK_8, SDL_SCANCODE_8));  // no eighth leaf: not a key of the game
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ALPHA3));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ALPHA7));
+  EXPECT_FALSE(Input::FocusLost());
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  Push(resized);
+  Step();
+  EXPECT_TRUE(Input::FocusLost());
+  EXPECT_TRUE(Input::ScreenResized());
+  EXPECT_FALSE(Input::GetKey(KeyCode::ALPHA3)) << "nothing stays held after the focus went";
+  Step();
+  EXPECT_FALSE(Input::FocusLost());
+  EXPECT_FALSE(Input::ScreenResized());
+}
+
 TEST(SdlBackendMapping, WindowPointsScaleToTheDrawableWithYUp) {
   struct Case {
     Vector2 point, window, drawable, expected;
