@@ -18,10 +18,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 #include "progress/InventoryButton.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneRewardTextures.h"
 #include "scene/SceneTextures.h"
+#include "tween/EaseType.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -71,6 +73,30 @@ struct Place {
 Place At(Vector2 pAnchor, Vector2 pPosition, Vector2 pSize) { return {pAnchor, pAnchor, pPosition, pSize}; }
 Place Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
 const Vector2 kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
+
+// Every time its object shows, it grows in from a little smaller with a slight overshoot. Real time: the wheels
+// appear in slow motion and the hints with the game frozen.
+class PopIn : public Component {
+ public:
+  void OnEnable() override {
+    _Elapsed = 0.0f;
+    Apply();
+  }
+  void Update() override {
+    if (_Elapsed >= kSeconds) return;
+    _Elapsed = std::min(kSeconds, _Elapsed + Time::unscaledDeltaTime());
+    Apply();
+  }
+  static constexpr float kSeconds = 0.3f;
+  static constexpr float kFrom = 0.6f;
+
+ private:
+  void Apply() {
+    const float k = kFrom + (1.0f - kFrom) * EaseType::easeOutBack(_Elapsed / kSeconds);
+    transform().SetLocalScale({k, k, 1.0f});
+  }
+  float _Elapsed = 0.0f;
+};
 
 GameObject& Ui(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace) {
   GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
@@ -172,12 +198,15 @@ Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, c
   GameObject& parent = Ui(pScene, pName + "Parent", pCanvas, Stretch());
   // Slow motion reads through a cool tint over the whole world.
   parent.AddComponent<Image>().color = kSlowMotionTint;
-  Panel(pScene, pName + "Panel", parent, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel);
-  GameObject& disc = Ui(pScene, pName, parent, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
+  // Panel, disc and pointer pop in together, around the screen's middle.
+  GameObject& group = Ui(pScene, pName + "Group", parent, Stretch());
+  group.AddComponent<PopIn>();
+  Panel(pScene, pName + "Panel", group, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel);
+  GameObject& disc = Ui(pScene, pName, group, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
   auto& raw = disc.AddComponent<RawImage>();
   raw.texture = SceneRewardTextures::WheelDisc(pManager._WheelPrizeIndexes);
   raw.raycastTarget = false;
-  Picture(pScene, pName + "Pointer", parent, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 5}, {110, 110}),
+  Picture(pScene, pName + "Pointer", group, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 5}, {110, 110}),
           SceneRewardTextures::WheelPointer());
   parent.SetActive(false);
   return {&parent, &disc};
@@ -194,6 +223,7 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
                            .gameObject();
     Picture(pScene, pName + std::to_string(i) + "Picture", icon, At(kMiddle, {0, 0}, {pSize * 0.8f, pSize * 0.8f}),
             IconTexture(kinds[i]));
+    icon.AddComponent<PopIn>();
     icon.SetActive(false);  // the wheels switch them on with the prize
     icons.push_back(&icon);
   }
@@ -420,6 +450,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   noticeText.minFontSize = 26;
   noticeText.color = kTitleInk;
   noticeText.alignment = TextAnchor::MIDDLE_CENTER;
+  notice.gameObject().AddComponent<PopIn>();
   notice.gameObject().SetActive(false);
   pManager._PostGameLevelUpTextNew = &noticeText;
 
@@ -591,6 +622,7 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   raw.raycastTarget = false;
   raw.SetEnabled(false);
   pManager._TutorialArrow = &arrow;
+  panel->AddComponent<PopIn>();
   auto& placer = tutorial->AddComponent<TutorialPanelPlacer>();
   placer.panel = panel;
   placer.arrow = &arrow;

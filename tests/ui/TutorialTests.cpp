@@ -153,6 +153,17 @@ TEST_F(TutorialTest, WatchYourTimeLeadsToTheTimeClockHintWhenThatIsNew) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
+TEST_F(TutorialTest, ThePanelGrowsInInRealTimeWhileTheGameIsFrozen) {
+  StartNewPlayer();
+  CloverManager& m = M();
+  m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
+  GameObject& panel = *m._TutorialText->gameObject().parent();
+  EXPECT_LT(panel.transform().localScale().x, 0.7f);
+  Step(30);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f);
+}
+
 TEST_F(TutorialTest, WrongAnswerPanelsFollowTheirSettingAndReadNoFlags) {
   StartNewPlayer();
   CloverManager& m = M();
