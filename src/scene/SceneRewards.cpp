@@ -307,6 +307,47 @@ GameObject& Child(Scene& pScene, std::string pName, GameObject& pParent, Vector3
   return o;
 }
 
+// The inset view's frame and caption, shown while its camera draws.
+class InsetFrame : public Component {
+ public:
+  Camera* camera = nullptr;
+  void Update() override {
+    const bool shown = camera && camera->enabled();
+    if (shown == _Shown) return;
+    _Shown = shown;
+    for (GameObject* part : gameObject().children()) {
+      part->ForEachComponentOf<Graphic>([&](Graphic& pGraphic) { pGraphic.SetEnabled(shown); });
+      for (GameObject* inner : part->children()) {
+        inner->ForEachComponentOf<Graphic>([&](Graphic& pGraphic) { pGraphic.SetEnabled(shown); });
+      }
+    }
+  }
+
+ private:
+  bool _Shown = true;
+};
+
+void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) {
+  GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
+  if (!hud) return;
+  // Anchored to the viewport's own fractions of the screen, so it fits the view on every screen shape.
+  GameObject& frame = pScene.CreateObject("AirPlaneCameraFrame", hud);
+  auto& rect = frame.AddComponent<RectTransform>();
+  rect.anchorMin = {pView.x, pView.y};
+  rect.anchorMax = {pView.x + pView.width, pView.y + pView.height};
+  rect.sizeDelta = {0, 0};
+  constexpr float kEdge = 8;
+  const Color edge = kItemButton;
+  Panel(pScene, "AirPlaneCameraFrameTop", frame, {{0, 1}, {1, 1}, {0, 0}, {kEdge * 2, kEdge}}, edge);
+  Panel(pScene, "AirPlaneCameraFrameBottom", frame, {{0, 0}, {1, 0}, {0, 0}, {kEdge * 2, kEdge}}, edge);
+  Panel(pScene, "AirPlaneCameraFrameLeft", frame, {{0, 0}, {0, 1}, {0, 0}, {kEdge, kEdge * 2}}, edge);
+  Panel(pScene, "AirPlaneCameraFrameRight", frame, {{1, 0}, {1, 1}, {0, 0}, {kEdge, kEdge * 2}}, edge);
+  // Inside the view: above it the vitamin's count would be covered.
+  Image& tag = Panel(pScene, "AirPlaneCameraTag", frame, {{0.5f, 1}, {0.5f, 1}, {0, -36}, {250, 52}}, kBadge);
+  Label(pScene, "AirPlaneCameraTagText", tag.gameObject(), Stretch(), "CROP DUSTER", 34);
+  frame.AddComponent<InsetFrame>().camera = pManager._AirPlaneCamera;
+}
+
 void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   GameObject* plane = pManager._AirPlane;
   if (!plane) return;
@@ -360,6 +401,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   camera.backgroundColor = {0.55f, 0.8f, 0.96f, 1};
   camera.SetEnabled(false);
   pManager._AirPlaneCamera = &camera;
+  BuildInsetFrame(pScene, pManager, camera.rect);
 }
 
 GameObject* PanelOf(GameObject* pScreen) { return pScreen ? pScreen->FindChild(pScreen->name() + "Panel") : nullptr; }
