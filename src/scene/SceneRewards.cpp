@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/CloverManager.h"
+#include "game/CloverTimer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Canvas.h"
@@ -590,6 +591,8 @@ class TutorialPanelPlacer : public Component {
   GameObject* panel = nullptr;
   GameObject* arrow = nullptr;
   GameObject* arrowPicture = nullptr;
+  const Text* timeText = nullptr;
+  const Text* streakText = nullptr;
   void LateUpdate() override {
     const Vector3 at = transform().localPosition();
     RectTransform* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
@@ -608,8 +611,25 @@ class TutorialPanelPlacer : public Component {
       arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
       return;
     }
+    // The hints in the middle (little time, a streak) point from the panel's top corner at what they talk about: on
+    // the right side the clock's time, on the left the streak under the score.
+    if (std::abs(at.y) <= 0.1f) {
+      rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+      rect->anchoredPosition = {0, 0};
+      const float side = a.x < 0 ? -1.0f : 1.0f;
+      arrowRect->anchoredPosition = {side * (half.x - 90), half.y + 75};
+      const Text* target = side > 0 ? timeText : streakText;
+      const RectTransform* targetRect = target ? target->gameObject().GetComponent<RectTransform>() : nullptr;
+      if (targetRect) {
+        const Rect to = targetRect->GetScreenRect(), from = arrowRect->GetScreenRect();
+        const Vector2 d{to.x + to.width * 0.5f - (from.x + from.width * 0.5f),
+                        to.y + to.height * 0.5f - (from.y + from.height * 0.5f)};
+        arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(d.y, d.x) * kRad2Deg});
+      }
+      return;
+    }
     // Beside the boosters' column a panel moves right, so its arrow has room to point at the button.
-    const bool arrowLeft = a.x < 0 && arrowShown() && std::abs(at.y) > 0.1f;
+    const bool arrowLeft = a.x < 0 && arrowShown();
     const float depth = std::max(at.z, 0.1f);
     rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
     rect->anchoredPosition = {(arrowLeft ? kClearOfColumn : 0.0f) + at.x / (2 * depth * kHalfView) * height,
@@ -669,6 +689,8 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   placer.panel = panel;
   placer.arrow = &arrow;
   placer.arrowPicture = &picture;
+  placer.timeText = pManager._Timer ? pManager._Timer->_TimerText : nullptr;
+  placer.streakText = pManager._ScoreDisplayNew;
 }
 
 // ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.
