@@ -5,6 +5,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "platform/services/LocalGameService.h"
 #include "support/GameFixture.h"
 
 namespace pebble {
@@ -29,6 +30,7 @@ class AutoplayRewardsTest : public test::GameFixture {
     }
     return pDone();
   }
+  ~AutoplayRewardsTest() override { LocalGameService::Shutdown(); }
   std::unique_ptr<AutoplayBot> bot;
 };
 
@@ -39,6 +41,11 @@ TEST_F(AutoplayRewardsTest, ANewPlayersGamesInARowReachTheFirstBonusWheel) {
   ASSERT_TRUE(RunUntil([&] { return Count("wheel", "\"wheel\":\"bonus\"") == 1; }, 1200));
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 4);
   EXPECT_GE(Count("tutorial", "\"opened\":true"), 2) << "the hints came and the bot closed them";
+  // Every clover reached the local leaderboard, signed in automatically at the first start-up.
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\",\"result\":true"), 1);
+  EXPECT_EQ(Count("leaderboard", "\"id\":\"leaderboard_completed_clovers\",\"value\":4,\"result\":true"), 1);
+  EXPECT_EQ(LocalGameService::Current().Best("leaderboard_completed_clovers"), 4);
+  EXPECT_EQ(Count("achievement", "\"id\":\"achievement_completed_clover\",\"value\":100,\"result\":true"), 4);
   ASSERT_TRUE(RunUntil([&] { return M()._PostGameSuccessContainer->activeSelf(); }, 30));
   EXPECT_TRUE(M()._PostGameLevelUpTextNew->gameObject().activeSelf());
 }
