@@ -38,6 +38,14 @@ void BM_IdleMenuFrame(benchmark::State& pState) {
 }
 BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The floor under both: the engine's frame over an empty scene (clock, input, phases, scheduler, mixer step).
+void BM_EmptySceneFrame(benchmark::State& pState) {
+  Engine engine(std::make_unique<HeadlessBackend>());
+  engine.LoadScene(nullptr);
+  for (auto _ : pState) engine.Frame(1.0 / 60.0);
+}
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildTurn(benchmark::State& pState) {
   Game g(false);
   CloverManager& m = g.M();
