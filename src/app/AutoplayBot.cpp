@@ -6,6 +6,8 @@
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/canvas/PointerRouter.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "progress/InventoryButton.h"
 #include "progress/SaveDataHandler.h"
@@ -18,7 +20,40 @@ namespace {
 constexpr double kButtonDelay = 0.5;
 
 GameObject* ObjectOf(ObjectButton* pButton) { return pButton ? &pButton->gameObject() : nullptr; }
+
+// What the game's own tap ray would judge at this point, when no button takes the tap first.
+bool TapReaches(Vector2 pPoint, const CloverDrop& pLeaf) {
+  if (FindClickTarget(pPoint)) return false;
+  const Camera* camera = Camera::main();
+  if (!camera) return false;
+  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  for (const RaycastHit& hit : Physics::RaycastAll(camera->ScreenPointToRay(pPoint, screen))) {
+    if (const CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) return drop == &pLeaf;
+  }
+  return false;
+}
+
+GameObject* ShownBackButton(const CloverManager& pManager) {
+  for (ObjectButton* back : pManager._BackButtons) {
+    if (back && back->gameObject().activeInHierarchy()) return &back->gameObject();
+  }
+  return nullptr;
+}
 }  // namespace
+
+std::optional<Vector2> TapPointOnLeaf(const CloverManager& pManager, const CloverDrop& pLeaf) {
+  const std::optional<Vector2> leaf = ScreenPointOf(pLeaf.gameObject());
+  if (!leaf) return std::nullopt;
+  const std::optional<Vector2> centre =
+      pManager._CenterDrop ? ScreenPointOf(pManager._CenterDrop->gameObject()) : std::nullopt;
+  if (!centre) return TapReaches(*leaf, pLeaf) ? leaf : std::nullopt;
+  // The leaf's middle first, then nearer the centre and further out.
+  for (const float along : {1.0f, 0.8f, 1.2f, 0.65f, 1.4f, 0.5f}) {
+    const Vector2 p = *centre + (*leaf - *centre) * along;
+    if (TapReaches(p, pLeaf)) return p;
+  }
+  return std::nullopt;
+}
 
 void AutoplayBot::Tap(Engine& pEngine, Vector2 pPoint) {
   InputState& input = pEngine.input();
@@ -49,18 +84,18 @@ std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
     }
   }
   const bool right = _Random.Range(0.0f, 1.0f) < _Accuracy || _Accuracy >= 1.0f;
-  GameObject* target = nullptr;
+  const CloverDrop* leaf = nullptr;
   if (right) {
-    target = match ? &match->gameObject() : ObjectOf(pManager._GoCollider);
+    leaf = match;
   } else {
     // Any wrong choice: a leaf that does not match, or GO when one does.
     const int choices = static_cast<int>(others.size()) + (match ? 1 : 0);
     const int pick = _Random.Range(0, choices);
-    target = pick < static_cast<int>(others.size()) ? &others[static_cast<size_t>(pick)]->gameObject()
-                                                    : ObjectOf(pManager._GoCollider);
+    if (pick < static_cast<int>(others.size())) leaf = others[static_cast<size_t>(pick)];
   }
-  if (!target) return std::nullopt;
-  return ScreenPointOf(*target);
+  if (leaf) return TapPointOnLeaf(pManager, *leaf);
+  GameObject* go = ObjectOf(pManager._GoCollider);
+  return go ? ScreenPointOf(*go) : std::nullopt;
 }
 
 // A booster worth using now: the one item of each kind a player reaches for, only when the game would take it.
@@ -108,6 +143,8 @@ void AutoplayBot::OnInput(Engine& pEngine) {
     button = ObjectOf(m->_PostGameRetryButton);
   } else if (_Replay && m->_PostGameSuccessContainer && m->_PostGameSuccessContainer->activeInHierarchy()) {
     button = ObjectOf(m->_PostGameSuccesPlayAgainButton);
+  } else if (GameObject* back = ShownBackButton(*m)) {
+    button = back;
   }
   if (button) {
     if (PressWhenShown(button, now)) {

@@ -4,7 +4,8 @@
 // generator so a seed gives the same turns with and without it), and taps the matching leaf or GO; with
 // probability 1 - accuracy it answers wrong instead. It also presses the buttons a player would when they are
 // shown: start, retry or play again, the got-it button of a hint or a wrong-answer panel. With items on it also uses
-// a time clock on the time-up screen, a crop duster when it has one, and a good weather in bad weather.
+// a time clock on the time-up screen, a crop duster when it has one, and a good weather in bad weather. A screen it
+// has no business on (a stray tap opened the shop) it leaves by its back button.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,14 @@
 
 namespace pebble {
 
+class CloverDrop;
 class CloverManager;
 class Engine;
 class GameObject;
+
+// Where a person taps to answer with this leaf: a point of the leaf that no button covers (a button drawn over a
+// leaf takes the tap), on the line from the centre out through the leaf. Empty when none is found.
+std::optional<Vector2> TapPointOnLeaf(const CloverManager& pManager, const CloverDrop& pLeaf);
 
 class AutoplayBot {
  public:

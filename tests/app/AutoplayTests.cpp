@@ -2,6 +2,12 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "game/CloverDrop.h"
+#include "platform/canvas/Clickable.h"
+#include "platform/canvas/PointerRouter.h"
+#include "platform/canvas/RectTransform.h"
+#include "progress/InventoryButton.h"
+#include "progress/InventoryType.h"
 #include "support/GameFixture.h"
 
 namespace pebble {
@@ -60,6 +66,59 @@ TEST_F(AutoplayTest, BotThatAlwaysErrsLosesWithNothing) {
   EXPECT_EQ(m._PostGameResultsNew->text(), "You scored 0 points");
   EXPECT_EQ(Count("answer", "\"correct\":true"), 0);
   EXPECT_GT(Count("answer", "\"correct\":false"), 0);
+}
+
+// Swaying in the wind, the big clovers reach under the item buttons on the left; a tap on the middle of a leaf
+// there opens the shop instead of answering. Here the crop duster button is put over the middle of the match.
+TEST_F(AutoplayTest, TheBotTapsThePartOfALeafThatNoButtonCovers) {
+  SetCompletedClovers(3);  // seven leaves
+  BootWithBot(1.0f);
+  bot->SetReplay(false);
+  for (int i = 0; i < 60 * 30 && !M()._CanGiveAnswer; ++i) Step();
+  CloverManager& m = M();
+  ASSERT_TRUE(m._CanGiveAnswer);
+  CloverDrop* leaf = m._Drops[1];
+  for (CloverDrop* other : m._Drops) {
+    if (other != leaf && other->ID == m._CenterDrop->ID) other->ID = -7;
+  }
+  leaf->ID = m._CenterDrop->ID;
+  m._CurrentCorrectAnswer = m._CenterDrop->ID;
+
+  const Vector2 middle = *ScreenPointOf(leaf->gameObject());
+  auto* button = m._I_Fertilizer->gameObject().GetComponent<RectTransform>();
+  for (int i = 0; i < 4; ++i) {  // the canvas may count y up or down: step, and undo a step that went away
+    const Vector2 at = *ScreenPointOf(m._I_Fertilizer->gameObject());
+    const Vector2 step = (middle - at) / button->ScreenScale();
+    button->anchoredPosition += Vector2(step.x, -step.y);
+    if (glm::length(*ScreenPointOf(m._I_Fertilizer->gameObject()) - middle) > glm::length(at - middle)) {
+      button->anchoredPosition += Vector2(0.0f, 2.0f * step.y);
+    }
+  }
+  ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m._I_Fertilizer)) << "the button covers the leaf's middle";
+  ASSERT_TRUE(TapPointOnLeaf(m, *leaf).has_value());
+
+  for (int i = 0; i < 120 && Count("answer") == 0; ++i) Step();
+  EXPECT_EQ(Count("answer", "\"correct\":true"), 1);
+  EXPECT_EQ(Count("inventory"), 0);
+  EXPECT_FALSE(m._IsPaused);
+}
+
+// Should a stray tap open a screen mid-game anyway, the bot leaves it by its back button and plays on.
+TEST_F(AutoplayTest, TheBotLeavesTheShopAStrayTapOpened) {
+  SetCompletedClovers(2);
+  BootWithBot(1.0f);
+  bot->SetReplay(false);
+  for (int i = 0; i < 60 * 30 && !M()._CanGiveAnswer; ++i) Step();
+  CloverManager& m = M();
+  ASSERT_TRUE(m._CanGiveAnswer);
+  m.InventoryButtonClicked(INVENTORYTYPE::FERTILIZER, 0);
+  ASSERT_TRUE(m._UpgradesContainer->activeSelf());
+  ASSERT_TRUE(m._IsPaused);
+  const int answers = Count("answer");
+  StepSeconds(3);
+  EXPECT_FALSE(m._UpgradesContainer->activeSelf());
+  EXPECT_FALSE(m._IsPaused);
+  EXPECT_GT(Count("answer"), answers);
 }
 
 TEST(CommandLineTest, ParsesOptionsAndRejectsBadValues) {
