@@ -5,7 +5,6 @@
 #include "game/CloverManager.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Log.h"
-#include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/services/Application.h"
@@ -19,17 +18,6 @@
 #include "ui/ObjectButton.h"
 
 namespace pebble {
-
-namespace {
-void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
-  if (!pButton) return;
-  ObjectButton* button = pButton;
-  pButton->OnClicked.Subscribe([button, handler = std::move(pHandler)] {
-    if (Trace::Enabled()) Trace::Event("button").Str("button", button->gameObject().name()).Emit();
-    handler();
-  });
-}
-}  // namespace
 
 void CloverManager::LoadServiceConfiguration() {
   const ServiceConfig& config = ServiceConfig::Current();

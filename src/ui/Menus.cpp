@@ -30,16 +30,6 @@ constexpr const char* kStorePage = "https://pebbleton.example/store";
 constexpr const char* kComposerSite = "https://aldous.example/";
 constexpr const char* kArtistSite = "https://tessaly.example/";
 
-// Every press is reported under the button's name before its handler runs, so a trace reads like a session.
-void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
-  if (!pButton) return;
-  ObjectButton* button = pButton;
-  pButton->OnClicked.Subscribe([button, handler = std::move(pHandler)] {
-    if (Trace::Enabled()) Trace::Event("button").Str("button", button->gameObject().name()).Emit();
-    handler();
-  });
-}
-
 void SetActive(GameObject* pObject, bool pActive) {
   if (pObject) pObject->SetActive(pActive);
 }

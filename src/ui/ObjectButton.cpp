@@ -1,8 +1,10 @@
 #include "ui/ObjectButton.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game/SequenceNames.h"
+#include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
@@ -39,6 +41,15 @@ Sequence ObjectButton::ScaleAnimation() {
   } while (p < kPi);
   transform().SetLocalScale(_NormalScale);
   _Swelling = false;
+}
+
+void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler) {
+  if (!pButton) return;
+  ObjectButton* button = pButton;
+  pButton->OnClicked.Subscribe([button, handler = std::move(pHandler)] {
+    if (Trace::Enabled()) Trace::Event("button").Str("button", button->gameObject().name()).Emit();
+    handler();
+  });
 }
 
 }  // namespace pebble

@@ -33,4 +33,8 @@ class ObjectButton : public Clickable {
   bool _Swelling = false;
 };
 
+// Subscribes pHandler to the button's clicks (nothing when the button is missing). Every press is traced under the
+// button's name before its handler runs, so a trace reads like a session.
+void Wire(ObjectButton* pButton, SimpleEvent::Handler pHandler);
+
 }  // namespace pebble
