@@ -18,6 +18,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "scene/SceneBuild.h"
 #include "scene/SceneIntro.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneRewards.h"
@@ -33,6 +34,10 @@
 namespace pebble {
 
 namespace {
+
+using SceneBuild::AddMesh;
+using SceneBuild::NewMaterial;
+using SceneBuild::Object;
 
 // ---- The clover. The leaf layout puts the holders on a plane below the clover's root; the centre drop, the burst
 // spots and the camera's target sit on it too.
@@ -65,29 +70,6 @@ const std::vector<Color> kFlowerColors = {
     {0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1},  {0.65f, 0.4f, 0.95f, 1},
     {0.3f, 0.6f, 1.0f, 1},   {1.0f, 0.55f, 0.8f, 1}, {1.0f, 1.0f, 1.0f, 1},
 };
-
-std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
-  auto material = std::make_shared<Material>(pShader);
-  material->SetColor(pColor);
-  material->transparent = pTransparent;
-  return material;
-}
-
-MeshRenderer& AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
-  auto& renderer = pObject.AddComponent<MeshRenderer>();
-  renderer.mesh = std::move(pMesh);
-  renderer.sharedMaterial = std::move(pMaterial);
-  return renderer;
-}
-
-GameObject& Object(Scene& pScene, std::string pName, GameObject* pParent, Vector3 pPosition, Vector3 pEuler = {0, 0, 0},
-                   Vector3 pScale = {1, 1, 1}) {
-  GameObject& o = pScene.CreateObject(std::move(pName), pParent);
-  o.transform().SetLocalPosition(pPosition);
-  o.transform().SetLocalEulerAngles(pEuler);
-  o.transform().SetLocalScale(pScale);
-  return o;
-}
 
 // Every drop has a material of its own: the game fades, tints and clouds each drop separately.
 std::shared_ptr<Material> DropMaterial() {

@@ -21,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "progress/InventoryButton.h"
+#include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneRewardTextures.h"
 #include "scene/SceneTextures.h"
@@ -31,6 +32,7 @@ namespace pebble {
 
 namespace {
 
+using namespace SceneBuild;
 using SceneRewardTextures::Icon;
 using SceneRewardTextures::IconTexture;
 
@@ -68,13 +70,6 @@ constexpr float kWheelSize = 540;
 constexpr float kDustRate = 140;
 const Vector3 kAirPlaneFlight{-6, -0.9f, 2.2f};
 
-struct Place {
-  Vector2 anchorMin, anchorMax, position, size;
-};
-Place At(Vector2 pAnchor, Vector2 pPosition, Vector2 pSize) { return {pAnchor, pAnchor, pPosition, pSize}; }
-Place Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
-const Vector2 kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0}, kTop{0.5f, 1};
-
 // Every time its object shows, it grows in from a little smaller with a slight overshoot. Real time: the wheels
 // appear in slow motion and the hints with the game frozen.
 class PopIn : public Component {
@@ -99,16 +94,6 @@ class PopIn : public Component {
   float _Elapsed = 0.0f;
 };
 
-GameObject& Ui(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace) {
-  GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchorMin = pPlace.anchorMin;
-  rect.anchorMax = pPlace.anchorMax;
-  rect.anchoredPosition = pPlace.position;
-  rect.sizeDelta = pPlace.size;
-  return o;
-}
-
 Text& Label(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pText, int pSize,
             Color pColor = kInk) {
   auto& text = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Text>();
@@ -129,14 +114,6 @@ Image& Picture(Scene& pScene, std::string pName, GameObject& pParent, const Plac
   image.preserveAspect = true;
   image.color = pColor;
   image.raycastTarget = false;
-  return image;
-}
-
-Image& Panel(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Color pColor,
-             bool pTakesTaps = false) {
-  auto& image = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Image>();
-  image.color = pColor;
-  image.raycastTarget = pTakesTaps;
   return image;
 }
 
@@ -288,26 +265,6 @@ std::shared_ptr<const AudioClip> EngineClip() {
   return clip;
 }
 
-std::shared_ptr<Material> Lit(Color pColor) {
-  auto material = std::make_shared<Material>("Standard");
-  material->SetColor(pColor);
-  return material;
-}
-
-void AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
-  auto& renderer = pObject.AddComponent<MeshRenderer>();
-  renderer.mesh = std::move(pMesh);
-  renderer.sharedMaterial = std::move(pMaterial);
-}
-
-GameObject& Child(Scene& pScene, std::string pName, GameObject& pParent, Vector3 pPos, Vector3 pEuler, Vector3 pScale) {
-  GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
-  o.transform().SetLocalPosition(pPos);
-  o.transform().SetLocalEulerAngles(pEuler);
-  o.transform().SetLocalScale(pScale);
-  return o;
-}
-
 // The inset view's frame and caption, shown while its camera draws.
 class InsetFrame : public Component {
  public:
@@ -357,10 +314,10 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   plane->transform().SetLocalPosition(kAirPlaneFlight);
   plane->transform().SetLocalEulerAngles({0, -90, 0});
   plane->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
-  GameObject& tail = Child(pScene, "AirPlaneTail", *plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
-  AddMesh(tail, SceneMeshes::Drop(), Lit({0.9f, 0.25f, 0.2f, 1}));
-  GameObject& prop = Child(pScene, "AirPlanePropeller", *plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});
-  AddMesh(prop, SceneMeshes::Drop(), Lit({0.15f, 0.15f, 0.15f, 1}));
+  GameObject& tail = Object(pScene, "AirPlaneTail", plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
+  AddMesh(tail, SceneMeshes::Drop(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
+  GameObject& prop = Object(pScene, "AirPlanePropeller", plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});
+  AddMesh(prop, SceneMeshes::Drop(), NewMaterial("Standard", {0.15f, 0.15f, 0.15f, 1}));
 
   auto& engine = plane->AddComponent<AudioSource>();
   engine.clip = EngineClip();
@@ -368,7 +325,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   engine.volume = 0.45f;
 
   // Dust falls behind and below the plane while it is near the middle; world space, so it stays where it fell.
-  GameObject& dustObject = Child(pScene, "AirPlaneDust", *plane, {0, -0.2f, -0.6f}, {90, 0, 0}, {1, 1, 1});
+  GameObject& dustObject = Object(pScene, "AirPlaneDust", plane, {0, -0.2f, -0.6f}, {90, 0, 0}, {1, 1, 1});
   auto& dust = dustObject.AddComponent<ParticleSystem>();
   dust.main.looping = true;
   dust.main.playOnAwake = false;
@@ -392,7 +349,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   pManager._AirPlaneParticles = {&dust};
 
   // The pilot's view in a corner while the plane flies: behind and above it, looking along its flight.
-  GameObject& cameraObject = Child(pScene, "_AirPlaneCamera", *plane, {0, 2.2f, -4.0f}, {32, 0, 0}, {1, 1, 1});
+  GameObject& cameraObject = Object(pScene, "_AirPlaneCamera", plane, {0, 2.2f, -4.0f}, {32, 0, 0}, {1, 1, 1});
   auto& camera = cameraObject.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.nearClip = 0.2f;

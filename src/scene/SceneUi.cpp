@@ -10,6 +10,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/Scene.h"
+#include "scene/SceneBuild.h"
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
 #include "ui/HudUnderScreens.h"
@@ -19,6 +20,8 @@
 namespace pebble {
 
 namespace {
+
+using namespace SceneBuild;
 
 // ---- Look of the screens.
 constexpr Color kInk{1, 1, 1, 1};
@@ -43,25 +46,6 @@ const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
 
-// Where a UI object sits: anchors in its parent, the pivot's offset from them and its size, in reference pixels.
-struct Place {
-  Vector2 anchorMin, anchorMax, position, size;
-};
-Place At(Vector2 pAnchor, Vector2 pPosition, Vector2 pSize) { return {pAnchor, pAnchor, pPosition, pSize}; }
-Place Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
-// Anchor points.
-const Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1}, kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0};
-
-GameObject& Ui(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace) {
-  GameObject& o = pScene.CreateObject(std::move(pName), &pParent);
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchorMin = pPlace.anchorMin;
-  rect.anchorMax = pPlace.anchorMax;
-  rect.anchoredPosition = pPlace.position;
-  rect.sizeDelta = pPlace.size;
-  return o;
-}
-
 Text& AddText(GameObject& pObject, std::string pText, int pFontSize, Color pColor,
               TextAnchor pAlignment = TextAnchor::MIDDLE_CENTER) {
   auto& text = pObject.AddComponent<Text>();
@@ -76,14 +60,6 @@ Text& AddText(GameObject& pObject, std::string pText, int pFontSize, Color pColo
 Text& Label(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pText,
             int pFontSize, Color pColor = kInk, TextAnchor pAlignment = TextAnchor::MIDDLE_CENTER) {
   return AddText(Ui(pScene, std::move(pName), pParent, pPlace), std::move(pText), pFontSize, pColor, pAlignment);
-}
-
-Image& Panel(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Color pColor,
-             bool pTakesTaps) {
-  auto& image = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Image>();
-  image.color = pColor;
-  image.raycastTarget = pTakesTaps;
-  return image;
 }
 
 // A button is an image that takes the tap, with its label as a child.

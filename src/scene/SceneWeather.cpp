@@ -20,6 +20,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "sound/CloverAudioHandler.h"
 #include "tween/EaseType.h"
@@ -27,6 +28,10 @@
 namespace pebble {
 
 namespace {
+
+using SceneBuild::AddMesh;
+using SceneBuild::NewMaterial;
+using SceneBuild::Object;
 
 // ---- Light. Night is a deep blue, not black: with the renderer's ambient floor the pictures stay recognisable.
 const Vector3 kLightEuler{50, -30, 0};
@@ -58,29 +63,6 @@ constexpr float kFlashHolderDistance = 45;
 constexpr float kFlashHolderScale = 45;
 constexpr Color kStormCloud{0.32f, 0.35f, 0.42f, 0.72f};
 constexpr float kCloudFadeSpeed = 0.5f;  // per second
-
-std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
-  auto material = std::make_shared<Material>(pShader);
-  material->SetColor(pColor);
-  material->transparent = pTransparent;
-  return material;
-}
-
-GameObject& Object(Scene& pScene, std::string pName, GameObject* pParent, Vector3 pPosition, Vector3 pEuler = {0, 0, 0},
-                   Vector3 pScale = {1, 1, 1}) {
-  GameObject& o = pScene.CreateObject(std::move(pName), pParent);
-  o.transform().SetLocalPosition(pPosition);
-  o.transform().SetLocalEulerAngles(pEuler);
-  o.transform().SetLocalScale(pScale);
-  return o;
-}
-
-MeshRenderer& AddMesh(GameObject& pObject, std::shared_ptr<Mesh> pMesh, std::shared_ptr<Material> pMaterial) {
-  auto& renderer = pObject.AddComponent<MeshRenderer>();
-  renderer.mesh = std::move(pMesh);
-  renderer.sharedMaterial = std::move(pMaterial);
-  return renderer;
-}
 
 Color32 Rgba(float pR, float pG, float pB, float pA) {
   const auto c = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
