@@ -2,14 +2,19 @@
 //
 // BM_StormFrameLogic is the game's own work in such a frame (the storm's swing, the wind's sway, the lightning and
 // the owl sequences, the day clock, the turns) with the particle systems emptied; BM_StormFrameHeadless adds their
-// simulation; BM_StormFrameRendered draws it at 540 x 960 offscreen, and its vs_empty counter compares it with a
-// cleared frame measured in the same run; BM_CalmFrameRendered is the same game with the weather off.
+// simulation; BM_StormFrameRendered draws it offscreen at 540 x 960 and 1080 x 1920, and its vs_empty counter compares
+// it with a cleared frame measured in the same run; BM_CalmFrameRendered is the same game with the weather off.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "BenchGame.h"
 #include "game/CloverTimer.h"
@@ -106,18 +111,25 @@ struct Gpu {
   Gpu() { ok = target.Create(kWidth, kHeight, &why) && renderer.Init(&why); }
 };
 
-double EmptyFrameSeconds(Gpu& pGpu) {
-  const auto frame = [&] {
-    pGpu.target.Bind();
-    glClearColor(0.3f, 0.58f, 0.86f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pGpu.target.Finish();
-  };
-  for (int i = 0; i < 50; ++i) frame();
-  constexpr int kFrames = 500;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The floor: a clear of colour, depth and stencil together, as the renderer clears.
+void EmptyFrame(Gpu& pGpu) {
+  pGpu.target.Bind();
+  glClearColor(0.3f, 0.58f, 0.86f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  pGpu.target.Finish();
+}
+
+void WritePng(Gpu& pGpu, const char* pPath, int pWidth, int pHeight) {
+  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(pWidth, pHeight);
+  if (!stbi_write_png(pPath, pWidth, pHeight, 4, pixels.data(), pWidth * 4)) {
+    std::fprintf(stderr, "cannot write %s\n", pPath);
+  }
 }
 
 Gpu& TheGpu() {
@@ -125,11 +137,15 @@ Gpu& TheGpu() {
   return gpu;
 }
 
-// pWeather false: the same game with every weather effect off, for the weather's share of the frame.
+// pWeather false: the same game with every weather effect off, for the weather's share of the frame. Each frame is
+// paired with an empty one right after it, so a machine whose speed drifts during the run (other builds share it)
+// moves both alike. With PEBBLE_RENDER_PNG=file.png set, the first frame measured is also written there.
 void RenderedFrame(benchmark::State& pState, bool pWeather) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
-  const double empty = EmptyFrameSeconds(gpu);
+  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
+  gpu.target.Bind();
+  if (gpu.target.width() != w || gpu.target.height() != h) gpu.target.Resize(w, h);
   StormGame game(pWeather);
   if (!pWeather) {
     game.M().UpdateWeatherState(WEATHERSTATE::NORMAL);
@@ -139,30 +155,72 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
   }
   gpu.target.Bind();
   for (int i = 0; i < 10; ++i) {  // shader variants and uploads: start-up work, not a frame's
-    gpu.renderer.Draw(game.engine->scene(), kWidth, kHeight);
+    gpu.renderer.Draw(game.engine->scene(), w, h);
     gpu.target.Finish();
   }
-  double seconds = 0;
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png, w, h);
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0, emptySeconds = 0, longest = 0, logicSeconds = 0, submitSeconds = 0;
+  int over = 0;
+  const auto since = [](Clock::time_point pStart, Clock::time_point pEnd) {
+    return std::chrono::duration<double>(pEnd - pStart).count();
+  };
+  double cpuSeconds = 0, emptyCpuSeconds = 0;
   for (auto _ : pState) {
-    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
     if (pWeather) {
       game.Frame();
     } else {
       game.engine->Frame(kStep);
     }
-    gpu.renderer.Draw(game.engine->scene(), kWidth, kHeight);
+    const auto updated = Clock::now();
+    gpu.renderer.Draw(game.engine->scene(), w, h);
+    const auto submitted = Clock::now();
     gpu.target.Finish();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frame = since(start, Clock::now());
+    cpuSeconds += ProcessCpuSeconds() - cpuStart;
+    logicSeconds += since(start, updated);
+    submitSeconds += since(updated, submitted);
+    seconds += frame;
+    longest = std::max(longest, frame);
+    over += frame > 1.0 / 60.0;
+    pState.PauseTiming();
+    const double emptyCpuStart = ProcessCpuSeconds();
+    const auto emptyStart = Clock::now();
+    EmptyFrame(gpu);
+    emptySeconds += std::chrono::duration<double>(Clock::now() - emptyStart).count();
+    emptyCpuSeconds += ProcessCpuSeconds() - emptyCpuStart;
+    pState.ResumeTiming();
   }
-  pState.counters["vs_empty"] = seconds / static_cast<double>(pState.iterations()) / empty;
-  pState.counters["empty_ms"] = empty * 1000;
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["vs_empty"] = seconds / emptySeconds;
+  pState.counters["empty_ms"] = 1000.0 * emptySeconds / n;
+  // The work of every thread, the rasterizer's included: steadier than wall time on a machine others share.
+  pState.counters["cpu_vs_empty"] = cpuSeconds / emptyCpuSeconds;
+  pState.counters["cpu_ms"] = 1000.0 * cpuSeconds / n;
+  pState.counters["empty_cpu_ms"] = 1000.0 * emptyCpuSeconds / n;
+  pState.counters["max_ms"] = 1000.0 * longest;
+  // The frame's parts: the game's logic, the renderer's calls (the driver shades vertices and bins triangles
+  // there), and the rest, waiting for the rasterizer's threads to finish the tiles.
+  pState.counters["logic_ms"] = 1000.0 * logicSeconds / n;
+  pState.counters["submit_ms"] = 1000.0 * submitSeconds / n;
+  pState.counters["over_16_7ms"] = over;
   pState.counters["particles"] = game.Particles();
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
 }
 void BM_StormFrameRendered(benchmark::State& pState) { RenderedFrame(pState, true); }
-BENCHMARK(BM_StormFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StormFrameRendered)
+    ->Args({kWidth, kHeight})
+    ->Args({2 * kWidth, 2 * kHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 void BM_CalmFrameRendered(benchmark::State& pState) { RenderedFrame(pState, false); }
-BENCHMARK(BM_CalmFrameRendered)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CalmFrameRendered)
+    ->Args({kWidth, kHeight})
+    ->Args({2 * kWidth, 2 * kHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace pebble

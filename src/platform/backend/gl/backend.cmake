@@ -1,5 +1,5 @@
 # What the OpenGL ES renderer (src/platform/backend/sdl/Gl*.cpp, built into pebble_sdl) needs beyond the window
-# backend: FreeType for the font atlas and stb for the render benchmark's pictures (packages: scripts/packages/gl.txt).
+# backend: FreeType for the font atlas and stb for the render and weather benchmarks' pictures (packages: scripts/packages/gl.txt).
 # It draws only engine types (glyph texts are platform/render/TextMesh), so it links nothing above the platform layer.
 #
 # Fragments are included in folder order, so this one runs before the window backend's and before the tests and
@@ -15,7 +15,7 @@ function(pebble_wire_gl_renderer)
     target_link_libraries(render_bench PRIVATE pebble_sdl stb)
   endif()
   if(TARGET weather_bench)
-    target_link_libraries(weather_bench PRIVATE pebble_sdl)
+    target_link_libraries(weather_bench PRIVATE pebble_sdl stb)
   endif()
   # The bare process that start-up is measured against links the driver's libraries and nothing of the game.
   if(PEBBLE_BENCH)
