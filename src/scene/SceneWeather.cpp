@@ -12,6 +12,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -56,9 +57,10 @@ constexpr float kOwlSize = 3.0f;
 const Vector3 kOwlTilt{50, 0, 0};
 constexpr float kWingBeatsPerSecond = 2.5f;
 const Vector3 kAirPlanePosition{-6, 1.5f, 1};
-// Behind the clover and riding with the camera: the storm's cloud layer and, nearer, the flash. The flash's holder
-// is scaled so that its local (x, 0, 1) lands far behind the clover and still fills the view.
-constexpr float kCloudDistance = 120;
+// The storm's cloud layer lies over the camera's sky, its texture tiled this many times over the view's height.
+// Behind the clover and riding with the camera, the flash; its holder is scaled so that its local (x, 0, 1) lands
+// far behind the clover and still fills the view.
+constexpr float kCloudTiles = 0.92f;
 constexpr float kFlashHolderDistance = 45;
 constexpr float kFlashHolderScale = 45;
 constexpr Color kStormCloud{0.32f, 0.35f, 0.42f, 0.72f};
@@ -205,7 +207,8 @@ class LightningFlicker : public Component {
   float _Shown = 0;
 };
 
-// The storm's cloud layer: fades in while any storm particle system is emitting, out when none is.
+// The storm's cloud layer over the camera's sky: fades in while any storm particle system is emitting, out when
+// none is.
 class StormClouds : public Component {
  public:
   std::vector<ParticleSystem*> storms;
@@ -215,12 +218,11 @@ class StormClouds : public Component {
     for (const ParticleSystem* s : storms) storming = storming || (s && s->isEmitting());
     const float step = Time::deltaTime() * kCloudFadeSpeed;
     _Amount = std::clamp(_Amount + (storming ? step : -step), 0.0f, 1.0f);
-    Renderer* r = gameObject().GetComponent<Renderer>();
-    if (!r) return;
-    r->SetEnabled(_Amount > 0);
+    Camera* camera = gameObject().GetComponent<Camera>();
+    if (!camera) return;
     Color c = kStormCloud;
     c.a *= EaseType::easeInOutSine(_Amount);
-    r->material().SetColor(c);
+    camera->skyOverlayColor = c;
   }
 
  private:
@@ -328,13 +330,11 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
 
 void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
   GameObject& camera = pManager._Camera->gameObject();
-  GameObject& clouds = Object(pScene, "StormClouds", &camera, {0, 0, kCloudDistance}, {0, 0, 0},
-                              {3.5f * kCloudDistance, 2.5f * kCloudDistance, 1});
-  auto cloudMaterial = NewMaterial("Unlit", Color(1, 1, 1, 0), true);
-  cloudMaterial->mainTexture = CloudTexture();
-  cloudMaterial->mainTextureScale = {3, 2};
-  AddMesh(clouds, SceneMeshes::Quad(), cloudMaterial).SetEnabled(false);
-  auto& shade = clouds.AddComponent<StormClouds>();
+  if (auto* view = camera.GetComponent<Camera>()) {
+    view->skyOverlay = CloudTexture();
+    view->skyOverlayTiles = kCloudTiles;
+  }
+  auto& shade = camera.AddComponent<StormClouds>();
   shade.storms = {pManager._RainParticleStorm, pManager._SnowParticleStorm, pManager._MistParticleStorm};
 
   GameObject& holder = Object(pScene, "LightningHolder", &camera, {0, 0, kFlashHolderDistance}, {0, 0, 0},

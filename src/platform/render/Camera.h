@@ -13,6 +13,7 @@
 // The conversions without a screen size use the engine backend's ScreenSize().
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -21,6 +22,8 @@
 #include "platform/scene/Component.h"
 
 namespace pebble {
+
+class Texture;
 
 class Camera : public Component {
  public:
@@ -58,6 +61,11 @@ class Camera : public Component {
   // With clearColor: draw the background as a sky, a vertical gradient darker at the top and dimmed towards the
   // main light's colour (a night light gives a night sky).
   bool skyGradient = false;
+  // Over the sky and in the same pass (a storm's cloud cover): the texture, tiled skyOverlayTiles times over the
+  // view's height and as often across at the same size, times skyOverlayColor; none while that colour's alpha is 0.
+  std::shared_ptr<Texture> skyOverlay;
+  Color skyOverlayColor = Color::Clear();
+  float skyOverlayTiles = 1.0f;
   bool isMain = false;
 
   void OnEnable() override;

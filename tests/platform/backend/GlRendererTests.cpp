@@ -223,6 +223,23 @@ TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackgroundShadedByHeightAndLight) {
   const Rgb night = Draw(gpu, engine->scene()).At(20, 1900);
   EXPECT_LT(night.b, seen[0][2].b * 0.85f);
   EXPECT_GT(night.b, night.r * 2);
+
+  // A storm's cover lies over the sky in the same pass, as a layer blended over it would; gone at alpha 0.
+  Light::main()->color = {1, 1, 1, 1};
+  const Rgb clear = Draw(gpu, engine->scene()).At(20, 1900);
+  auto white = std::make_shared<Texture>(2, 2, "White");
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) white->SetPixel(x, y, {255, 255, 255, 255});
+  }
+  white->MarkDirty();
+  camera.skyOverlay = white;
+  camera.skyOverlayColor = {0.9f, 0.3f, 0.1f, 0.5f};
+  const Rgb covered = Draw(gpu, engine->scene()).At(20, 1900);
+  EXPECT_NEAR(covered.r, 0.45f + 0.5f * clear.r, 2.0f / 255.0f);
+  EXPECT_NEAR(covered.g, 0.15f + 0.5f * clear.g, 2.0f / 255.0f);
+  EXPECT_NEAR(covered.b, 0.05f + 0.5f * clear.b, 2.0f / 255.0f);
+  camera.skyOverlayColor.a = 0;
+  EXPECT_LT(Draw(gpu, engine->scene()).At(20, 1900).DistanceTo(clear), 1.0f / 255.0f);
 }
 
 TEST_F(GlRendererGameTest, AHiddenRendererLeavesNoTrace) {

@@ -181,6 +181,21 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
           worldStream.Bind();
           streamed(ItemKind::PARTICLES, s, *s->material);
           if (spent()) complete = false;
+        } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
+          // Its sky, with the overlay a storm brings.
+          const GLuint texture = textures.Get(c->skyOverlay);
+          if (!c->skyGradient || !WarmOnce(WarmKey(&programs.skyClouded, 0, texture))) return;
+          glDisable(GL_DEPTH_TEST);
+          SetBlending(false);
+          worldStream.Bind();
+          glActiveTexture(GL_TEXTURE0);
+          for (const gl::Program* p : {&programs.sky, &programs.skyClouded}) {
+            glUseProgram(p->id);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+          }
+          glEnable(GL_DEPTH_TEST);
+          if (spent()) complete = false;
         } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
           const Renderer* holder = t->gameObject().GetComponent<Renderer>();
           const Material* m = holder ? holder->drawMaterial() : nullptr;

@@ -74,8 +74,8 @@ struct GlRenderer::Impl {
   bool WarmOnce(uint64_t pKey);                   // false when done before
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
-  void PushSky(Color pBackground);  // the first six streamed vertices of a camera that clears
-  void DrawSky(Stats& pStats);
+  void PushSky(const Camera& pCamera, float pAspect);  // the first six streamed vertices of a camera with a sky
+  void DrawSky(const Camera& pCamera, Stats& pStats);
   void DrawItem(const Item& pItem, Stats& pStats);
   // Set while warming: the program and blending a mesh item draws with instead of its material's choice.
   const gl::Program* forcedProgram = nullptr;

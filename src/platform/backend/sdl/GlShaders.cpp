@@ -207,6 +207,25 @@ void main() {
 }
 )";
 
+// Opaque, one pass for the whole view: a blended full-screen layer over it would cost a software rasterizer a
+// second pass over every pixel, reading the colour back.
+const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+out vec4 oColor;
+void main() {
+#ifdef CLOUDED
+  vec4 c = texture(uMainTex, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
+  oColor = c + vColor * (1.0 - c.a);
+#else
+  oColor = vColor;
+#endif
+}
+)";
+
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
@@ -415,6 +434,8 @@ bool CompilePrograms(ProgramSet& pSet, std::string* pError) {
       {"UI shape", "", kUiVertex, "", kUiFragment, &pSet.uiShape, 0.0f},
       {"UI fill", "#define FILL 1\n", kUiVertex, "", kUiFragment, &pSet.uiFill, 0.0f},
       {"UI text", "#define TEXT 1\n", kUiVertex, "", kUiFragment, &pSet.uiText, 0.0f},
+      {"Sky", "", kParticleVertex, "", kSkyFragment, &pSet.sky, 0.0f},
+      {"Sky (clouded)", "#define CLOUDED 1\n", kParticleVertex, "", kSkyFragment, &pSet.skyClouded, 0.0f},
   };
   for (const Job& job : jobs) {
     const std::string vertex = Source(job.defines, "", job.vertex);

@@ -36,10 +36,12 @@ struct ProgramSet {
   Program uiShape;           // canvas: rounded, soft-edged rectangles
   Program uiFill;            // canvas: a shape or image cut by its fill amount
   Program uiText;            // canvas: distance-field text with a shadow
+  Program sky;               // a camera's sky: the vertex colours' gradient, opaque
+  Program skyClouded;        // the same under its overlay texture times uColor
 
-  std::array<Program*, 12> all() {
-    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph, &glyphMesh, &particle,
-            &particleTextured, &uiImage, &uiShape, &uiFill,     &uiText};
+  std::array<Program*, 14> all() {
+    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph,  &glyphMesh, &particle,
+            &particleTextured, &uiImage, &uiShape, &uiFill,     &uiText, &sky,       &skyClouded};
   }
 };
 

@@ -93,7 +93,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  if (pCamera.clearColor) {
+  // The sky covers every pixel of the view with opaque colour: clearing the colour first would be a pass for nothing.
+  const bool sky = pCamera.clearColor && pCamera.skyGradient;
+  if (pCamera.clearColor && !sky) {
     const Color c = pCamera.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
@@ -148,14 +150,13 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
 
   // The sky, particles and glyphs of this camera go up in one buffer before anything draws.
   worldVertices.clear();
-  const bool sky = pCamera.clearColor && pCamera.skyGradient;
-  if (sky) PushSky(pCamera.backgroundColor);
+  if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
   for (Item& item : transparent) {
     if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
 
-  if (sky) DrawSky(pStats);
+  if (sky) DrawSky(pCamera, pStats);
   SetCameraUniforms(viewProj, eye);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -170,7 +171,8 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::Impl::PushSky(Color pBackground) {
+void GlRenderer::Impl::PushSky(const Camera& pCamera, float pAspect) {
+  const Color pBackground = pCamera.backgroundColor;
   Vector3 tint{1, 1, 1};
   if (light) {
     const Color l = light->color;
@@ -181,20 +183,27 @@ void GlRenderer::Impl::PushSky(Color pBackground) {
                  std::min(1.0f, pBackground.b * tint.z * pFactor), 1};
   };
   const Color top = shade(kSkyTop), bottom = shade(kSkyBottom);
-  // In clip space, at the far plane; the uv centre gives the particle program full coverage.
-  const auto vertex = [](float pX, float pY, Color pColor) {
-    return gl::StreamVertex{pX, pY, 1, 0, 0, 0.5f, 0.5f, pColor.r, pColor.g, pColor.b, pColor.a};
+  // In clip space, at the far plane. The overlay's tiles are square on screen, one of them centred on the view.
+  const float tiles = 0.5f * pCamera.skyOverlayTiles;
+  const auto vertex = [&](float pX, float pY, Color pColor) {
+    return gl::StreamVertex{pX,       pY,       1,        0,       0, 0.5f + pX * pAspect * tiles, 0.5f + pY * tiles,
+                            pColor.r, pColor.g, pColor.b, pColor.a};
   };
   worldVertices.insert(worldVertices.end(), {vertex(-1, -1, bottom), vertex(1, -1, bottom), vertex(1, 1, top),
                                              vertex(-1, -1, bottom), vertex(1, 1, top), vertex(-1, 1, top)});
 }
 
-void GlRenderer::Impl::DrawSky(Stats& pStats) {
-  const gl::Program& p = programs.particle;
+void GlRenderer::Impl::DrawSky(const Camera& pCamera, Stats& pStats) {
+  const bool clouded = pCamera.skyOverlay && pCamera.skyOverlayColor.a > 0.0f;
+  const gl::Program& p = clouded ? programs.skyClouded : programs.sky;
   glUseProgram(p.id);
   const Matrix4 identity(1.0f);
   if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(identity));
-  SetColor(p.tint, {0.5f, 0.5f, 0.5f, 0.5f});
+  if (clouded) {
+    SetColor(p.color, pCamera.skyOverlayColor);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(pCamera.skyOverlay));
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   blending = false;
