@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
@@ -23,18 +24,21 @@ std::optional<Vector2> KeyboardPlayer::TargetOf(CloverManager& pManager, int pKe
   const std::optional<Vector2> centre = ScreenPointOf(pManager._CenterDrop->gameObject());
   if (!centre) return std::nullopt;
   // Clockwise angle from straight up, as seen on the screen (y up).
-  std::vector<std::pair<float, Vector2>> leaves;
+  std::vector<std::pair<float, const CloverDrop*>> leaves;
   for (CloverDrop* leaf : pManager._Drops) {
     if (!leaf->gameObject().activeInHierarchy()) continue;
     const std::optional<Vector2> p = ScreenPointOf(leaf->gameObject());
     if (!p) continue;
     float angle = std::atan2(p->x - centre->x, p->y - centre->y);
     if (angle < -1e-3f) angle += 2.0f * kPi;
-    leaves.emplace_back(angle, *p);
+    leaves.emplace_back(angle, leaf);
   }
   std::sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (pKey < 1 || pKey > static_cast<int>(leaves.size())) return std::nullopt;
-  return leaves[static_cast<size_t>(pKey - 1)].second;
+  // Where the leaf shows, not under a button drawn over it.
+  const CloverDrop& leaf = *leaves[static_cast<size_t>(pKey - 1)].second;
+  if (std::optional<Vector2> p = TapPointOnLeaf(pManager, leaf)) return p;
+  return ScreenPointOf(leaf.gameObject());
 }
 
 void KeyboardPlayer::Install(Engine& pEngine) {

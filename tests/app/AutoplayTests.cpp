@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "app/KeyboardPlayer.h"
 #include "game/CloverDrop.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
@@ -96,6 +97,11 @@ TEST_F(AutoplayTest, TheBotTapsThePartOfALeafThatNoButtonCovers) {
   }
   ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m._I_Fertilizer)) << "the button covers the leaf's middle";
   ASSERT_TRUE(TapPointOnLeaf(m, *leaf).has_value());
+  for (int key = 1; key <= m._NumClovers; ++key) {  // the digit keys of a window run aim the same way
+    const std::optional<Vector2> p = KeyboardPlayer::TargetOf(m, key);
+    ASSERT_TRUE(p.has_value()) << key;
+    EXPECT_EQ(FindClickTarget(*p), nullptr) << key;
+  }
 
   for (int i = 0; i < 120 && Count("answer") == 0; ++i) Step();
   EXPECT_EQ(Count("answer", "\"correct\":true"), 1);
