@@ -20,12 +20,7 @@ class AutoplayTest : public GameFixture {
  protected:
   void BootWithBot(float pAccuracy) {
     bot = std::make_unique<AutoplayBot>(pAccuracy, 7);
-    auto backend = std::make_unique<HeadlessBackend>();
-    headless = backend.get();
-    engine = std::make_unique<Engine>(std::move(backend));
-    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
-    InstallPointerRouting(*engine);
-    engine->LoadScene(BuildGameScene);
+    Boot([this](Engine& pEngine) { bot->OnInput(pEngine); });
   }
   // Runs until a results screen is up, at most pSeconds of simulated time.
   bool PlayUntilResults(double pSeconds) {

@@ -1,6 +1,4 @@
 // The boosters: their buttons, what a use does, when a click is ignored, and the crop duster's flight.
-#include <functional>
-
 #include "game/CloverTimer.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
@@ -13,19 +11,6 @@ namespace {
 
 class InventoryTest : public test::GameFixture {
  protected:
-  void StartPlaying(int pCompleted = 0) {
-    SetCompletedClovers(pCompleted);
-    CloverManager::StartLevel = true;
-    Boot();
-    StepSeconds(4.5);
-  }
-  bool RunUntil(const std::function<bool()>& pDone, int pFrames = 60 * 30) {
-    for (int i = 0; i < pFrames; ++i) {
-      if (pDone()) return true;
-      Step();
-    }
-    return pDone();
-  }
   void TimeUp() {
     M()._Timer->AddTime(-1000, true);
     ASSERT_TRUE(RunUntil([&] { return M()._PostGameContainer->activeSelf(); }, 10));

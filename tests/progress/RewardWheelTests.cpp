@@ -1,6 +1,5 @@
 // Streak milestones and the two reward wheels.
 #include <cmath>
-#include <functional>
 
 #include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
@@ -16,19 +15,6 @@ namespace {
 
 class RewardWheelTest : public test::GameFixture {
  protected:
-  void StartPlaying(int pCompleted = 0) {
-    SetCompletedClovers(pCompleted);
-    CloverManager::StartLevel = true;
-    Boot();
-    StepSeconds(4.5);
-  }
-  bool RunUntil(const std::function<bool()>& pDone, int pFrames = 60 * 40) {
-    for (int i = 0; i < pFrames; ++i) {
-      if (pDone()) return true;
-      Step();
-    }
-    return pDone();
-  }
   // Only this segment can be drawn.
   void ForceSegment(int pSegment) {
     CloverManager& m = M();
@@ -69,7 +55,7 @@ TEST_F(RewardWheelTest, StreakTableVoicesWheelsAndAchievements) {
     if (wheel) {
       EXPECT_EQ(m._DebugText->text(), std::to_string(streak) + " Streak");
       EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
-      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; })) << streak;
+      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40)) << streak;
     }
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
   }
@@ -102,7 +88,7 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
       } else {
         ReachStreak(50);
       }
-      ASSERT_TRUE(RunUntil([&] { return Count("wheel") == 1; }));
+      ASSERT_TRUE(RunUntil([&] { return Count("wheel") == 1; }, 60 * 40));
       const int amount = bonus ? 3 : 1;
       const int after[3] = {data.I_Clocks, data.I_Fertilizers, data.I_Storms};
       for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i] - before[i], p.items[i] * amount) << i;
@@ -125,7 +111,7 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
           y -= 160;
         }
       }
-      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }));
+      ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40));
       for (GameObject* icon : icons) EXPECT_FALSE(Active(icon));
       EXPECT_EQ((bonus ? m._SuperRewardText->text() : m._DebugText->text()), "");
       EXPECT_EQ(m._I_Clock->_Amount, data.I_Clocks) << "the buttons show the prize at the end";
@@ -166,7 +152,7 @@ TEST_F(RewardWheelTest, SlowMotionDuringTheWheelAndTheClockPauseComesBack) {
     m.GoButtonClicked();  // ignored while the wheel is up
     m.PauseClicked();
     EXPECT_FALSE(m._IsPaused);
-    ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }));
+    ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40));
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(m._Timer->IsPaused, pausedBefore);
     if (!pausedBefore) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,11 +58,12 @@ class GameFixture : public ::testing::Test {
     std::filesystem::remove_all(folder, ec);
   }
 
-  // Builds the scene; the start-up runs inside.
-  void Boot() {
+  // Builds the scene; the start-up runs inside. pInput (a bot, say) runs in every frame's input phase.
+  void Boot(Engine::Hook pInput = nullptr) {
     auto backend = std::make_unique<HeadlessBackend>();
     headless = backend.get();
     engine = std::make_unique<Engine>(std::move(backend));
+    if (pInput) engine->AddInputHook(std::move(pInput));
     InstallPointerRouting(*engine);
     engine->LoadScene(BuildGameScene);
   }
@@ -70,6 +72,21 @@ class GameFixture : public ::testing::Test {
     for (int i = 0; i < pFrames; ++i) engine->Frame(HeadlessBackend::kDefaultStep);
   }
   void StepSeconds(double pSeconds) { Step(static_cast<int>(pSeconds * 60.0 + 0.5)); }
+  // Steps until pDone holds, at most pFrames frames; says whether it held.
+  bool RunUntil(const std::function<bool()>& pDone, int pFrames) {
+    for (int i = 0; i < pFrames; ++i) {
+      if (pDone()) return true;
+      Step();
+    }
+    return pDone();
+  }
+  // A game at once, past the count-in, for a player with pCompleted clovers.
+  void StartPlaying(int pCompleted = 0) {
+    SetCompletedClovers(pCompleted);
+    CloverManager::StartLevel = true;
+    Boot();
+    StepSeconds(4.5);
+  }
   void Tap(const GameObject& pObject) {
     auto p = ScreenPointOf(pObject);
     ASSERT_TRUE(p.has_value()) << pObject.name();

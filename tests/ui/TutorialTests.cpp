@@ -1,5 +1,4 @@
 // First-time hints and the wrong-answer panels.
-#include <functional>
 
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
@@ -21,19 +20,12 @@ class TutorialTest : public test::GameFixture {
   bool PanelUp() { return M()._TutorialParent->activeSelf(); }
   bool ArrowShown() { return M()._TutorialArrow->children().front()->GetComponent<RawImage>()->enabled(); }
   bool DimmerOn() { return M()._TutorialBGFade->GetComponent<Image>()->enabled(); }
-  bool RunUntil(const std::function<bool()>& pDone, int pFrames = 60 * 10) {
-    for (int i = 0; i < pFrames; ++i) {
-      if (pDone()) return true;
-      Step();
-    }
-    return pDone();
-  }
 };
 
 TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameStops) {
   StartNewPlayer();
   CloverManager& m = M();
-  ASSERT_TRUE(RunUntil([&] { return PanelUp(); }));
+  ASSERT_TRUE(RunUntil([&] { return PanelUp(); }, 60 * 10));
   const bool match = m._CenterMatch;
   EXPECT_EQ(m._CurrentTutorialState, match ? TUTORIALSTATE::FIRSTMATCH : TUTORIALSTATE::FIRSTNOMATCH);
   EXPECT_EQ(Flags(), match ? "1000000000" : "0100000000");

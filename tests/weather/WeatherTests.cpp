@@ -379,12 +379,7 @@ TEST_F(WeatherTest, BotGamesMeetTheScheduledScripts) {
     SetCompletedClovers(c.level);
     AutoplayBot bot(1.0f, 7);
     bot.SetReplay(false);
-    auto backend = std::make_unique<HeadlessBackend>();
-    headless = backend.get();
-    engine = std::make_unique<Engine>(std::move(backend));
-    engine->AddInputHook([&bot](Engine& pEngine) { bot.OnInput(pEngine); });
-    InstallPointerRouting(*engine);
-    engine->LoadScene(BuildGameScene);
+    Boot([&bot](Engine& pEngine) { bot.OnInput(pEngine); });
     std::vector<int> scores;  // the score in the frame each script ran
     for (int i = 0; i < 60 * 200 && !M()._PostGameSuccessContainer->activeSelf(); ++i) {
       Step();
