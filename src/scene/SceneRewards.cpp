@@ -96,14 +96,8 @@ class PopIn : public Component {
 
 Text& Label(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pText, int pSize,
             Color pColor = kInk) {
-  auto& text = Ui(pScene, std::move(pName), pParent, pPlace).AddComponent<Text>();
+  Text& text = FittedText(Ui(pScene, std::move(pName), pParent, pPlace), pSize, pColor);
   text.SetText(std::move(pText));
-  text.fontSize = pSize;
-  text.maxFontSize = pSize;
-  text.minFontSize = pSize / 2;
-  text.bestFit = true;
-  text.color = pColor;
-  text.alignment = TextAnchor::MIDDLE_CENTER;
   return text;
 }
 

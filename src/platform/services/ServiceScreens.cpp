@@ -10,6 +10,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/UiBuild.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
@@ -21,6 +22,8 @@
 namespace pebble {
 
 namespace {
+
+using namespace UiBuild;
 
 constexpr int kSortingOrder = 1000;  // over every canvas of the game
 constexpr int kRows = 9;
@@ -49,28 +52,6 @@ WeakRef<ServiceScreen>& Shown() {
   return screen;
 }
 
-GameObject& Ui(Scene& pScene, const char* pName, GameObject& pParent, Vector2 pMin, Vector2 pMax, Vector2 pPos,
-               Vector2 pSize) {
-  GameObject& o = pScene.CreateObject(pName, &pParent);
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchorMin = pMin;
-  rect.anchorMax = pMax;
-  rect.anchoredPosition = pPos;
-  rect.sizeDelta = pSize;
-  return o;
-}
-
-Text& AddText(GameObject& pObject, int pSize, Color pColor) {
-  auto& text = pObject.AddComponent<Text>();
-  text.fontSize = pSize;
-  text.maxFontSize = pSize;
-  text.minFontSize = pSize / 2;
-  text.bestFit = true;
-  text.color = pColor;
-  text.alignment = TextAnchor::MIDDLE_CENTER;
-  return text;
-}
-
 ServiceScreen& Build(Scene& pScene) {
   GameObject& root = pScene.CreateObject("ServiceScreen");
   root.AddComponent<RectTransform>();
@@ -79,18 +60,17 @@ ServiceScreen& Build(Scene& pScene) {
   canvas.expand = true;
   canvas.sortingOrder = kSortingOrder;
   auto& screen = root.AddComponent<ServiceScreen>();
-  GameObject& back = Ui(pScene, "ServiceScreenBackdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  GameObject& back = Ui(pScene, "ServiceScreenBackdrop", root, Stretch());
   back.AddComponent<Image>().color = kBackdrop;
-  GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 1400});
+  GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, At(kMiddle, {0, 0}, {960, 1400}));
   panel.AddComponent<Image>().color = kPanel;
-  screen.title =
-      &AddText(Ui(pScene, "ServiceScreenTitle", panel, {0.5f, 1}, {0.5f, 1}, {0, -110}, {880, 140}), 84, kTitle);
+  screen.title = &FittedText(Ui(pScene, "ServiceScreenTitle", panel, At(kTop, {0, -110}, {880, 140})), 84, kTitle);
   for (int i = 0; i < kRows; ++i) {
-    GameObject& row = Ui(pScene, "ServiceScreenRow", panel, {0.5f, 1}, {0.5f, 1},
-                         {0, -260 - 110 * static_cast<float>(i)}, {880, 100});
-    screen.rows.push_back(&AddText(row, 52, kRow));
+    GameObject& row =
+        Ui(pScene, "ServiceScreenRow", panel, At(kTop, {0, -260 - 110 * static_cast<float>(i)}, {880, 100}));
+    screen.rows.push_back(&FittedText(row, 52, kRow));
   }
-  AddText(Ui(pScene, "ServiceScreenHint", panel, {0.5f, 0}, {0.5f, 0}, {0, 90}, {880, 90}), 44, kHint)
+  FittedText(Ui(pScene, "ServiceScreenHint", panel, At(kBottom, {0, 90}, {880, 90})), 44, kHint)
       .SetText("TAP TO CLOSE");
   return screen;
 }
