@@ -11,12 +11,12 @@ namespace pebble {
 namespace {
 
 // Every option, in the order --help lists them; VALUE empty for a flag.
-struct OptionSpec {
+struct Option {
   const char* name;
   const char* value;
   const char* help;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr Option kOptions[] = {
     {"--headless", "", "run without a window, as fast as the machine allows (1/60 s steps)"},
     {"--seed", "N", "fix the game's random numbers (default: drawn from the system's entropy and logged)"},
     {"--data-dir", "DIR", "keep the save file, settings and log in DIR (default $XDG_DATA_HOME/pebbleton)"},
@@ -54,8 +54,8 @@ bool ParseSize(const std::string& pText, int& pWidth, int& pHeight) {
   return true;
 }
 
-const OptionSpec* FindOption(const std::string& pName) {
-  for (const OptionSpec& o : kOptions)
+const Option* FindOption(const std::string& pName) {
+  for (const Option& o : kOptions)
     if (pName == o.name) return &o;
   return nullptr;
 }
@@ -71,11 +71,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     const size_t eq = arg.find('=');
     const bool hasInline = arg.rfind("--", 0) == 0 && eq != std::string::npos;
     const std::string n = arg == "-h" ? "--help" : hasInline ? arg.substr(0, eq) : arg;
-    const OptionSpec* spec = FindOption(n);
-    if (!spec) return fail("unknown option '" + arg + "' (try --help)");
+    const Option* option = FindOption(n);
+    if (!option) return fail("unknown option '" + arg + "' (try --help)");
     // A second value would silently win over the first; say which one is doubled instead.
     if (!seen.insert(n).second) return fail(n + " is given twice");
-    const bool isFlag = *spec->value == '\0';
+    const bool isFlag = *option->value == '\0';
     if (isFlag && hasInline) return fail(n + " takes no value");
     if (isFlag) {
       (n == "--headless"    ? c.headless
@@ -107,7 +107,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     const std::string v = value.value_or("");
     // "--data-dir --headless" would otherwise make a folder named --headless.
     if (!value || v.rfind("--", 0) == 0) {
-      return fail(n + " expects " + spec->value + (value ? ", got the option '" + v + "'" : ""));
+      return fail(n + " expects " + option->value + (value ? ", got the option '" + v + "'" : ""));
     }
     if (n == "--seed") {
       uint64_t s = 0;
@@ -131,7 +131,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
                     std::to_string(static_cast<int>(kMaxScreenshotAt)) + ", got '" + v + "'");
       }
     } else {
-      if (v.empty()) return fail(n + " expects " + spec->value + ", got an empty value");
+      if (v.empty()) return fail(n + " expects " + option->value + ", got an empty value");
       if (n == "--assets") {
         std::error_code ec;
         const auto type = std::filesystem::status(v, ec).type();
@@ -159,7 +159,7 @@ std::string UsageText() {
       "Without --headless or --screenshot the game opens a window: the mouse is the finger, Escape goes back,\n"
       "F11 is full screen. Log lines go to pebbleton.log beside --data-dir's files, else in\n"
       "$XDG_STATE_HOME/pebbleton (~/.local/state/pebbleton); the terminal shows errors only.\n";
-  for (const OptionSpec& o : kOptions) {
+  for (const Option& o : kOptions) {
     std::string left = std::string("  ") + o.name;
     if (*o.value) left += (*o.value == '[' ? "" : " ") + std::string(o.value);
     left.resize(std::max<size_t>(left.size() + 1, 24), ' ');
@@ -170,7 +170,7 @@ std::string UsageText() {
 
 std::vector<std::string> OptionNames() {
   std::vector<std::string> names;
-  for (const OptionSpec& o : kOptions) names.emplace_back(o.name);
+  for (const Option& o : kOptions) names.emplace_back(o.name);
   return names;
 }
 
