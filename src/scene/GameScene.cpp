@@ -50,7 +50,9 @@ constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
 const Vector3 kCameraOffset{0, 7.8f, -2.6f};
 const Vector3 kCameraOrbitOffset{0, 6.0f, 0};  // y only: the orbit of a completed clover rewrites x and z
 constexpr float kCameraPosSmooth = 2.0f;
-constexpr float kCameraRotSmooth = 2.0f;
+// Quick enough that the camera's turn keeps up with the orbit round a completed clover, which keeps the bloomed flower
+// in the middle of the screen (at 2 the turn lagged the orbit by 7 degrees).
+constexpr float kCameraRotSmooth = 8.0f;
 // The watch rides with the camera, top left, so it keeps its size on screen however far the camera backs away.
 const Vector3 kWatchLocalPosition{-0.7f, 1.45f, 3.0f};
 constexpr float kWatchSize = 0.22f;
@@ -135,8 +137,11 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   burstGlyphs._OutlineColor = {0.05f, 0.2f, 0.08f, 1};
   pManager._TimeBurstDisplayText = &burstGlyphs;
 
-  // The flower that blooms out of a completed clover; hidden until then.
-  GameObject& flower = Object(pScene, "_FlowerObject", &pRoot, {0, kLeafPlaneY, 0}, {0, 0, 0}, {0.01f, 0.01f, 0.01f});
+  // The flower that blooms out of a completed clover; hidden until then. Its holder sits on the leaves' plane, so the
+  // bloom's rise to 0.75 lifts it that far above the leaves: from the clover's own origin it rose almost a third of
+  // the way to the camera, and the orbiting camera saw it high on the screen, behind the success screen's cards.
+  GameObject& flowerHolder = Object(pScene, "FlowerHolder", &pRoot, {0, kLeafPlaneY, 0});
+  GameObject& flower = Object(pScene, "_FlowerObject", &flowerHolder, {0, 0, 0}, {0, 0, 0}, {0.01f, 0.01f, 0.01f});
   pManager._FlowerObject = &flower;
   // Sized so the bloom (the game scales the flower to 1.3) stands about as wide as the clover.
   constexpr float kBloom = 0.55f;

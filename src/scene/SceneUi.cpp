@@ -45,6 +45,8 @@ const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
+// The item buttons' column takes the HUD's outer 170 reference pixels.
+constexpr float kCaptionWidth = 1080 - 2 * 170;
 
 Text& AddText(GameObject& pObject, std::string pText, int pFontSize, Color pColor,
               TextAnchor pAlignment = TextAnchor::MIDDLE_CENTER) {
@@ -126,8 +128,10 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager.WrongBrustTxt = &Label(pScene, "WrongBrustTxt", wrongPop, Stretch(), "", 96, kLoss);
   pManager.WrongBrustTxt->gameObject().SetActive(false);
 
-  // "Ready", "Set", "Go" over the middle of the clover.
-  pManager._DebugText = &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {900, 300}), "", 180, kTitleInk);
+  // "Ready", "Set", "Go" over the middle of the clover; the wheels' captions too. Narrow enough to keep clear of the
+  // item buttons' column on both sides.
+  pManager._DebugText =
+      &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {kCaptionWidth, 300}), "", 180, kTitleInk);
 
   // Below the clover's nearest leaves.
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {380, 190}), "GO", kGoButton, 110);
@@ -141,11 +145,11 @@ struct ScreenParts {
 };
 
 ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::string pTitle, float pPanelHeight,
-                   Color pBackdrop = kBackdrop) {
+                   float pPanelY = 0) {
   GameObject& screen = Ui(pScene, pName, pCanvas, Stretch());
-  screen.AddComponent<Image>().color = pBackdrop;
+  screen.AddComponent<Image>().color = kBackdrop;
   Image& panel =
-      Panel(pScene, pName + "Panel", screen, At(kMiddle, {0, 0}, {kPanelWidth, pPanelHeight}), kPanel, false);
+      Panel(pScene, pName + "Panel", screen, At(kMiddle, {0, pPanelY}, {kPanelWidth, pPanelHeight}), kPanel, false);
   panel.gameObject().AddComponent<ScreenAppear>();
   Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
                       std::move(pTitle), kTitleFont, kTitleInk);
@@ -203,12 +207,13 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._PauseQuitConfirmNo =
       &Button(pScene, "_PauseQuitConfirmNo", confirm.panel, Row(-195), "NO, PLAY ON", kButtonQuiet);
 
-  ScreenParts timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP", 1300);
+  // Above the middle: the time-clock offer sits at +250 on the screen, and the buttons follow it closely.
+  ScreenParts timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP", 1000, 150);
   pManager._PostGameContainer = &timeUp.screen;
   pManager._PostGameResultsNew =
       &Label(pScene, "_PostGameResultsNew", timeUp.panel, At(kTop, {0, -250}, {kPanelWidth - 80, 100}), "", 60);
-  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-340), "RETRY", kGoButton);
-  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-495), "MENU");
+  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-170), "RETRY", kGoButton);
+  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-325), "MENU");
 
   // Lighter than the menus, so the flower that has just bloomed shows through the gap in the middle.
   GameObject& success = Ui(pScene, "_PostGameSuccessContainer", pCanvas, Stretch());
@@ -236,11 +241,11 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
       &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 320, "MUSIC", pManager._MusicSettingsVolumeDown,
                  pManager._MusicSettingsVolumeUp);
   ObjectButton& social =
-      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-160), "AUTO LOGIN ON", kButton, 52);
+      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-140), "AUTO LOGIN ON", kButton, 52);
   pManager._SettingsSocialButton = &social;
   pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
   pManager._SettingsPrivacyButton =
-      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-315), "PRIVACY POLICY", kButton, 52);
+      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-285), "PRIVACY POLICY", kButton, 52);
   BackButton(pScene, "SettingsBackButton", settings.panel, -560, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);

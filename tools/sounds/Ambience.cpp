@@ -211,7 +211,7 @@ Stereo NatureLoop(int pRate) {
         break;
     }
   }
-  return Finish(dry, send, 0.7f, 3.0f, -24.0f);
+  return Finish(dry, send, 0.7f, 3.0f, -27.0f);
 }
 
 Stereo PostStorm(int pRate) {
@@ -259,7 +259,7 @@ Stereo Wind(int pRate) {
       return g * g * svf.Process(noise.Next()).band;
     };
   });
-  return Finish(dry, send, 0.8f, 2.0f, -20.0f);
+  return Finish(dry, send, 0.8f, 2.0f, -25.0f);
 }
 
 Stereo Rain(int pRate) {
@@ -292,7 +292,7 @@ Stereo Rain(int pRate) {
   for (double t = 0; t < kLoopSeconds; t += rng.Range(0.1f, 0.5f)) {
     Drip(rng.Chance(0.5) ? dry : send, t, rng.Range(900, 1800), rng.Range(0.04f, 0.12f), rng.Range(-0.8f, 0.8f));
   }
-  return Finish(dry, send, 0.6f, 2.0f, -21.0f);
+  return Finish(dry, send, 0.6f, 2.0f, -24.0f);
 }
 
 }  // namespace

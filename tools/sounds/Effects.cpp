@@ -80,12 +80,13 @@ Samples Correct(int pRate) {
   return WithReverb(c.samples(), pRate, 0.4f, 0.5f, 0.25f, 0.15);
 }
 
-// High pentatonic tinkles that fall away, laid over "correct".
+// High pentatonic tinkles that fall away, laid over "correct". They start at once: the game plays both clips
+// together, and a silent head would only delay the sparkle.
 Samples Correct2(int pRate) {
-  Canvas c(pRate, 0.9);
+  Canvas c(pRate, 0.84);
   static constexpr int kNotes[] = {108, 105, 103, 100, 98, 96, 100, 96, 93};  // C8 down to A6
   for (int i = 0; i < 9; ++i) {
-    const double start = 0.06 + i * 0.055;
+    const double start = i * 0.055;
     c.Strike(start, MidiToHz(kNotes[i]), 0.5f * (1.0f - i * 0.08f), {{1, 1.0f, 0.08}, {2, 0.2f, 0.03}}, 0.001);
   }
   return WithReverb(c.samples(), pRate, 0.6f, 0.3f, 0.45f, 0.2);
@@ -113,12 +114,12 @@ Samples Wrong(int pRate) {
   return s;
 }
 
-// A woody tick: a click of noise over two short resonances.
+// A woody tick: a click of noise over two short resonances, long enough to be heard over the music.
 Samples Clock(int pRate) {
-  Canvas c(pRate, 0.09);
+  Canvas c(pRate, 0.12);
   c.NoiseBurst(0.0, 0.0015, 0.9f, 4200, 2.5, 11);
-  c.Strike(0.0, 2300, 0.45f, {{1, 1.0f, 0.007}}, 0.0005);
-  c.Strike(0.0, 1150, 0.35f, {{1, 1.0f, 0.014}}, 0.0005);
+  c.Strike(0.0, 2300, 0.45f, {{1, 1.0f, 0.01}}, 0.0005);
+  c.Strike(0.0, 1150, 0.4f, {{1, 1.0f, 0.02}}, 0.0005);
   return c.samples();
 }
 
@@ -404,12 +405,13 @@ struct Recipe {
   float peak;
 };
 
-// Peaks set the effects' loudness against each other (the click is meant to be quiet, thunder loud).
+// Peaks set the effects' loudness against each other (the click is meant to be quiet, thunder loud). "correct" and
+// "correct2" always sound together: their sum peaks at about 0.8, under the mixer's limiter.
 const Recipe kRecipes[] = {
-    {"correct", Correct, 0.8f},
-    {"correct2", Correct2, 0.55f},
+    {"correct", Correct, 0.58f},
+    {"correct2", Correct2, 0.4f},
     {"wrong", Wrong, 0.75f},
-    {"clock", Clock, 0.7f},
+    {"clock", Clock, 0.95f},
     {"beep1", Beep1, 0.5f},
     {"spinning", Spinning, 0.6f},
     {"spinwin", Spinwin, 0.7f},

@@ -191,7 +191,7 @@ Stereo JauntyGumption(int pRate) {
     AddGrid(openHat, "..............6.", beat + (s.bars - 1) * kBar, 1, kBar);
     beat += s.bars * kBar;
   }
-  return song.Render(pRate, 0x4A55, 0.45f, 2.2f, -17.0f);
+  return song.Render(pRate, 0x4A55, 0.45f, 2.2f, -19.0f);
 }
 
 // An easy shuffle in F: electric-piano comping, walking bass, vibraphone tune, brushes.
@@ -240,7 +240,7 @@ Stereo LifeOfRiley(int pRate) {
     AddGrid(kick, "4...3...", beat, s.bars, kBar);
     beat += s.bars * kBar;
   }
-  return song.Render(pRate, 0x7121, 0.6f, 2.6f, -18.0f);
+  return song.Render(pRate, 0x7121, 0.6f, 2.6f, -20.0f);
 }
 
 // Driving and bright in A minor / C: pulsing bass, sixteenth arpeggios, four-on-the-floor, a singing lead.
@@ -295,7 +295,7 @@ Stereo MoveForward(int pRate) {
     }
     beat += s.bars * kBar;
   }
-  return song.Render(pRate, 0x30F0, 0.5f, 2.0f, -17.0f);
+  return song.Render(pRate, 0x30F0, 0.5f, 2.0f, -19.0f);
 }
 
 // A light waltz in G: finger-picked guitar, flute tune, strings and tambourine on the bridge.
@@ -354,7 +354,7 @@ Stereo Carefree(int pRate) {
     }
     beat += s.bars * kBar;
   }
-  return song.Render(pRate, 0xCAFE, 0.7f, 2.6f, -18.0f);
+  return song.Render(pRate, 0xCAFE, 0.7f, 2.6f, -20.0f);
 }
 
 }  // namespace
