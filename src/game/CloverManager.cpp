@@ -13,6 +13,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
+#include "sound/MusicVolume.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -88,7 +89,7 @@ Sequence CloverManager::StartupSequence() {
     _SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
   }
   if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
-  const int musicVolume = settings.GetInt("MUSIC_VOLUME", 50);
+  const int musicVolume = StoredMusicVolume();
   if (_MusicSettingsVolumeDisplayNew) _MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
   InitializeMenu();
   UpdateInventory();

@@ -12,6 +12,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
+#include "sound/MusicVolume.h"
 
 namespace pebble {
 
@@ -30,7 +31,7 @@ Sequence CloverManager::GameSoundtrackSequence() {
     if (i >= 3) i = 0;
     const char* name = kClips[static_cast<size_t>(i)];
     _MusicAudioSource->clip = Resources::LoadAudioClip(name);
-    _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+    _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
     _MusicAudioSource->Play();
     _MusicAudioSource->loop = false;
     TraceMusic(name, "played");
@@ -59,7 +60,7 @@ void CloverManager::PlayMusic(const char* pClip) {
   if (!_MusicAudioSource) return;
   _MusicAudioSource->clip = Resources::LoadAudioClip(pClip);
   _MusicAudioSource->loop = true;
-  _MusicAudioSource->volume = static_cast<float>(SettingsStore::Current().GetInt("MUSIC_VOLUME", 50)) * 0.01f;
+  _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
   _MusicAudioSource->Play();
   TraceMusic(pClip, "played");
 }

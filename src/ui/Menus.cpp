@@ -16,6 +16,7 @@
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
+#include "sound/MusicVolume.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -182,7 +183,7 @@ void CloverManager::SettingsVolumeDownClicked() {
 void CloverManager::MusicSettingsVolumeUpClicked() {
   SettingsStore& settings = SettingsStore::Current();
   if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
-  const int v = std::min(settings.GetInt("MUSIC_VOLUME", 50) + 1, 100);
+  const int v = std::min(StoredMusicVolume() + 1, 100);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
   if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt("MUSIC_VOLUME", v);
@@ -191,7 +192,7 @@ void CloverManager::MusicSettingsVolumeUpClicked() {
 void CloverManager::MusicSettingsVolumeDownClicked() {
   SettingsStore& settings = SettingsStore::Current();
   if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
-  const int v = std::max(settings.GetInt("MUSIC_VOLUME", 50) - 1, 0);
+  const int v = std::max(StoredMusicVolume() - 1, 0);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
   if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt("MUSIC_VOLUME", v);

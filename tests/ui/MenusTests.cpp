@@ -200,6 +200,29 @@ TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
   EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, 0.0f);
 }
 
+// settings.db is a plain database anyone can edit: a music volume outside 0 to 100 shows and steps as the nearer end.
+TEST_F(MenusTest, AStoredMusicVolumeOutOfRangeCountsAsTheNearerEnd) {
+  const struct {
+    int stored;
+    const char* shown;
+    bool up;
+    int after;
+  } cases[] = {{-500, "0%", true, 1}, {100000, "100%", false, 99}, {100000, "100%", true, 100}, {-3, "0%", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SettingsStore::Current().SetInt("MUSIC_VOLUME", c.stored);
+    Boot();
+    CloverManager& m = M();
+    EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), c.shown);
+    Press(m._MenuMainSettingsButton);
+    Press(c.up ? m._MusicSettingsVolumeUp : m._MusicSettingsVolumeDown);
+    EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), c.after);
+    EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), std::to_string(c.after) + "%");
+    EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, static_cast<float>(c.after) * 0.01f);
+    engine.reset();
+  }
+}
+
 TEST_F(MenusTest, AutomaticSignInToggleShowsTheStoredValueFromTheStart) {
   SettingsStore::Current().SetInt("AUTO_LOGIN", 0);
   Boot();
