@@ -51,7 +51,7 @@ constexpr Color kNotWon{0.4f, 0.4f, 0.4f, 1};
 constexpr Color kCardLight{0.97f, 0.95f, 0.86f, 1};
 constexpr Color kCardInk{0.1f, 0.3f, 0.15f, 1};
 constexpr Color kCardSeeThrough{0.97f, 0.95f, 0.86f, 0.4f};
-constexpr Color kButtonQuiet() { return {0.35f, 0.42f, 0.38f, 1}; }
+constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
 
 // ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
 // height: the hints' panel heights seen by the camera).
@@ -283,11 +283,8 @@ void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) 
   GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
   if (!hud) return;
   // Anchored to the viewport's own fractions of the screen, so it fits the view on every screen shape.
-  GameObject& frame = pScene.CreateObject("AirPlaneCameraFrame", hud);
-  auto& rect = frame.AddComponent<RectTransform>();
-  rect.anchorMin = {pView.x, pView.y};
-  rect.anchorMax = {pView.x + pView.width, pView.y + pView.height};
-  rect.sizeDelta = {0, 0};
+  GameObject& frame = Ui(pScene, "AirPlaneCameraFrame", *hud,
+                         {{pView.x, pView.y}, {pView.x + pView.width, pView.y + pView.height}, {0, 0}, {0, 0}});
   constexpr float kEdge = 8;
   const Color edge = kItemButton;
   Panel(pScene, "AirPlaneCameraFrameTop", frame, {{0, 1}, {1, 1}, {0, 0}, {kEdge * 2, kEdge}}, edge);
@@ -430,20 +427,14 @@ class SparkleOnItsClover : public Component {
 void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* success = pManager._PostGameSuccessContainer;
   if (!success) return;
-  // No panel behind the clovers: the sparkle is drawn in the world, under every screen.
+  // No panel behind the clovers and see-through cards: the sparkle is drawn in the world, under every screen.
   GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -560}, {1000, 300}));
-  // See-through cards: the sparkle is drawn in the world, under every screen, and shows through them.
   BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
                  pManager._PostGameCloverTextsNew, kCardSeeThrough);
   // The set notice carries its own backing, so both show when the game enables it.
   Image& notice = Panel(pScene, "_PostGameLevelUpTextNew", strip, At(kMiddle, {0, -200}, {900, 110}), kPanel);
-  Text& noticeText = notice.gameObject().AddComponent<Text>();
+  Text& noticeText = FittedText(notice.gameObject(), 52, kTitleInk);
   noticeText.SetText("SET COMPLETE! A NEW SET BEGINS");
-  noticeText.fontSize = noticeText.maxFontSize = 52;
-  noticeText.bestFit = true;
-  noticeText.minFontSize = 26;
-  noticeText.color = kTitleInk;
-  noticeText.alignment = TextAnchor::MIDDLE_CENTER;
   notice.gameObject().AddComponent<PopIn>();
   notice.gameObject().SetActive(false);
   pManager._PostGameLevelUpTextNew = &noticeText;
@@ -468,10 +459,9 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   pManager._PostGameCloverParticle = &sparkle;
   sparkleObject.AddComponent<SparkleOnItsClover>();
 
-  if (GameObject* buttons = success->FindChild("PostGameSuccessButtonPanel")) {
+  if (success->FindChild("PostGameSuccessButtonPanel")) {
     pManager._PostGameFBShareButton = &TextButton(pScene, "_PostGameFBShareButton", *success,
                                                   At(kBottom, {0, 590}, {520, 110}), "SHARE", kButton, 50);
-    (void)buttons;
   }
 }
 
@@ -507,7 +497,7 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     pManager._PurchaseBuyInfoNew =
         &Label(pScene, "_PurchaseBuyInfoNew", *panel, At(kMiddle, {0, 90}, {880, 150}), kClosedNotice, 44);
     pManager._PurchaseBuyButton =
-        &TextButton(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -150}, {420, 130}), "BUY", kButtonQuiet());
+        &TextButton(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -150}, {420, 130}), "BUY", kButtonQuiet);
   }
   if (GameObject* panel = PanelOf(pManager._PurchaseContainerSeperate)) {
     const int amounts[3] = {3, 10, 25};
@@ -525,7 +515,7 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
       *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", *panel, At(kMiddle, {10, y}, {380, 110}),
                          "NOT FOR SALE", 42);
       *buys[i] = &TextButton(pScene, "_PurchaseSeperateBuyButton" + n, *panel, At(kMiddle, {320, y}, {220, 110}), "BUY",
-                             kButtonQuiet());
+                             kButtonQuiet);
     }
     Label(pScene, "PurchaseSeperateNotice", *panel, At(kMiddle, {0, -400}, {880, 150}), kClosedNotice, 44);
   }
@@ -610,7 +600,6 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   dimmer.raycastTarget = false;  // a tap on a booster closes the hint and uses the booster
   dimmer.SetEnabled(false);
   pManager._TutorialBGFade = tutorial;
-  if (GameObject* text = panel->FindChild("_TutorialText")) pManager._TutorialText = text->GetComponent<Text>();
   // Smaller than the screens' panels: it must leave the leaves it talks about in view.
   if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {760, 340};
   if (GameObject* text = panel->FindChild("_TutorialText")) {
@@ -619,6 +608,7 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
     rect->sizeDelta = {700, 190};
     // Three lines of the longest hint fit at a smaller size.
     auto* label = text->GetComponent<Text>();
+    pManager._TutorialText = label;
     label->bestFit = true;
     label->maxFontSize = label->fontSize;
     label->minFontSize = 34;
