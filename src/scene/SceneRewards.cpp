@@ -600,24 +600,6 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   dimmer.raycastTarget = false;  // a tap on a booster closes the hint and uses the booster
   dimmer.SetEnabled(false);
   pManager._TutorialBGFade = tutorial;
-  // Smaller than the screens' panels: it must leave the leaves it talks about in view.
-  if (auto* rect = panel->GetComponent<RectTransform>()) rect->sizeDelta = {760, 340};
-  if (GameObject* text = panel->FindChild("_TutorialText")) {
-    auto* rect = text->GetComponent<RectTransform>();
-    rect->anchoredPosition = {0, 70};
-    rect->sizeDelta = {700, 190};
-    // Three lines of the longest hint fit at a smaller size.
-    auto* label = text->GetComponent<Text>();
-    pManager._TutorialText = label;
-    label->bestFit = true;
-    label->maxFontSize = label->fontSize;
-    label->minFontSize = 34;
-  }
-  if (pManager._TutorialGotItButton) {
-    auto* rect = pManager._TutorialGotItButton->gameObject().GetComponent<RectTransform>();
-    rect->anchoredPosition = {0, 70};
-    rect->sizeDelta = {320, 110};
-  }
   GameObject& arrow = Ui(pScene, "_TutorialArrow", *panel, At(kMiddle, {0, 0}, {130, 130}));
   GameObject& picture = Ui(pScene, "TutorialArrowPicture", arrow, Stretch());
   auto& raw = picture.AddComponent<RawImage>();

@@ -284,14 +284,19 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   }
 }
 
-// ---- The tutorial panel: at the top, so the leaves a hint talks about stay in view.
+// ---- The tutorial panel: at the top, so the leaves a hint talks about stay in view, and smaller than the screens'
+// panels for the same reason. The rewards' part of the scene places it for each hint.
 void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   GameObject& tutorial = Ui(pScene, "_TutorialParent", pCanvas, Stretch());
   pManager._TutorialParent = &tutorial;
-  Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {980, 460}), kPanel, true);
-  Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 70}, {900, 260}), "", 52);
+  Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}), kPanel, true);
+  Text& text = Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 70}, {700, 190}), "", 52);
+  // Three lines of the longest hint fit at a smaller size.
+  text.bestFit = true;
+  text.minFontSize = 34;
+  pManager._TutorialText = &text;
   pManager._TutorialGotItButton = &Button(pScene, "_TutorialGotItButton", panel.gameObject(),
-                                          At(kBottom, {0, 90}, {360, 120}), "GOT IT", kGoButton);
+                                          At(kBottom, {0, 70}, {320, 110}), "GOT IT", kGoButton);
   tutorial.SetActive(false);
 }
 
