@@ -30,9 +30,9 @@ constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
 constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
 constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
 constexpr Color kSoftInk{0.86f, 0.93f, 0.86f, 1};
-// The game behind a menu is hidden to a shadow of itself; behind the success screen it stays visible but dim.
+// The game behind a menu is hidden to a shadow of itself; behind the success screen it stays in full view.
 constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
-constexpr Color kBackdropLight{0.03f, 0.09f, 0.05f, 0.55f};
+constexpr Color kBackdropLight{0.03f, 0.09f, 0.05f, 0.2f};
 constexpr Color kPanel{0.09f, 0.2f, 0.11f, 0.97f};
 constexpr Color kBarBack{0.1f, 0.16f, 0.1f, 0.6f};
 constexpr Color kBarFill{0.45f, 0.85f, 0.35f, 1};
@@ -129,9 +129,9 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager.WrongBrustTxt->gameObject().SetActive(false);
 
   // "Ready", "Set", "Go" over the middle of the clover; the wheels' captions too. Narrow enough to keep clear of the
-  // item buttons' column on both sides.
+  // item buttons' column on both sides, and a line high, so a long caption shrinks onto one line before it wraps.
   pManager._DebugText =
-      &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {kCaptionWidth, 300}), "", 180, kTitleInk);
+      &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {kCaptionWidth, 220}), "", 180, kTitleInk);
 
   // Below the clover's nearest leaves.
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {380, 190}), "GO", kGoButton, 110);
@@ -215,7 +215,8 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-170), "RETRY", kGoButton);
   pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-325), "MENU");
 
-  // Lighter than the menus, so the flower that has just bloomed shows through the gap in the middle.
+  // Only a light veil: every text of this screen sits on a panel, and the flower that has just bloomed, in the gap in
+  // the middle, is its picture.
   GameObject& success = Ui(pScene, "_PostGameSuccessContainer", pCanvas, Stretch());
   success.AddComponent<Image>().color = kBackdropLight;
   pManager._PostGameSuccessContainer = &success;
