@@ -105,6 +105,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
 }
 
 int FinishRun(int pExitCode) {
+  SaveDataHandler::FinishSaving();  // the last write ends whole, and a failure of it is logged
   if (!Trace::Close()) {
     std::fprintf(stderr, "pebbleton: %s\n", Trace::WriteError().c_str());
     if (pExitCode == 0) pExitCode = 1;

@@ -52,6 +52,23 @@ RunState& TheRun() {
   return run;
 }
 
+// The write in flight (frame thread only, but for what the worker fills in before it clears _IsSaving).
+struct PendingSave {
+  std::unique_ptr<SaveDataInfo> record;  // the worker's copy
+  std::thread worker;
+  bool inFlight = false;  // started and its result not yet said
+  bool ok = false;
+  std::string error;
+  // A run that ends without FinishSaving still lets the write end: a joinable thread at exit would abort.
+  ~PendingSave() {
+    if (worker.joinable()) worker.join();
+  }
+};
+PendingSave& ThePending() {
+  static PendingSave pending;
+  return pending;
+}
+
 // A save file that is a symbolic link is the player's way of keeping the record elsewhere: read and write the file
 // it leads to (a dangling link names where the record goes).
 fs::path FollowLinks(const fs::path& pPath) {
@@ -114,12 +131,13 @@ static void SweepTemporaryFiles(const fs::path& pSaveFile) {
 
 void SaveDataHandler::LoadSettings() {
   const fs::path& path = FullFileName();
-  WaitWhileSaving();
+  FinishSaving();
   // The file is behind the player's progress (or must not be touched): reloading it would undo this run's games.
   if (Data && TheRun().memoryAhead) return;
   SweepTemporaryFiles(FollowLinks(path));
   if (!FileExists(path)) {
     ClearSaveData();
+    FinishSaving();
     // Nowhere to write: the new record lives in memory for this run.
     if (!FileExists(path)) return;
   }
@@ -179,46 +197,61 @@ int32_t SaveDataHandler::GetHashInt(const std::string& pKey) {
 }
 
 bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
-  const fs::path& path = FullFileName();  // fixed here, on this thread, before the worker reads it
+  FullFileName();  // fixed here, on this thread, before the worker reads it
+  FinishSaving();  // an earlier write ends, and its result is said, before this one starts
   RunState& run = TheRun();
   if (!run.fileOffLimits.empty()) {
     run.memoryAhead = true;  // already said when the file was put off limits
     return false;
   }
+  // Said at the request, on this thread, so a seeded run traces the same whatever the worker's timing.
+  if (Trace::Enabled()) TraceSaved(objectToSerialize);
+  // The frame goes on changing the record while the worker writes: it writes a copy.
+  PendingSave& pending = ThePending();
+  pending.record = std::make_unique<SaveDataInfo>(objectToSerialize);
+  pending.ok = false;
+  pending.error.clear();
   {
-    std::unique_lock lock(TheGate().mutex);
-    TheGate().ended.wait(lock, [] { return !_IsSaving.load(); });
+    std::lock_guard lock(TheGate().mutex);
     _IsSaving = true;
   }
-  // The worker reads the caller's record without a copy: this thread is blocked in join() meanwhile.
-  bool ok = false;
-  std::string error;
   try {
-    std::thread worker([&objectToSerialize, &ok, &error] { ok = SaveFileOnOtherThread(objectToSerialize, error); });
-    worker.join();
+    pending.worker = std::thread([&pending] { pending.ok = SaveFileOnOtherThread(*pending.record, pending.error); });
   } catch (const std::system_error& e) {
     // No worker ran, so nobody else will clear the flag.
     EndSaving();
-    error = std::string("cannot start the save thread: ") + e.what();
+    pending.error = std::string("cannot start the save thread: ") + e.what();
   }
-  if (!ok) {
+  pending.inFlight = true;
+  return true;
+}
+
+void SaveDataHandler::FinishSaving() {
+  PendingSave& pending = ThePending();
+  if (!pending.inFlight) return;
+  WaitWhileSaving();
+  if (pending.worker.joinable()) pending.worker.join();
+  pending.inFlight = false;
+  pending.record.reset();
+  RunState& run = TheRun();
+  const fs::path& path = FullFileName();
+  if (!pending.ok) {
     run.memoryAhead = true;
     // Said once per run, and again only when the failure changes: a read-only folder fails every save alike.
-    const std::string failure = path.empty() ? "Cannot save the player record: " + error
-                                             : "Cannot save the player record to " + path.string() + ": " + error;
+    const std::string failure = path.empty()
+                                    ? "Cannot save the player record: " + pending.error
+                                    : "Cannot save the player record to " + path.string() + ": " + pending.error;
     if (failure != run.lastFailure) {
       Log::Error(failure + "; this run's progress is kept in memory");
       run.lastFailure = failure;
     }
-    return false;
+    return;
   }
   run.memoryAhead = false;
   if (!run.lastFailure.empty()) {
     Log::Info("Saved the player record to " + path.string() + " again");
     run.lastFailure.clear();
   }
-  if (Trace::Enabled()) TraceSaved(objectToSerialize);
-  return true;
 }
 
 bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError) {
@@ -256,12 +289,12 @@ bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerializ
 
 std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
   const fs::path& path = FullFileName();
-  WaitWhileSaving();
+  FinishSaving();
   if (!FileExists(path)) {
     ClearSaveData();
+    FinishSaving();
     if (!FileExists(path)) return Data;  // not writable: the default record, in memory only
   }
-  WaitWhileSaving();
 
   std::string error;
   std::optional<std::vector<std::byte>> bytes = ReadWholeFile(path, &error, kMaxFileBytes);
@@ -345,7 +378,7 @@ void SaveDataHandler::TraceSaved(const SaveDataInfo& pRecord) {
 }
 
 void SaveDataHandler::ResetForTests() {
-  WaitWhileSaving();
+  FinishSaving();
   Data.reset();
   TheFullFileName().reset();
   TheRun() = RunState{};

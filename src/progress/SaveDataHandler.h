@@ -3,8 +3,9 @@
 // Game code changes fields of Data directly and then calls SaveSettings:
 //   SaveDataHandler::Data->I_Clocks--;
 //   SaveDataHandler::SaveSettings();
-// Frame thread only. A save runs on a short-lived worker thread while the caller waits, so it is complete
-// (or has failed with one error line) when SaveSettings returns; the file is replaced atomically, never torn.
+// Frame thread only. A save runs on a short-lived worker thread that writes a copy of the record while the frame
+// goes on; a save waits only for an earlier write to end. A write's result is said on the frame thread at the next
+// save or load, or at FinishSaving (the run's end); the file is replaced atomically, never torn.
 // A file whose bytes were read but do not decode is kept aside as savedata2.bytes.unreadable-<UTC time>[-n] and
 // the player starts from the default record. A file that cannot be read (permissions, an I/O error, not a regular
 // file, over kMaxFileBytes), or a damaged one that cannot be kept aside, is never moved or written over during the
@@ -49,8 +50,11 @@ class SaveDataHandler {
   // The number of completed clovers, the player's level; 0 before a record is loaded.
   static int CompletedCount() { return Data ? static_cast<int>(Data->CompletedIndexes.size()) : 0; }
 
-  // Writes the record through the worker thread and waits for it; false after a failed write.
+  // Starts writing a copy of the record on the worker thread, once an earlier write has ended; false when the file
+  // is off limits for this run (the record stays in memory).
   static bool SerializeObject(const SaveDataInfo& objectToSerialize);
+  // Waits for the write in flight, if any, and says its result (a failure's error line).
+  static void FinishSaving();
   // The worker's body: encodes and writes the file. Touches no log or trace (neither is thread-safe):
   // a failure's description goes to pError for the caller to log.
   static bool SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError);

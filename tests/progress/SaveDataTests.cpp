@@ -131,6 +131,7 @@ TEST_F(SaveDataTest, EveryMemberSurvivesSaveAndLoad) {
   SaveDataHandler::LoadSettings();
   *SaveDataHandler::Data = Sample();
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
 
   EXPECT_EQ(ReadBytes(SaveFile()), SaveCodec::Encode(Sample()));
   ASSERT_EQ(_Saves.size(), 2u);
@@ -156,6 +157,9 @@ TEST_F(SaveDataTest, SecondSaveInARowWins) {
   SaveDataHandler::SaveSettings();
   SaveDataHandler::Data->CompletedIndexes.push_back(2);
   SaveDataHandler::SaveSettings();
+  // The frame goes on while the worker writes: what it changes now is not in this write.
+  SaveDataHandler::Data->I_Clocks = 8;
+  SaveDataHandler::FinishSaving();
 
   EXPECT_FALSE(SaveDataHandler::_IsSaving);
   std::optional<SaveDataInfo> onDisk = ReadBack(SaveFile());
@@ -174,6 +178,7 @@ TEST_F(SaveDataTest, ResetSaveGameWritesTheDefaultsTwice) {
   _Saves.clear();
 
   SaveDataHandler::ResetSaveGame();
+  SaveDataHandler::FinishSaving();
 
   EXPECT_EQ(*SaveDataHandler::Data, Defaults());
   EXPECT_EQ(ReadBack(SaveFile()), Defaults());
@@ -219,17 +224,19 @@ TEST_F(SaveDataTest, UnusableDataFolderKeepsTheRecordInMemory) {
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 5);
   EXPECT_EQ(_Errors.size(), 1u) << "the same failure is said once a run";
   EXPECT_FALSE(SaveDataHandler::_IsSaving);
-  EXPECT_EQ(_Saves.size(), 0u);
+  EXPECT_EQ(_Saves.size(), 6u) << "every save asked for is traced, written or not";
 
   // Once the folder can be made the next save goes through: nothing was left waiting.
   fs::remove(blocker);
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
   EXPECT_EQ(_Errors.size(), 1u);
   EXPECT_EQ(ReadBack(blocker / "data" / SaveDataHandler::FILE_NAME), *SaveDataHandler::Data);
   // A different failure later is said again.
   fs::remove_all(blocker);
   WriteBytes(blocker, Bytes(3, std::byte{'x'}));
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
   EXPECT_EQ(_Errors.size(), 2u);
 }
 
@@ -238,6 +245,7 @@ TEST_F(SaveDataTest, FailedWriteLeavesTheOldFile) {
   SaveDataHandler::LoadSettings();
   SaveDataHandler::Data->I_Clocks = 9;
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
   const Bytes before = ReadBytes(SaveFile());
 
   SaveDataHandler::Data->CompletedIndexes.assign(100000, 4);  // 400 KB, past the limit below
@@ -248,6 +256,9 @@ TEST_F(SaveDataTest, FailedWriteLeavesTheOldFile) {
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   SaveDataHandler::SaveSettings();
+  // The worker says nothing itself: its failure is logged on this thread once the write has ended.
+  EXPECT_TRUE(_Errors.empty());
+  SaveDataHandler::FinishSaving();
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
 
@@ -259,6 +270,7 @@ TEST_F(SaveDataTest, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(SaveDataHandler::_IsSaving);
 
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
   EXPECT_EQ(ReadBack(SaveFile()), *SaveDataHandler::Data);
 }
 
@@ -337,6 +349,7 @@ TEST_F(SaveDataTest, UndecodableFileIsKeptAsideAndANewPlayerStarts) {
     _Errors.clear();
 
     SaveDataHandler::LoadSettings();
+    SaveDataHandler::FinishSaving();
 
     ASSERT_NE(SaveDataHandler::Data, nullptr);
     EXPECT_EQ(*SaveDataHandler::Data, Defaults());
@@ -353,8 +366,8 @@ TEST_F(SaveDataTest, KeptCopiesNeverReplaceEachOther) {
   fs::create_directories(SaveFile().parent_path());
   const Bytes first(10, std::byte{1}), second(20, std::byte{2});
   for (const Bytes* bad : {&first, &second}) {
+    SaveDataHandler::ResetForTests();  // the last load's new record is written before the next bad file goes down
     WriteBytes(SaveFile(), *bad);
-    SaveDataHandler::ResetForTests();
     SaveDataHandler::LoadSettings();
   }
   std::vector<fs::path> kept = FilesStartingWith("savedata2.bytes.unreadable-");
@@ -376,6 +389,7 @@ TEST_F(SaveDataTest, KilledWhileSavingLeavesAWholeRecord) {
   SaveDataHandler::LoadSettings();
   *SaveDataHandler::Data = a;
   SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();  // a child forked mid-write would wait for a worker it does not have
 
   std::mt19937 random(20240611);
   int sawB = 0;
@@ -534,6 +548,7 @@ TEST_F(SaveDataTest, SaveFileThatIsALinkIsWrittenThrough) {
     EXPECT_EQ(*SaveDataHandler::Data, dangling ? Defaults() : Sample());
     SaveDataHandler::Data->I_Vitamins = 11;
     SaveDataHandler::SaveSettings();
+    SaveDataHandler::FinishSaving();
 
     EXPECT_TRUE(fs::is_symlink(SaveFile()));
     std::optional<SaveDataInfo> target = ReadBack(elsewhere / "record.bytes");
