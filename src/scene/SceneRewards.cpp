@@ -68,7 +68,6 @@ constexpr float kWheelSize = 540;
 
 // ---- The crop duster.
 constexpr float kDustRate = 140;
-const Vector3 kAirPlaneFlight{-6, -0.9f, 2.2f};
 
 // Every time its object shows, it grows in from a little smaller with a slight overshoot. Real time: the wheels
 // appear in slow motion and the hints with the game frozen.
@@ -203,12 +202,6 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
 }
 
 void BuildWheels(Scene& pScene, CloverManager& pManager) {
-  // The wheels write their long captions ("50 Streak+1     +1     ") to the count-in text: let it shrink to fit.
-  if (Text* caption = pManager._DebugText) {
-    caption->bestFit = true;
-    caption->maxFontSize = caption->fontSize;
-    caption->minFontSize = 60;
-  }
   GameObject& canvasObject = pScene.CreateObject("RewardsCanvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.referenceResolution = {1080, 1920};
@@ -298,13 +291,9 @@ void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) 
 }
 
 void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
+  // Its body and its place are built with the owl, the other ambient scene; here the parts the booster needs.
   GameObject* plane = pManager._AirPlane;
   if (!plane) return;
-  // It flies from +x to -x (its nose, +z, looks that way), low over the far leaves: close to the camera it would
-  // fill the screen and cover the HUD.
-  plane->transform().SetLocalPosition(kAirPlaneFlight);
-  plane->transform().SetLocalEulerAngles({0, -90, 0});
-  plane->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
   GameObject& tail = Object(pScene, "AirPlaneTail", plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
   AddMesh(tail, SceneMeshes::Drop(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
   GameObject& prop = Object(pScene, "AirPlanePropeller", plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});

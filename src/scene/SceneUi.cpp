@@ -129,9 +129,12 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager.WrongBrustTxt->gameObject().SetActive(false);
 
   // "Ready", "Set", "Go" over the middle of the clover; the wheels' captions too. Narrow enough to keep clear of the
-  // item buttons' column on both sides, and a line high, so a long caption shrinks onto one line before it wraps.
+  // item buttons' column on both sides, and a line high, so a long caption (a wheel's "50 Streak+1     +1     ")
+  // shrinks onto one line before it wraps.
   pManager._DebugText =
       &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {kCaptionWidth, 220}), "", 180, kTitleInk);
+  pManager._DebugText->bestFit = true;
+  pManager._DebugText->minFontSize = 60;
 
   // Below the clover's nearest leaves.
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {380, 190}), "GO", kGoButton, 110);

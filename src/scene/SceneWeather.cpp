@@ -56,7 +56,11 @@ constexpr float kOwlSize = 3.0f;
 // Leaning back, so its face looks up at the camera, which looks down on the clover.
 const Vector3 kOwlTilt{50, 0, 0};
 constexpr float kWingBeatsPerSecond = 2.5f;
-const Vector3 kAirPlanePosition{-6, 1.5f, 1};
+// The crop duster flies from +x to -x (its nose, +z, looks that way), low over the far leaves: close to the camera
+// it would fill the screen and cover the HUD.
+const Vector3 kAirPlanePosition{-6, -0.9f, 2.2f};
+const Vector3 kAirPlaneEuler{0, -90, 0};
+constexpr float kAirPlaneScale = 0.6f;
 // The storm's cloud layer lies over the camera's sky, its texture tiled this many times over the view's height.
 // Behind the clover and riding with the camera, the flash; its holder is scaled so that its local (x, 0, 1) lands
 // far behind the clover and still fills the view.
@@ -376,7 +380,8 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
   owl.SetActive(false);
   pManager._OwlParent = &owl;
 
-  GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, {0, 90, 0});
+  GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, kAirPlaneEuler,
+                             {kAirPlaneScale, kAirPlaneScale, kAirPlaneScale});
   GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
   AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.95f, 0.95f, 0.9f, 1}));
   GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
