@@ -25,7 +25,8 @@ int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// A prepared statement that finalizes itself; the service prepares per call, which SQLite's cache makes cheap.
+// A prepared statement that finalizes itself. The service prepares one per call: reports come a few times a game,
+// and preparing takes microseconds.
 struct Statement {
   sqlite3_stmt* s = nullptr;
   Statement(sqlite3* pDb, const char* pSql) { sqlite3_prepare_v2(pDb, pSql, -1, &s, nullptr); }
