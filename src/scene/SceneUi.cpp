@@ -13,6 +13,7 @@
 #include "scene/SceneBuild.h"
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
+#include "ui/HudColumn.h"
 #include "ui/HudUnderScreens.h"
 #include "ui/ObjectButton.h"
 #include "ui/ScreenAppear.h"
@@ -77,8 +78,10 @@ ObjectButton& Button(Scene& pScene, std::string pName, GameObject& pParent, cons
 // start empty, so the trace shows the game's first write of each.
 void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, CloverTimer& pTimer) {
   // A portrait column of the reference width, full height: a landscape window keeps the HUD together over the
-  // clover, and a tall phone puts it at the top and bottom edges.
+  // clover (a little wider, so the item buttons clear its leaves), and a tall phone puts it at the top and bottom
+  // edges.
   GameObject& hud = Ui(pScene, "Hud", pCanvas, {{0.5f, 0}, {0.5f, 1}, {0, 0}, {1080, 0}});
+  hud.AddComponent<HudColumn>();
 
   // The 3D watch sits on this spot in the top-left corner, its time under it.
   GameObject& watchSpot = Ui(pScene, "WatchSpot", hud, At(kTopLeft, {152, -150}, {240, 240}));

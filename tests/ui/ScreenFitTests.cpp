@@ -10,11 +10,13 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "progress/InventoryButton.h"
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
 #include "ui/CameraScreenFit.h"
@@ -170,6 +172,38 @@ TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
       }
       container->SetActive(was);
     }
+  }
+}
+
+// A landscape window has room beside the clover: no point of an item button lies over a leaf of a seven-leaf clover,
+// so a tap meant for a leaf never lands on a button instead.
+TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
+  SetCompletedClovers(3);
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  ASSERT_EQ(M()._Drops.size(), 7u);
+  for (Vector2 shape : {Vector2(1920, 1080), Vector2(800, 600)}) {
+    SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+    headless->SetScreenSize(shape);
+    Step();
+    CloverManager& m = M();
+    int buttons = 0;
+    for (InventoryButton* item : {m._I_Clock, m._I_Fertilizer, m._I_Storm, m._I_Vitamin}) {
+      if (!item || !item->gameObject().activeInHierarchy()) continue;
+      ++buttons;
+      const Rect r = item->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+      int overLeaf = 0;
+      for (float y = r.y; y <= r.yMax(); y += 2.0f) {
+        for (float x = r.x; x <= r.xMax(); x += 2.0f) {
+          for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({x, y}))) {
+            overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
+          }
+        }
+      }
+      EXPECT_EQ(overLeaf, 0) << item->gameObject().name();
+    }
+    EXPECT_GE(buttons, 2);
   }
 }
 
