@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Scene.h"
+#include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "ui/GUIAspectHelper.h"
 #include "ui/MyDynamicFont.h"
@@ -21,6 +22,10 @@ namespace pebble {
 
 namespace {
 
+using SceneBuild::AddMesh;
+using SceneBuild::NewMaterial;
+using SceneBuild::Object;
+
 // Depths in front of the camera: the studio's card in front of everything the scene shows (the watch sits at 3),
 // the game's logo and title further back, over the clover.
 constexpr float kStudioDepth = 2.4f;
@@ -29,15 +34,6 @@ const Color kBackTop{0.06f, 0.16f, 0.2f, 1}, kBackBottom{0.02f, 0.06f, 0.09f, 1}
 const Color kEmblem{0.98f, 0.62f, 0.2f, 1}, kEmblemInk{1.0f, 0.97f, 0.9f, 1};
 const Color kTitleFill{1.0f, 0.86f, 0.3f, 1}, kTitleOutline{0.25f, 0.12f, 0.02f, 1};
 const Color kLeafGreen{0.3f, 0.72f, 0.28f, 1};
-
-GameObject& Child(Scene& pScene, const std::string& pName, GameObject& pParent, Vector3 pPosition,
-                  Vector3 pScale = {1, 1, 1}, Vector3 pEuler = {0, 0, 0}) {
-  GameObject& o = pScene.CreateObject(pName, &pParent);
-  o.transform().SetLocalPosition(pPosition);
-  o.transform().SetLocalEulerAngles(pEuler);
-  o.transform().SetLocalScale(pScale);
-  return o;
-}
 
 std::shared_ptr<Material> Textured(std::shared_ptr<Texture> pTexture) {
   auto material = std::make_shared<Material>("Unlit");
@@ -93,7 +89,7 @@ std::shared_ptr<Texture> EmblemTexture() {
 // Small warm sparks that drift out from a point and fade.
 ParticleSystem& Sparkles(Scene& pScene, const std::string& pName, GameObject& pParent, Vector3 pPosition, float pRate,
                          float pRadius, Color pColor) {
-  GameObject& o = Child(pScene, pName, pParent, pPosition);
+  GameObject& o = Object(pScene, pName, &pParent, pPosition);
   auto& p = o.AddComponent<ParticleSystem>();
   p.main.duration = 2;
   p.main.looping = true;
@@ -121,7 +117,7 @@ ParticleSystem& Sparkles(Scene& pScene, const std::string& pName, GameObject& pP
 
 MyDynamicFont& GlyphLabel(Scene& pScene, const std::string& pName, GameObject& pParent, Vector3 pPosition, float pEm,
                           std::string pText) {
-  GameObject& o = Child(pScene, pName, pParent, pPosition, Vector3(pEm));
+  GameObject& o = Object(pScene, pName, &pParent, pPosition, {0, 0, 0}, Vector3(pEm));
   auto& holder = o.AddComponent<MeshRenderer>();
   holder.mesh = std::make_shared<Mesh>(pName + " glyphs");
   auto material = std::make_shared<Material>("GlyphMesh");
@@ -137,20 +133,17 @@ MyDynamicFont& GlyphLabel(Scene& pScene, const std::string& pName, GameObject& p
 }  // namespace
 
 void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
-  GameObject& root = Child(pScene, "IntroLogo", pCamera, {0, 0, 0});
+  GameObject& root = Object(pScene, "IntroLogo", &pCamera, {0, 0, 0});
 
   // The studio's card: a backdrop over the whole view, the emblem, the line under it.
-  GameObject& back = Child(pScene, "LogoBack", root, {0, 0, kStudioDepth + 0.05f}, {12, 12, 1});
-  auto& backRenderer = back.AddComponent<MeshRenderer>();
-  backRenderer.mesh = SceneMeshes::Quad();
-  backRenderer.sharedMaterial = Textured(BackdropTexture());
+  GameObject& back = Object(pScene, "LogoBack", &root, {0, 0, kStudioDepth + 0.05f}, {0, 0, 0}, {12, 12, 1});
+  AddMesh(back, SceneMeshes::Quad(), Textured(BackdropTexture()));
   back.SetActive(false);  // only the intro shows it
   pManager.LogoBack = &back;
 
-  GameObject& emblem = Child(pScene, "_LogoAnimationQuenwick", root, {0, 0.25f, kStudioDepth}, {0.9f, 0.9f, 1});
-  auto& emblemRenderer = emblem.AddComponent<MeshRenderer>();
-  emblemRenderer.mesh = SceneMeshes::Quad();
-  emblemRenderer.sharedMaterial = Textured(EmblemTexture());
+  GameObject& emblem =
+      Object(pScene, "_LogoAnimationQuenwick", &root, {0, 0.25f, kStudioDepth}, {0, 0, 0}, {0.9f, 0.9f, 1});
+  AddMesh(emblem, SceneMeshes::Quad(), Textured(EmblemTexture()));
   // Pinned a little above the screen's middle in either orientation.
   auto& emblemPin = emblem.AddComponent<GUIAspectHelper>();
   emblemPin.screenposPortrait = emblemPin.screenposLandscape = {0.5f, 0.58f};
@@ -170,17 +163,14 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   pManager._LogoAnimationQuenwickPresents = &presents;
 
   // The game's logo: a four-leaf clover, and the title under it, both rising from below the view.
-  GameObject& logo = Child(pScene, "_LogoAnimationLogo", root, {0, 0.75f, kLogoDepth});
-  auto leafMaterial = std::make_shared<Material>("Standard");
-  leafMaterial->SetColor(kLeafGreen);
+  GameObject& logo = Object(pScene, "_LogoAnimationLogo", &root, {0, 0.75f, kLogoDepth});
+  const std::shared_ptr<Material> leafMaterial = NewMaterial("Standard", kLeafGreen);
   for (int k = 0; k < 4; ++k) {
     const float angle = 45.0f + 90.0f * static_cast<float>(k);
     const float rad = angle * kDeg2Rad;
-    GameObject& leaf = Child(pScene, "LogoLeaf" + std::to_string(k), logo,
-                             {-std::sin(rad) * 0.36f, std::cos(rad) * 0.36f, 0}, {0.4f, 0.4f, 0.4f}, {0, 0, angle});
-    auto& r = leaf.AddComponent<MeshRenderer>();
-    r.mesh = SceneMeshes::Leaf();
-    r.sharedMaterial = leafMaterial;
+    GameObject& leaf = Object(pScene, "LogoLeaf" + std::to_string(k), &logo,
+                              {-std::sin(rad) * 0.36f, std::cos(rad) * 0.36f, 0}, {0, 0, angle}, {0.4f, 0.4f, 0.4f});
+    AddMesh(leaf, SceneMeshes::Leaf(), leafMaterial);
   }
   logo.SetActive(false);
   pManager._LogoAnimationLogo = &logo;
