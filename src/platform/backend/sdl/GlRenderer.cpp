@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -280,7 +281,7 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   }
   for (const Camera* camera : r.cameras) r.DrawCamera(*camera, screen, _Stats);
   glViewport(0, 0, pDrawableWidth, pDrawableHeight);
-  r.DrawCanvases(screen, _Stats);
+  if (!std::getenv("PEBBLE_NOUI")) r.DrawCanvases(screen, _Stats);
   glBindVertexArray(0);
   glUseProgram(0);
 

@@ -59,6 +59,7 @@ struct GlRenderer::Impl {
     float depth;      // along the camera's forward axis
     GLint first = 0;  // streamed vertices, for particles and glyphs
     GLsizei count = 0;
+    int particles = 0;  // of a particle system, drawn in those vertices
   };
   std::vector<Item> opaque, transparent;
   bool blending = false;

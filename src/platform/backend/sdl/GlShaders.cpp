@@ -178,26 +178,27 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 4) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec4 uTint;
 out vec2 vUv;
 out vec4 vColor;
+// Tint times two, so a mid-grey tint leaves the colour as it is; premultiplied here, once a corner rather than
+// once a pixel (a particle's corners share one colour).
 void main() {
   vUv = aUv;
-  vColor = aColor;
+  vColor = clamp(2.0 * uTint * aColor, 0.0, 1.0);
+  vColor.rgb *= vColor.a;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-// Tint times two, so a mid-grey tint leaves the particle's own colour as it is.
 const char* kParticleFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uMainTex;
-uniform vec4 uTint;
 out vec4 oColor;
 void main() {
-  vec4 c = clamp(2.0 * uTint * vColor, 0.0, 1.0);
-  c.rgb *= c.a;
+  vec4 c = vColor;
 #ifdef TEXTURED
   c *= texture(uMainTex, vUv);
 #else

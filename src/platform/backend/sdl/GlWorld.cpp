@@ -15,6 +15,45 @@
 #include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
 
+// PROBE (temporary): estimated covered pixels per item.
+#include <cstdio>
+#include <cstdlib>
+namespace pebble {
+namespace {
+double ClipArea(std::vector<glm::vec2> poly) {
+  const auto clip = [&](int axis, float bound, bool keepLess) {
+    std::vector<glm::vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      bool ina = keepLess ? a[axis] <= bound : a[axis] >= bound;
+      bool inb = keepLess ? b[axis] <= bound : b[axis] >= bound;
+      if (ina) out.push_back(a);
+      if (ina != inb) {
+        float t = (bound - a[axis]) / (b[axis] - a[axis]);
+        out.push_back(a + t * (b - a));
+      }
+    }
+    poly = out;
+  };
+  clip(0, -1, false);
+  clip(0, 1, true);
+  clip(1, -1, false);
+  clip(1, 1, true);
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    auto a = poly[i], b = poly[(i + 1) % poly.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(area) * 0.5 * 0.25;  // fraction of the screen
+}
+double TriFraction(const Matrix4& mvp, Vector3 a, Vector3 b, Vector3 c) {
+  glm::vec4 p[3] = {mvp * glm::vec4(a, 1), mvp * glm::vec4(b, 1), mvp * glm::vec4(c, 1)};
+  for (auto& q : p)
+    if (q.w <= 1e-4f) return 0;
+  return ClipArea({glm::vec2(p[0]) / p[0].w, glm::vec2(p[1]) / p[1].w, glm::vec2(p[2]) / p[2].w});
+}
+}  // namespace
+}  // namespace pebble
 namespace pebble {
 
 namespace {
@@ -27,6 +66,9 @@ constexpr float kDiffuse = 0.55f;
 // A particle streaks along its on-screen motion by the distance it covers in this many seconds (rain reads as
 // rain, sparks as sparks); slow particles stay round.
 constexpr float kStreakSeconds = 0.035f;
+// Round particles this big or bigger (mist) are drawn as octagons round their disc rather than squares: the square's
+// corners are clear yet cost a blended pass over their pixels, a fifth of the square.
+constexpr float kOctagonSize = 1.0f;
 // The sky: the camera's background as a vertical gradient, darker at the top where the HUD's texts sit, and dimmed
 // towards the light's colour, so the night sky is a deep blue rather than the day's. The floor keeps some of the
 // sky's own colour in the darkest light.
@@ -55,7 +97,9 @@ float CloudOf(const Material& pMaterial) {
 
 const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
   const std::string& shader = pMaterial.shader();
-  if (shader == "CloverDrop") return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
+  if (shader == "CloverDrop" && std::getenv("PEBBLE_DROPUNLIT")) return pSet.unlit;
+  if (shader == "CloverDrop")
+    return CloudOf(pMaterial) < 0.999f && !std::getenv("PEBBLE_NOCLOUDY") ? pSet.dropCloudy : pSet.drop;
   if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
   if (shader == "GlyphMesh") return pSet.glyphMesh;
   return pSet.standard;
@@ -156,7 +200,38 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
 
-  if (sky) DrawSky(pCamera, pStats);
+  if (sky && !std::getenv("PEBBLE_NOSKY")) DrawSky(pCamera, pStats);
+  if (std::getenv("PEBBLE_PROBE")) {
+    double total = 1;
+    std::fprintf(stderr, "sky 1.000\n");
+    for (const auto* list : {&opaque, &transparent})
+      for (const Item& item : *list) {
+        double f = 0;
+        std::string name;
+        if (item.kind == ItemKind::MESH) {
+          const auto& r = *static_cast<const MeshRenderer*>(item.source);
+          name = r.gameObject().name();
+          const auto& v = r.mesh->vertices();
+          const auto& t = r.mesh->triangles();
+          const Matrix4 mvp = viewProj * item.model;
+          for (size_t i = 0; i + 2 < t.size(); i += 3) f += TriFraction(mvp, v[t[i]], v[t[i + 1]], v[t[i + 2]]);
+          std::fprintf(stderr, "  tris %zu blend %d prog %s\n", t.size() / 3, (int)r.drawMaterial()->transparent,
+                       r.drawMaterial()->shader().c_str());
+        } else {
+          name = item.kind == ItemKind::PARTICLES ? static_cast<const ParticleSystem*>(item.source)->gameObject().name()
+                                                  : "glyphs";
+          for (GLint i = item.first; i + 2 < item.first + item.count; i += 3) {
+            const auto& a = worldVertices[i];
+            const auto& b = worldVertices[i + 1];
+            const auto& c = worldVertices[i + 2];
+            f += TriFraction(viewProj, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+          }
+        }
+        total += f;
+        std::fprintf(stderr, "%s %s n=%d %.3f\n", list == &opaque ? "O" : "T", name.c_str(), item.count / 6, f);
+      }
+    std::fprintf(stderr, "TOTAL world %.3f screens\n", total);
+  }
   SetCameraUniforms(viewProj, eye);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -199,6 +274,7 @@ void GlRenderer::Impl::DrawSky(const Camera& pCamera, Stats& pStats) {
   glUseProgram(p.id);
   const Matrix4 identity(1.0f);
   if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(identity));
+  SetColor(p.tint, {0.5f, 0.5f, 0.5f, 0.5f});  // the colours as they are
   if (clouded) {
     SetColor(p.color, pCamera.skyOverlayColor);
     glActiveTexture(GL_TEXTURE0);
@@ -236,6 +312,7 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
     const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
     const Quaternion toWorld = system.transform().rotation();
     const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
+    const bool round = !system.material->mainTexture;
     for (const Particle& p : system.particles()) {
       const Vector3 centre = system.WorldPosition(p);
       const float half = 0.5f * p.size;
@@ -249,10 +326,23 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
         axisY = dir * (0.5f * (p.size + streak));
         axisX = glm::normalize(glm::cross(forward, dir)) * half;
       }
+      if (round && streak <= p.size && p.size >= kOctagonSize) {
+        // Corners on a circle of 1 / cos(22.5 degrees), so the edges touch the disc; a fan from corner 0.
+        constexpr float kReach = 1.0823922f;
+        const auto corner = [&](int pK) {
+          const float a = (static_cast<float>(pK) + 0.5f) * (kPi / 4);
+          const float cx = kReach * std::cos(a), cy = kReach * std::sin(a);
+          return vertex(centre + cx * axisX + cy * axisY, {0, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * cy}, p.color);
+        };
+        const gl::StreamVertex first = corner(0);
+        for (int k = 1; k < 7; ++k) worldVertices.insert(worldVertices.end(), {first, corner(k), corner(k + 1)});
+        continue;
+      }
       quad(centre - axisX - axisY, centre + axisX - axisY, centre + axisX + axisY, centre - axisX + axisY, {0, 0},
            {1, 1}, {0, 0}, {0, 0}, p.color);
     }
     pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
+    pItem.particles = static_cast<int>(system.particles().size());
     return;
   }
 
@@ -293,8 +383,16 @@ void GlRenderer::Impl::SetBlending(bool pOn) {
   blending = pOn;
 }
 
+bool ProbeSkip(const Component* c) {
+  static const char* skip = std::getenv("PEBBLE_SKIP");
+  if (!skip) return false;
+  std::string list = std::string(",") + skip + ",";
+  return list.find("," + c->gameObject().name() + ",") != std::string::npos;
+}
+
 void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   const Material& m = *pItem.material;
+  if (pItem.kind != ItemKind::GLYPHS && ProbeSkip(static_cast<const Component*>(pItem.source))) return;
   if (pItem.kind == ItemKind::PARTICLES) {
     if (pItem.count == 0) return;
     SetBlending(true);
@@ -306,7 +404,7 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
     worldStream.Bind();
     glDrawArrays(GL_TRIANGLES, pItem.first, pItem.count);
     ++pStats.drawCalls;
-    pStats.particlesDrawn += pItem.count / 6;
+    pStats.particlesDrawn += pItem.particles;
     return;
   }
 
