@@ -203,9 +203,28 @@ std::shared_ptr<Mesh> MakeLeaf() {
   std::vector<Vector3> inner;
   for (const Vector2& p : LeafOutline()) inner.push_back(centre + (Vector3(p.x, p.y, 0.0f) - centre) * kLeafRimInset);
   Builder b;
-  b.Fan(centre, inner, {0, 0, 1}, Color::White(), UvLeaf);
-  const uint32_t first = static_cast<uint32_t>(b.vertices.size()) - static_cast<uint32_t>(inner.size());
+  // The face: a fan from the centre over every few points of the ring, where the chord between them stays inside,
+  // and the slivers between each chord and the ring. One long sliver per ring point from the centre would make a
+  // software rasterizer shade the blocks round the centre once for each of them.
+  const uint32_t c = b.Vertex(centre, UvLeaf(centre));
+  const uint32_t first = static_cast<uint32_t>(b.vertices.size());
+  for (const Vector3& p : inner) b.Vertex(p, UvLeaf(p));
   const uint32_t n = static_cast<uint32_t>(inner.size());
+  constexpr uint32_t kSpan = 8;
+  const auto inside = [&](uint32_t pFrom, uint32_t pTo) {  // counter-clockwise: the ring may not dip inside
+    const Vector3 a = inner[pFrom % n], chord = inner[pTo % n] - a;
+    for (uint32_t i = pFrom + 1; i < pTo; ++i) {
+      if (glm::cross(chord, inner[i % n] - a).z > 1e-6f) return false;
+    }
+    return true;
+  };
+  for (uint32_t from = 0; from < n;) {
+    uint32_t to = from + 1;
+    while (to < from + kSpan && to < n && inside(from, to + 1)) ++to;
+    b.Add(c, first + from, first + to % n, {0, 0, 1});
+    for (uint32_t i = from + 1; i < to; ++i) b.Add(first + from, first + i, first + (i + 1) % n, {0, 0, 1});
+    from = to;
+  }
   for (const Vector2& p : LeafOutline()) b.Vertex({p.x, p.y, 0.0f}, UvLeaf({p.x, p.y, 0.0f}), kLeafRimColor);
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t j = (i + 1) % n;
