@@ -19,6 +19,13 @@ namespace pebble::SceneBuild {
 
 using namespace UiBuild;
 
+// The colours every screen shares, so the menus and the reward screens read as one game.
+inline constexpr Color kInk{1, 1, 1, 1};
+inline constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
+inline constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
+inline constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
+inline constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
+
 inline std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
   auto material = std::make_shared<Material>(pShader);
   material->SetColor(pColor);

@@ -36,22 +36,17 @@ using namespace SceneBuild;
 using SceneRewardTextures::Icon;
 using SceneRewardTextures::IconTexture;
 
-// ---- Look.
-constexpr Color kInk{1, 1, 1, 1};
-constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
+// ---- Look (the colours all screens share are in SceneBuild.h).
 constexpr Color kItemButton{0.97f, 0.95f, 0.86f, 0.95f};
 constexpr Color kBadge{0.12f, 0.2f, 0.14f, 0.92f};
 constexpr Color kPanel{0.08f, 0.2f, 0.11f, 0.94f};
 constexpr Color kCard{0.16f, 0.32f, 0.2f, 1};
-constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
-constexpr Color kBuyButton{0.98f, 0.58f, 0.14f, 1};
 constexpr Color kSlowMotionTint{0.08f, 0.16f, 0.4f, 0.45f};
 constexpr Color kDimmer{0, 0, 0, 0.55f};
 constexpr Color kNotWon{0.4f, 0.4f, 0.4f, 1};
 constexpr Color kCardLight{0.97f, 0.95f, 0.86f, 1};
 constexpr Color kCardInk{0.1f, 0.3f, 0.15f, 1};
 constexpr Color kCardSeeThrough{0.97f, 0.95f, 0.86f, 0.4f};
-constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
 
 // ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
 // height: the hints' panel heights seen by the camera).

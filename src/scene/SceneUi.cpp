@@ -24,12 +24,7 @@ namespace {
 
 using namespace SceneBuild;
 
-// ---- Look of the screens.
-constexpr Color kInk{1, 1, 1, 1};
-constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
-constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
-constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
-constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
+// ---- Look of the screens (the colours all screens share are in SceneBuild.h).
 constexpr Color kSoftInk{0.86f, 0.93f, 0.86f, 1};
 // The game behind a menu is hidden to a shadow of itself; behind the success screen it stays in full view.
 constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
