@@ -12,6 +12,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
+#include "scene/SceneRewardTextures.h"
 
 namespace pebble {
 
@@ -80,6 +81,8 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
     }
     return FinishRun(prepared.exitCode);
   }
+  // Painting the reward pictures is the biggest piece of the scene's build; it overlaps the window's set-up.
+  SceneRewardTextures::PaintAhead(CloverManager::kWheelPrizeKinds);
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {

@@ -408,7 +408,8 @@ class CloverManager : public Component {
   // ---- Streaks and reward wheels.
   std::vector<int> _StreakArray{50, 100, 150, 200, 250, 300, 350, 400};
   std::vector<int> _WheelWeights{1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::vector<int> _WheelPrizeIndexes{0, 4, 1, 2, 3, 0, 1, 5, 2};
+  static inline const std::vector<int> kWheelPrizeKinds{0, 4, 1, 2, 3, 0, 1, 5, 2};  // painted ahead of the scene
+  std::vector<int> _WheelPrizeIndexes = kWheelPrizeKinds;
   std::vector<int> _WheelIndexes;
   std::vector<Vector3> _WheelRotations;
   GameObject* _StreakWheelParent = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
@@ -93,6 +95,34 @@ struct Painter {
         lo, hi);
   }
 };
+
+// Everything painted, kept for the run, and the worker that may be painting it ahead of the scene.
+struct Painted {
+  std::map<Icon, std::shared_ptr<Texture>> icons;
+  std::map<std::vector<int>, std::shared_ptr<Texture>> wheels;
+  std::shared_ptr<Texture> pointer, arrow;
+  std::thread ahead;
+  // A run that ends before the scene asked (the window failed, say) still lets the painting finish first.
+  ~Painted() {
+    if (ahead.joinable()) ahead.join();
+  }
+};
+Painted& ThePainted() {
+  static Painted painted;
+  return painted;
+}
+// The callers' side: once the painting ahead has ended, the worker shares nothing with them.
+Painted& Finished() {
+  Painted& painted = ThePainted();
+  if (painted.ahead.joinable()) painted.ahead.join();
+  return painted;
+}
+std::shared_ptr<Texture> Make(Icon pIcon);
+const std::shared_ptr<Texture>& IconOf(Painted& pPainted, Icon pIcon) {
+  std::shared_ptr<Texture>& icon = pPainted.icons[pIcon];
+  if (!icon) icon = Make(pIcon);
+  return icon;
+}
 
 constexpr Color kInk{0.15f, 0.12f, 0.1f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
@@ -249,7 +279,7 @@ std::vector<Icon> ItemsOf(int pKind) {
   }
 }
 
-std::shared_ptr<Texture> MakeWheel(const std::vector<int>& pKinds) {
+std::shared_ptr<Texture> MakeWheel(Painted& pPainted, const std::vector<int>& pKinds) {
   constexpr int kSize = 384;
   auto texture = std::make_shared<Texture>(kSize, kSize, "RewardWheel");
   texture->Fill({0, 0, 0, 0});
@@ -302,7 +332,7 @@ std::shared_ptr<Texture> MakeWheel(const std::vector<int>& pKinds) {
       spots = {out * 0.74f, out * 0.52f - side * 0.12f, out * 0.52f + side * 0.12f};
     }
     for (size_t k = 0; k < items.size(); ++k) {
-      const std::shared_ptr<Texture> icon = IconTexture(items[k]);
+      const std::shared_ptr<Texture> icon = IconOf(pPainted, items[k]);
       const Vector2 c = spots[k];
       const float half = size * 0.5f;
       std::vector<Color32>& px = texture->pixels();
@@ -366,30 +396,42 @@ std::shared_ptr<Texture> MakeArrow() {
   return texture;
 }
 
-}  // namespace
-
-std::shared_ptr<Texture> TutorialArrow() {
-  static const std::shared_ptr<Texture> arrow = MakeArrow();
-  return arrow;
-}
-
-std::shared_ptr<Texture> IconTexture(Icon pIcon) {
-  static std::map<Icon, std::shared_ptr<Texture>> icons;
-  auto& icon = icons[pIcon];
-  if (!icon) icon = Make(pIcon);
-  return icon;
-}
-
-std::shared_ptr<Texture> WheelDisc(const std::vector<int>& pPrizeKinds) {
-  static std::map<std::vector<int>, std::shared_ptr<Texture>> wheels;
-  auto& wheel = wheels[pPrizeKinds];
-  if (!wheel) wheel = MakeWheel(pPrizeKinds);
+const std::shared_ptr<Texture>& WheelOf(Painted& pPainted, const std::vector<int>& pKinds) {
+  std::shared_ptr<Texture>& wheel = pPainted.wheels[pKinds];
+  if (!wheel) wheel = MakeWheel(pPainted, pKinds);
   return wheel;
 }
-
-std::shared_ptr<Texture> WheelPointer() {
-  static const std::shared_ptr<Texture> pointer = MakePointer();
-  return pointer;
+const std::shared_ptr<Texture>& PointerOf(Painted& pPainted) {
+  if (!pPainted.pointer) pPainted.pointer = MakePointer();
+  return pPainted.pointer;
 }
+const std::shared_ptr<Texture>& ArrowOf(Painted& pPainted) {
+  if (!pPainted.arrow) pPainted.arrow = MakeArrow();
+  return pPainted.arrow;
+}
+
+}  // namespace
+
+void PaintAhead(std::vector<int> pPrizeKinds) {
+  Painted& painted = Finished();
+  try {
+    painted.ahead = std::thread([&painted, kinds = std::move(pPrizeKinds)] {
+      WheelOf(painted, kinds);  // paints the icons on it too
+      for (Icon icon : {Icon::VITAMIN, Icon::TROPHY, Icon::LEADERBOARD, Icon::SHOP}) IconOf(painted, icon);
+      PointerOf(painted);
+      ArrowOf(painted);
+    });
+  } catch (const std::system_error&) {
+    // No thread: each picture is painted when the scene first asks for it.
+  }
+}
+
+std::shared_ptr<Texture> TutorialArrow() { return ArrowOf(Finished()); }
+
+std::shared_ptr<Texture> IconTexture(Icon pIcon) { return IconOf(Finished(), pIcon); }
+
+std::shared_ptr<Texture> WheelDisc(const std::vector<int>& pPrizeKinds) { return WheelOf(Finished(), pPrizeKinds); }
+
+std::shared_ptr<Texture> WheelPointer() { return PointerOf(Finished()); }
 
 }  // namespace pebble::SceneRewardTextures

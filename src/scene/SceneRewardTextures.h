@@ -20,6 +20,9 @@ std::shared_ptr<Texture> WheelDisc(const std::vector<int>& pPrizeKinds);
 std::shared_ptr<Texture> WheelPointer();
 // An arrow pointing right, for the tutorial panel.
 std::shared_ptr<Texture> TutorialArrow();
+// Paints all of the above on a worker thread (the wheel for pPrizeKinds), to overlap the window's set-up; the
+// first of the calls above waits for it. Frame thread only, like them.
+void PaintAhead(std::vector<int> pPrizeKinds);
 
 }  // namespace SceneRewardTextures
 }  // namespace pebble
