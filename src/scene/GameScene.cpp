@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,12 +110,15 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
     pManager._Drops.push_back(&leaf.AddComponent<CloverDrop>());
     pManager._CloverColliders.push_back(&collider);
   }
-  // Fitted once per run: a reload builds the same leaves.
+  // Fitted once per run: a reload builds the same leaves. Each fit is a search of its own, so they run side by side.
   static const std::vector<Rect> pictureAreas = [] {
-    std::vector<Rect> areas;
+    std::vector<std::future<Rect>> fits;
     for (int n = LeafLayout::kMinLeaves; n <= LeafLayout::kMaxLeaves; ++n) {
-      areas.push_back(SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)));
+      fits.push_back(std::async(std::launch::async | std::launch::deferred,
+                                [n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
     }
+    std::vector<Rect> areas;
+    for (std::future<Rect>& fit : fits) areas.push_back(fit.get());
     return areas;
   }();
   pManager._LeafPictureAreas = pictureAreas;
