@@ -371,6 +371,8 @@ void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName
     flower.gameObject().SetActive(false);
     Text& label =
         Label(pScene, slot + "Label", card, At(kBottom, {0, 42}, {pStep - 30, 56}), kSlotLabels[i], 38, kCardInk);
+    // Dark ink on the light card reads by itself; the dark outline every text gets would close the letters up.
+    label.outlineWidth = 0;
     pClovers.push_back(&clover.gameObject());
     pFlowers.push_back(&flower.gameObject());
     pLabels.push_back(&label);
@@ -518,21 +520,38 @@ class TutorialPanelPlacer : public Component {
   GameObject* arrowPicture = nullptr;
   const Text* timeText = nullptr;
   const Text* streakText = nullptr;
+  const RectTransform* hud = nullptr;
+  const RectTransform* go = nullptr;
+  Vector2 builtSize{0, 0};
   void LateUpdate() override {
     const Vector3 at = transform().localPosition();
     RectTransform* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
     const RectTransform* own = gameObject().GetComponent<RectTransform>();
     if (!rect || !own || !arrow || !arrowPicture) return;
     const float height = own->rect().height;
+    if (builtSize.x <= 0) builtSize = rect->sizeDelta;
+    // The lowest slot is a banner over the whole of the HUD's top rows; its arrow, when it has one, stands over GO.
+    const bool banner = at.y <= kLowestSlot;
+    const float hudWidth = hud ? hud->rect().width : builtSize.x;
+    rect->sizeDelta = banner ? Vector2{std::max(builtSize.x, hudWidth - 2 * kBannerMargin), kBannerHeight} : builtSize;
     const Vector2 half = rect->sizeDelta * 0.5f;
     const Vector3 a = arrow->transform().localPosition();
     RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
     constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
-    if (at.y <= kLowestSlot) {
-      const bool aboveGo = arrowShown();
-      rect->anchorMin = rect->anchorMax = {0.5f, aboveGo ? 0.0f : 1.0f};
-      rect->anchoredPosition = {0, aboveGo ? kGoTop + kArrowRoom + half.y : -kTopSlotFromTop};
+    if (banner) {
+      rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
+      rect->anchoredPosition = {0, -kBannerMargin - half.y};
       arrowRect->anchoredPosition = {0, -half.y - kArrowRoom * 0.5f};
+      if (go && arrowShown()) {
+        // In the panel's units (the panel's pop-in scale included), from the panel's middle to just above GO.
+        const Rect p = rect->GetScreenRect(), g = go->GetScreenRect();
+        const Vector2 k = rect->ScreenScale();
+        if (k.x > 0 && k.y > 0) {
+          arrowRect->anchoredPosition = {
+              (g.x + 0.5f * g.width - (p.x + 0.5f * p.width)) / k.x,
+              (g.yMax() - (p.y + 0.5f * p.height)) / k.y + 0.5f * arrowRect->sizeDelta.y + 10};
+        }
+      }
       arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
       return;
     }
@@ -568,9 +587,11 @@ class TutorialPanelPlacer : public Component {
     return raw && raw->enabled();
   }
   static constexpr float kLowestSlot = -1.0f;
-  // Under the HUD's top rows, over the tips of the top leaves at most.
-  static constexpr float kTopSlotFromTop = 530.0f;
-  static constexpr float kGoTop = 290.0f;  // GO's top edge above the screen's bottom, and a margin
+  // The banner covers the HUD's top rows (the clock, the score, pause, the progress bar), which wait with the game
+  // while a message is up, so every leaf's picture stays in view: under those rows the panel hid the top leaves'
+  // pictures, the very ones the first hint asks the player to read.
+  static constexpr float kBannerHeight = 390.0f;
+  static constexpr float kBannerMargin = 12.0f;
   static constexpr float kArrowRoom = 120.0f;
   static constexpr float kClearOfColumn = 120.0f;
 };
@@ -598,6 +619,10 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   placer.arrowPicture = &picture;
   placer.timeText = pManager._Timer ? pManager._Timer->_TimerText : nullptr;
   placer.streakText = pManager._ScoreDisplayNew;
+  if (pManager._PauseButton && pManager._PauseButton->gameObject().parent()) {
+    placer.hud = pManager._PauseButton->gameObject().parent()->GetComponent<RectTransform>();
+  }
+  if (pManager._GoCollider) placer.go = pManager._GoCollider->gameObject().GetComponent<RectTransform>();
 }
 
 // ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.

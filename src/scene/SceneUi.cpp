@@ -291,7 +291,9 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
 void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   GameObject& tutorial = Ui(pScene, "_TutorialParent", pCanvas, Stretch());
   pManager._TutorialParent = &tutorial;
-  Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}), kPanel, true);
+  // Opaque: as a banner over the HUD's top rows it covers texts of the game.
+  Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}),
+                       {kPanel.r, kPanel.g, kPanel.b, 1}, true);
   Text& text = Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 70}, {700, 190}), "", 52);
   // Three lines of the longest hint fit at a smaller size.
   text.bestFit = true;

@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/InventoryButton.h"
 #include "support/EngineFixture.h"
@@ -204,6 +205,48 @@ TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
       EXPECT_EQ(overLeaf, 0) << item->gameObject().name();
     }
     EXPECT_GE(buttons, 2);
+  }
+}
+
+// The hints and wrong-answer messages of the lowest slot lie over the HUD's top rows, never over a leaf, so the
+// pictures they talk about stay in view; the no-match hint's arrow stands over GO.
+TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
+    for (TUTORIALSTATE state : {TUTORIALSTATE::FIRSTMATCH, TUTORIALSTATE::FIRSTNOMATCH, TUTORIALSTATE::WRONGANSWER1}) {
+      SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + " hint " +
+                   std::to_string(static_cast<int>(state)));
+      headless->SetScreenSize(shape);
+      SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
+      SettingsStore::Current().SetInt("WRONG_PAUSE", 1);
+      CloverManager& m = M();
+      m.CheckTutorial(state);
+      StepSeconds(0.5);  // the panel's pop-in, in real time
+      GameObject* panel = m._TutorialParent->FindChild("TutorialPanel");
+      ASSERT_TRUE(panel && panel->activeInHierarchy());
+      const Rect r = panel->GetComponent<RectTransform>()->GetScreenRect();
+      int overLeaf = 0;
+      for (float y = r.y; y <= r.yMax(); y += 3.0f) {
+        for (float x = r.x; x <= r.xMax(); x += 3.0f) {
+          for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({x, y}))) {
+            overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
+          }
+        }
+      }
+      EXPECT_EQ(overLeaf, 0);
+      if (state == TUTORIALSTATE::FIRSTNOMATCH) {
+        const Rect arrow = m._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
+        const Rect go = m._GoCollider->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_GE(arrow.y, go.yMax() - 1.0f);
+        EXPECT_LT(arrow.y, go.yMax() + go.height);
+        EXPECT_GT(arrow.x + arrow.width * 0.5f, go.x);
+        EXPECT_LT(arrow.x + arrow.width * 0.5f, go.xMax());
+      }
+      m.TutorialGotItButtonClicked();
+      Step();
+    }
   }
 }
 

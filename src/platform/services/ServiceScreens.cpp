@@ -27,11 +27,14 @@ using namespace UiBuild;
 
 constexpr int kSortingOrder = 1000;  // over every canvas of the game
 constexpr int kRows = 9;
-constexpr Color kBackdrop{0.02f, 0.05f, 0.1f, 0.88f};
-constexpr Color kPanel{0.1f, 0.16f, 0.3f, 1};
-constexpr Color kTitle{1.0f, 0.92f, 0.55f, 1};
+// The game's own screen look: the same dimmed backdrop and green panel, the panel the size of the progress screen's
+// it opens over, so nothing of that screen shows round it.
+constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
+constexpr Color kPanel{0.09f, 0.2f, 0.11f, 1};
+const Vector2 kPanelSize{960, 1560};
+constexpr Color kTitle{1.0f, 0.95f, 0.7f, 1};
 constexpr Color kRow{1, 1, 1, 1};
-constexpr Color kHint{0.75f, 0.8f, 0.9f, 1};
+constexpr Color kHint{0.86f, 0.93f, 0.86f, 1};
 
 class ServiceScreen : public Clickable {
  public:
@@ -62,7 +65,7 @@ ServiceScreen& Build(Scene& pScene) {
   auto& screen = root.AddComponent<ServiceScreen>();
   GameObject& back = Ui(pScene, "ServiceScreenBackdrop", root, Stretch());
   back.AddComponent<Image>().color = kBackdrop;
-  GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, At(kMiddle, {0, 0}, {960, 1400}));
+  GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, At(kMiddle, {0, 0}, kPanelSize));
   panel.AddComponent<Image>().color = kPanel;
   screen.title = &FittedText(Ui(pScene, "ServiceScreenTitle", panel, At(kTop, {0, -110}, {880, 140})), 84, kTitle);
   for (int i = 0; i < kRows; ++i) {
@@ -118,8 +121,9 @@ void ShowLeaderboardUI() {
   } else {
     const auto best = service.Best(board);
     rows.push_back("BEST: " + (best ? std::to_string(*best) + " CLOVERS" : std::string("NO SCORE YET")));
-    rows.push_back("RECENT:");
-    for (const LocalGameService::Score& s : service.History(board, kRows - 2)) {
+    const std::vector<LocalGameService::Score> recent = service.History(board, kRows - 2);
+    rows.push_back(recent.empty() ? "RECENT: NONE YET" : "RECENT:");
+    for (const LocalGameService::Score& s : recent) {
       rows.push_back(Date(s.reportedAt) + "   " + std::to_string(s.value) + " CLOVERS");
     }
   }
