@@ -75,7 +75,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
     if (!Log::OpenFile(logFolder / "pebbleton.log", &why)) std::fprintf(stderr, "pebbleton: %s\n", why.c_str());
   }
   if (lock == DataFolder::LockResult::UNAVAILABLE) Log::Warning("Running without the data folder's lock: " + lockError);
-  if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return {1, {}};  // already said
+  if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return {1, {}};  // said when the run ends
 
   // Without --seed every run plays new turns; the seed is logged and traced so any run can be played again.
   // The same line either way, so a replay's trace matches its original byte for byte.

@@ -111,12 +111,19 @@ TEST_F(RunTest, SecondCopyOnOneDataFolderSaysSoAndExits) {
   EXPECT_EQ(Run({"--headless", "--autoplay", "--data-dir", data.string()}).exitCode, 0);
 }
 
-TEST_F(RunTest, TraceThatCannotBeWrittenInFullFailsTheRun) {
-  ProgramRun run = Run({"--headless", "--autoplay", "--data-dir", (_Dir / "data").string(), "--trace", "/dev/full"});
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.err.find("Cannot write the trace file /dev/full: No space left on device"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+TEST_F(RunTest, TraceThatCannotBeWrittenInFullFailsTheRunWithOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/full", "Cannot write the trace file /dev/full: No space left on device"},
+      {(_Dir / "missing" / "run.jsonl").string(),
+       "Cannot write the trace file " + (_Dir / "missing" / "run.jsonl").string() + ": No such file or directory"},
+  };
+  for (const auto& [path, said] : cases) {
+    SCOPED_TRACE(path);
+    ProgramRun run = Run({"--headless", "--autoplay", "--data-dir", (_Dir / "data").string(), "--trace", path});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 TEST_F(RunTest, StopSignalsEndTheRunPromptlyWithTheRecordWhole) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/Log.h"
 
 namespace pebble::Trace {
 
@@ -35,8 +34,7 @@ bool Open(const std::string& pPath) {
   s.path = pPath;
   s.file = std::fopen(pPath.c_str(), "we");
   if (!s.file) {
-    Fail(s, errno);
-    Log::Error(s.error);
+    Fail(s, errno);  // the run says it once, when it ends
     return false;
   }
   return true;
