@@ -18,6 +18,7 @@
 #include "platform/services/LocalGameService.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
+#include "platform/time/Time.h"
 
 namespace pebble {
 
@@ -39,8 +40,18 @@ constexpr Color kHint{0.86f, 0.93f, 0.86f, 1};
 class ServiceScreen : public Clickable {
  public:
   void OnPointerClick() override { Close(); }
+  // The panel springs in like the game's screens: from 0.9 of its size, eased out with a slight overshoot, in real
+  // time.
+  void OnEnable() override {
+    _Elapsed = 0.0f;
+    Grow();
+  }
   void Update() override {
     if (Input::GetKeyDown(KeyCode::ESCAPE)) Close();
+    if (_Elapsed < kAppearSeconds) {
+      _Elapsed = std::min(kAppearSeconds, _Elapsed + Time::unscaledDeltaTime());
+      Grow();
+    }
   }
   void Close() {
     if (Trace::Enabled()) Trace::Event("screen").Str("container", "ServiceScreen").Bool("active", false).Emit();
@@ -48,6 +59,19 @@ class ServiceScreen : public Clickable {
   }
   Text* title = nullptr;
   std::vector<Text*> rows;
+  GameObject* panel = nullptr;
+
+ private:
+  static constexpr float kAppearSeconds = 0.22f;
+  void Grow() {
+    if (!panel) return;
+    // Ease out with overshoot: 1 + c3 (t - 1)^3 + c1 (t - 1)^2.
+    constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+    const float u = _Elapsed / kAppearSeconds - 1.0f;
+    const float k = 0.9f + 0.1f * (1.0f + c3 * u * u * u + c1 * u * u);
+    panel->transform().SetLocalScale({k, k, 1.0f});
+  }
+  float _Elapsed = 0.0f;
 };
 
 WeakRef<ServiceScreen>& Shown() {
@@ -67,6 +91,7 @@ ServiceScreen& Build(Scene& pScene) {
   back.AddComponent<Image>().color = kBackdrop;
   GameObject& panel = Ui(pScene, "ServiceScreenPanel", root, At(kMiddle, {0, 0}, kPanelSize));
   panel.AddComponent<Image>().color = kPanel;
+  screen.panel = &panel;
   screen.title = &FittedText(Ui(pScene, "ServiceScreenTitle", panel, At(kTop, {0, -110}, {880, 140})), 84, kTitle);
   for (int i = 0; i < kRows; ++i) {
     GameObject& row =
