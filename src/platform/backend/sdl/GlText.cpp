@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 #include "platform/render/Font.h"
 
@@ -184,8 +182,6 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
     uint32_t code;
     Glyph glyph;
     std::vector<uint8_t> field;
-    std::vector<uint8_t> coverage;  // the rendered bitmap, until its field is made
-    int coverageW = 0, coverageH = 0;
     int w = 0, h = 0, x = 0, y = 0;
   };
   std::vector<Baked> baked;
@@ -197,49 +193,19 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
-    Baked b{code, {}, {}, {}};
+    Baked b{code, {}, {}};
     b.glyph.advance = static_cast<float>(slot->advance.x) / 64.0f / em;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width > 0 && bitmap.rows > 0) {
-      b.coverageW = static_cast<int>(bitmap.width);
-      b.coverageH = static_cast<int>(bitmap.rows);
-      b.coverage.resize(static_cast<size_t>(b.coverageW) * static_cast<size_t>(b.coverageH));
-      for (int row = 0; row < b.coverageH; ++row) {
-        std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, b.coverageW,
-                    &b.coverage[static_cast<size_t>(row) * static_cast<size_t>(b.coverageW)]);
-      }
+      DistanceField(bitmap.buffer, bitmap.pitch, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), b.field,
+                    b.w, b.h);
       b.glyph.visible = true;
       b.glyph.left = static_cast<float>(slot->bitmap_left - kPad) / em;
       b.glyph.top = static_cast<float>(slot->bitmap_top + kPad) / em;
+      b.glyph.width = static_cast<float>(b.w) / em;
+      b.glyph.height = static_cast<float>(b.h) / em;
     }
     baked.push_back(std::move(b));
-  }
-  // The distance fields are most of the bake, and each glyph's is its own: they are made on a few threads.
-  const auto fields = [&baked](size_t pFirst, size_t pStep) {
-    for (size_t i = pFirst; i < baked.size(); i += pStep) {
-      Baked& b = baked[i];
-      if (!b.glyph.visible) continue;
-      DistanceField(b.coverage.data(), b.coverageW, b.coverageW, b.coverageH, b.field, b.w, b.h);
-      b.coverage = {};
-    }
-  };
-  {
-    const size_t helpers = std::min<size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < helpers; ++t) {
-      try {
-        threads.emplace_back(fields, t + 1, helpers + 1);
-      } catch (const std::system_error&) {
-        fields(t + 1, helpers + 1);  // no thread: this one does that share too
-      }
-    }
-    fields(0, helpers + 1);
-    for (std::thread& t : threads) t.join();
-  }
-  for (Baked& b : baked) {
-    if (!b.glyph.visible) continue;
-    b.glyph.width = static_cast<float>(b.w) / em;
-    b.glyph.height = static_cast<float>(b.h) / em;
   }
   if (FT_HAS_KERNING(face)) {
     for (uint32_t l = 32; l < 127; ++l) {
