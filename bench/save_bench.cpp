@@ -61,13 +61,39 @@ void BM_SaveSettings(benchmark::State& state) {
   SaveDataHandler::ResetForTests();
   SaveDataHandler::LoadSettings();
   *SaveDataHandler::Data = TypicalRecord();
-  for (auto _ : state) SaveDataHandler::SaveSettings();
+  for (auto _ : state) {
+    SaveDataHandler::SaveSettings();
+    SaveDataHandler::FinishSaving();  // the whole write, as the next save or load would wait for it
+  }
   state.counters["bytes"] = static_cast<double>(SaveCodec::Encode(*SaveDataHandler::Data).size());
   SaveDataHandler::ResetForTests();
   SettingsStore::SetCurrent(nullptr);
   DataFolder::ClearOverride();
 }
 BENCHMARK(BM_SaveSettings)->UseRealTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+
+// What the frame thread spends on a save when no earlier write is in flight: the copy, the trace and the thread start.
+void BM_SaveSettingsOnTheFrameThread(benchmark::State& state) {
+  TempFolder folder;
+  DataFolder::SetOverride(folder.path());
+  SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+  SaveDataHandler::ResetForTests();
+  SaveDataHandler::LoadSettings();
+  *SaveDataHandler::Data = TypicalRecord();
+  for (auto _ : state) {
+    SaveDataHandler::SaveSettings();
+    state.PauseTiming();
+    SaveDataHandler::FinishSaving();
+    state.ResumeTiming();
+  }
+  SaveDataHandler::ResetForTests();
+  SettingsStore::SetCurrent(nullptr);
+  DataFolder::ClearOverride();
+}
+BENCHMARK(BM_SaveSettingsOnTheFrameThread)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
 
 // The same bytes, already encoded, on the calling thread and without checks. pFlushFolder adds the folder
 // flush that WriteFileAtomically makes after the rename (it makes the rename itself survive a power loss).
