@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -178,6 +179,10 @@ TEST(SoundToolsTest, EveryEffectIsShortCleanAndAudible) {
     bool finite = true;
     for (float x : *sound) finite = finite && std::isfinite(x);
     EXPECT_TRUE(finite) << name;
+    // Sounding at once: a silent head would only delay what the player did.
+    size_t first = 0;
+    while (first < sound->size() && std::abs((*sound)[first]) < 0.01f * peak) ++first;
+    EXPECT_LT(static_cast<double>(first) / kRate, 0.01) << name << " starts with silence";
     if (name == "spinning") {
       // Played looped while the wheel turns: the seam must be no bigger a step than the sound takes anyway.
       EXPECT_LT(std::abs(sound->front() - sound->back()), 0.15f * peak);
@@ -186,6 +191,18 @@ TEST(SoundToolsTest, EveryEffectIsShortCleanAndAudible) {
     }
   }
   EXPECT_FALSE(RenderEffect("no such sound", kRate));
+}
+
+// A right answer plays "correct" and "correct2" together, on every right answer: their sum stays under the mixer's
+// limiter, which would otherwise bend the game's most frequent sound every time.
+TEST(SoundToolsTest, TheTwoRightAnswerSoundsTogetherStayUnderTheLimiter) {
+  constexpr int kRate = 48000;
+  const std::optional<Samples> a = RenderEffect("correct", kRate), b = RenderEffect("correct2", kRate);
+  ASSERT_TRUE(a && b);
+  Samples sum(std::max(a->size(), b->size()), 0.0f);
+  for (size_t i = 0; i < a->size(); ++i) sum[i] += (*a)[i];
+  for (size_t i = 0; i < b->size(); ++i) sum[i] += (*b)[i];
+  EXPECT_LE(Peak(sum), 0.8f);
 }
 
 }  // namespace
