@@ -346,8 +346,10 @@ ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParen
   const Vector2 size = pPlace.size;
   Picture(pScene, pName + "Icon", tile.gameObject(), At(kTop, {0, -size.y * 0.38f}, {size.y * 0.5f, size.y * 0.5f}),
           IconTexture(pIcon));
+  // One size that every label of a row fits at, so the tiles side by side read alike (at 46 "GOOD WEATHERS" alone
+  // was shrunk to fit).
   Label(pScene, pName + "Label", tile.gameObject(), At(kBottom, {0, size.y * 0.18f}, {size.x - 30, size.y * 0.26f}),
-        std::move(pLabel), 46);
+        std::move(pLabel), 38);
   return tile.gameObject().AddComponent<ObjectButton>();
 }
 
