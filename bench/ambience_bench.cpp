@@ -1,7 +1,6 @@
 // Music and ambience: starting a long clip on the frame thread, mixing streamed voices, the memory the audio side
 // holds in a game with music, ambience and a storm, and the loudness of each layer over a played minute.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "BenchGame.h"
+#include "BenchProcess.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
@@ -20,16 +20,8 @@
 namespace pebble {
 namespace {
 
-std::filesystem::path PackFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path() / "assets";
-}
-
-double HeapMb() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
+using bench::HeapMb;
+using bench::PackFolder;
 
 const char* const kLongClips[] = {
     "Sounds/Jaunty Gumption", "Sounds/life_of_riley", "Sounds/Move Forward", "Sounds/Carefree",

@@ -5,9 +5,7 @@
 // two-core machine. BM_PlayFrame's vs_empty counter is its cost over an empty frame's, measured in the same run;
 // over_16_7ms counts its frames longer than a 60 Hz refresh.
 // With PEBBLE_RENDER_PNG=file.png set, the first frame of play is also written there to look at.
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,12 +16,11 @@
 #include <string>
 
 #include "BenchGame.h"
+#include "BenchGpu.h"
 #include "app/AutoplayBot.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/sdl/GlOffscreen.h"
-#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -35,40 +32,19 @@
 namespace pebble {
 namespace {
 
+using bench::EmptyFrame;
+using bench::Gpu;
+using bench::TheGpu;
+using bench::WritePng;
+
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr double kStep = 1.0 / 60.0;
-
-// One context and renderer for the whole run: making a context costs far more than a frame.
-struct Gpu {
-  GlOffscreen target;
-  GlRenderer renderer;
-  bool ok = false;
-  std::string why;
-  Gpu() { ok = target.Create(kWidth, kHeight, &why) && renderer.Init(&why); }
-  void Size(int pWidth, int pHeight) {
-    target.Bind();
-    if (target.width() != pWidth || target.height() != pHeight) target.Resize(pWidth, pHeight);
-  }
-};
-
-Gpu& TheGpu() {
-  static Gpu gpu;
-  return gpu;
-}
 
 // A fresh player whose game starts at once, the bot answering every turn.
 struct Game : bench::BenchGame {
   Game() : BenchGame(true, 0.8f) { Frames(60 * 5); }  // into the first turns
 };
-
-// The floor: a clear of colour, depth and stencil together, as the renderer clears.
-void EmptyFrame(Gpu& pGpu) {
-  pGpu.target.Bind();
-  glClearColor(0.55f, 0.8f, 0.96f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  pGpu.target.Finish();
-}
 
 // Mean seconds of an empty frame at the target's size, measured here so the play frame is compared within one run.
 double EmptyFrameSeconds(Gpu& pGpu) {
@@ -77,12 +53,6 @@ double EmptyFrameSeconds(Gpu& pGpu) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFrames; ++i) EmptyFrame(pGpu);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
-}
-
-void WritePng(Gpu& pGpu, const char* pPath) {
-  const int w = pGpu.target.width(), h = pGpu.target.height();
-  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(w, h);
-  if (!stbi_write_png(pPath, w, h, 4, pixels.data(), w * 4)) std::fprintf(stderr, "cannot write %s\n", pPath);
 }
 
 void BM_EmptyFrame(benchmark::State& pState) {

@@ -9,7 +9,6 @@
 // limit. heap_mb is the heap the start-up (or the preload) holds when it is done, drivers' mappings aside.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchProcess.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
@@ -36,24 +36,15 @@
 namespace pebble {
 namespace {
 
+using bench::HeapMb;
+using bench::PackFolder;
+
 using Clock = std::chrono::steady_clock;
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxFrames = 600;  // ten seconds of frames: a start-up that takes longer is broken
 
 double Ms(Clock::time_point pFrom, Clock::time_point pTo) {
   return std::chrono::duration<double, std::milli>(pTo - pFrom).count();
-}
-
-std::filesystem::path PackFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path() / "assets";
-}
-
-// Heap in use, small blocks and mapped ones: what the process holds, whatever it has already given back.
-double HeapMb() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // A new player on a first boot, as a fresh process sees it: empty data folder, class-wide state reset, no clip or

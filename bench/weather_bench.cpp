@@ -4,9 +4,7 @@
 // the owl sequences, the day clock, the turns) with the particle systems emptied; BM_StormFrameHeadless adds their
 // simulation; BM_StormFrameRendered draws it offscreen at 540 x 960 and 1080 x 1920, and its vs_empty counter compares
 // it with a cleared frame measured in the same run; BM_CalmFrameRendered is the same game with the weather off.
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,13 +15,17 @@
 #include <vector>
 
 #include "BenchGame.h"
+#include "BenchGpu.h"
 #include "game/CloverTimer.h"
-#include "platform/backend/sdl/GlOffscreen.h"
-#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/particles/ParticleSystem.h"
 
 namespace pebble {
 namespace {
+
+using bench::EmptyFrame;
+using bench::Gpu;
+using bench::TheGpu;
+using bench::WritePng;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
@@ -103,38 +105,10 @@ void BM_StormFrameHeadless(benchmark::State& pState) {
 }
 BENCHMARK(BM_StormFrameHeadless)->Unit(benchmark::kMicrosecond);
 
-struct Gpu {
-  GlOffscreen target;
-  GlRenderer renderer;
-  bool ok = false;
-  std::string why;
-  Gpu() { ok = target.Create(kWidth, kHeight, &why) && renderer.Init(&why); }
-};
-
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The floor: a clear of colour, depth and stencil together, as the renderer clears.
-void EmptyFrame(Gpu& pGpu) {
-  pGpu.target.Bind();
-  glClearColor(0.3f, 0.58f, 0.86f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  pGpu.target.Finish();
-}
-
-void WritePng(Gpu& pGpu, const char* pPath, int pWidth, int pHeight) {
-  const std::vector<uint8_t> pixels = pGpu.renderer.ReadPixels(pWidth, pHeight);
-  if (!stbi_write_png(pPath, pWidth, pHeight, 4, pixels.data(), pWidth * 4)) {
-    std::fprintf(stderr, "cannot write %s\n", pPath);
-  }
-}
-
-Gpu& TheGpu() {
-  static Gpu gpu;
-  return gpu;
 }
 
 // pWeather false: the same game with every weather effect off, for the weather's share of the frame. Each frame is
@@ -144,8 +118,7 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
   const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
-  gpu.target.Bind();
-  if (gpu.target.width() != w || gpu.target.height() != h) gpu.target.Resize(w, h);
+  gpu.Size(w, h);
   StormGame game(pWeather);
   if (!pWeather) {
     game.M().UpdateWeatherState(WEATHERSTATE::NORMAL);
@@ -158,7 +131,7 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
     gpu.renderer.Draw(game.engine->scene(), w, h);
     gpu.target.Finish();
   }
-  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png, w, h);
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
   using Clock = std::chrono::steady_clock;
   double seconds = 0, emptySeconds = 0, longest = 0, logicSeconds = 0, submitSeconds = 0;
   int over = 0;
