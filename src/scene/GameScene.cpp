@@ -67,7 +67,6 @@ const Vector3 kLayFlat{270, 180, 0};
 constexpr Color kSkyColor1{0.3f, 0.58f, 0.86f, 1};
 constexpr Color kSkyColor2{0.16f, 0.36f, 0.68f, 1};
 const Vector2 kSkyMultiplierData{1.0f, 4.0f};
-constexpr Color kCoinburstCorrectColor{0.3f, 1.0f, 0.35f, 1};
 constexpr float kTimeBurstCharacterSize = 50;  // under the holder's 0.01 scale, an em of half a world unit
 const std::vector<Color> kFlowerColors = {
     {0.95f, 0.3f, 0.35f, 1}, {1.0f, 0.8f, 0.2f, 1},  {0.65f, 0.4f, 0.95f, 1},
@@ -216,7 +215,7 @@ void SetSceneValues(CloverManager& pManager) {
   pManager._SkyColor1 = kSkyColor1;
   pManager._SkyColor2 = kSkyColor2;
   pManager._SkyMultiplierData = kSkyMultiplierData;
-  pManager._CoinburstCorrectColor = kCoinburstCorrectColor;
+  pManager._CoinburstCorrectColor = SceneBuild::kGain;  // the burst fades towards the HUD's gain colour
   pManager._TimeburstGradientTexture = SceneTextures::TimeBurstGradient();
   pManager._FlowerColors = kFlowerColors;
   pManager._CloverIconTextures = {SceneTextures::CloverIcon(4), SceneTextures::CloverIcon(5),

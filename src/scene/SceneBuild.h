@@ -25,6 +25,8 @@ inline constexpr Color kTitleInk{1.0f, 0.95f, 0.7f, 1};
 inline constexpr Color kButton{0.24f, 0.6f, 0.3f, 1};
 inline constexpr Color kButtonQuiet{0.35f, 0.42f, 0.38f, 1};
 inline constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
+inline constexpr Color kPanel{0.09f, 0.2f, 0.11f, 0.97f};
+inline constexpr Color kGain{0.3f, 1.0f, 0.35f, 1};  // seconds and points won
 
 inline std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
   auto material = std::make_shared<Material>(pShader);

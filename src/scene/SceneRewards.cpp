@@ -39,7 +39,6 @@ using SceneRewardTextures::IconTexture;
 // ---- Look (the colours all screens share are in SceneBuild.h).
 constexpr Color kItemButton{0.97f, 0.95f, 0.86f, 0.95f};
 constexpr Color kBadge{0.12f, 0.2f, 0.14f, 0.92f};
-constexpr Color kPanel{0.08f, 0.2f, 0.11f, 0.94f};
 constexpr Color kCard{0.16f, 0.32f, 0.2f, 1};
 constexpr Color kSlowMotionTint{0.08f, 0.16f, 0.4f, 0.45f};
 constexpr Color kDimmer{0, 0, 0, 0.55f};

@@ -29,10 +29,8 @@ constexpr Color kSoftInk{0.86f, 0.93f, 0.86f, 1};
 // The game behind a menu is hidden to a shadow of itself; behind the success screen it stays in full view.
 constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
 constexpr Color kBackdropLight{0.03f, 0.09f, 0.05f, 0.2f};
-constexpr Color kPanel{0.09f, 0.2f, 0.11f, 0.97f};
 constexpr Color kBarBack{0.1f, 0.16f, 0.1f, 0.6f};
 constexpr Color kBarFill{0.45f, 0.85f, 0.35f, 1};
-constexpr Color kGain{0.3f, 1.0f, 0.35f, 1};
 constexpr Color kLoss{1.0f, 0.25f, 0.2f, 1};
 constexpr int kButtonFont = 56;
 constexpr int kTitleFont = 110;
