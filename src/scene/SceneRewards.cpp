@@ -111,7 +111,8 @@ ObjectButton& TextButton(Scene& pScene, std::string pName, GameObject& pParent, 
   return image.gameObject().AddComponent<ObjectButton>();
 }
 
-// An item button: a light rounded tile with the item's picture and its count on a badge in the corner.
+// An item button: a light rounded tile with the item's picture and its count on a badge in the corner, inside the
+// tile: over a dark panel a badge hanging out of it would vanish and leave its count floating.
 InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Icon pIcon,
                             INVENTORYTYPE pType, int pAmount, bool pBadge = true) {
   Image& tile = Panel(pScene, pName, pParent, pPlace, kItemButton, true);
@@ -121,9 +122,9 @@ InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParen
   auto& button = o.AddComponent<InventoryButton>();
   if (pBadge) {
     GameObject& badge =
-        Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.12f, s * 0.12f}, {s * 0.5f, s * 0.36f}), kBadge)
+        Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.33f, s * 0.21f}, {s * 0.58f, s * 0.34f}), kBadge)
             .gameObject();
-    button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.3f));
+    button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.26f));
   }
   button.SetInventoryState(pType, pAmount);
   return button;

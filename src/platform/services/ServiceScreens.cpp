@@ -35,6 +35,9 @@ constexpr Color kPanel{0.09f, 0.2f, 0.11f, 1};
 const Vector2 kPanelSize{960, 1560};
 constexpr Color kTitle{1.0f, 0.95f, 0.7f, 1};
 constexpr Color kRow{1, 1, 1, 1};
+// Unlocked achievements read gold like the title, locked ones recede; both stay well readable on the panel.
+constexpr Color kUnlocked{1.0f, 0.88f, 0.45f, 1};
+constexpr Color kLocked{0.62f, 0.7f, 0.64f, 1};
 constexpr Color kHint{0.86f, 0.93f, 0.86f, 1};
 
 class ServiceScreen : public Clickable {
@@ -119,7 +122,12 @@ std::string NameOf(const std::string& pId) {
   return name;
 }
 
-void Show(const char* pKind, const std::string& pTitle, const std::vector<std::string>& pRows) {
+struct Row {
+  std::string text;
+  Color color = kRow;
+};
+
+void Show(const char* pKind, const std::string& pTitle, const std::vector<Row>& pRows) {
   if (!Engine::Exists()) return;
   ServiceScreen* screen = Shown().Get();
   if (!screen) {
@@ -127,7 +135,10 @@ void Show(const char* pKind, const std::string& pTitle, const std::vector<std::s
     Shown().Reset(screen);
   }
   screen->title->SetText(pTitle);
-  for (size_t i = 0; i < screen->rows.size(); ++i) screen->rows[i]->SetText(i < pRows.size() ? pRows[i] : "");
+  for (size_t i = 0; i < screen->rows.size(); ++i) {
+    screen->rows[i]->SetText(i < pRows.size() ? pRows[i].text : "");
+    screen->rows[i]->color = i < pRows.size() ? pRows[i].color : kRow;
+  }
   screen->gameObject().SetActive(true);
   if (Trace::Enabled())
     Trace::Event("screen").Str("container", std::string("ServiceScreen:") + pKind).Bool("active", true).Emit();
@@ -140,16 +151,16 @@ namespace Leaderboard {
 void ShowLeaderboardUI() {
   LocalGameService& service = LocalGameService::Current();
   const std::string& board = ServiceConfig::Current().leaderboardCompletedClovers;
-  std::vector<std::string> rows;
+  std::vector<Row> rows;
   if (!service.SignedIn()) {
-    rows.push_back("NOT SIGNED IN");
+    rows.push_back({"NOT SIGNED IN"});
   } else {
     const auto best = service.Best(board);
-    rows.push_back("BEST: " + (best ? std::to_string(*best) + " CLOVERS" : std::string("NO SCORE YET")));
+    rows.push_back({"BEST: " + (best ? std::to_string(*best) + " CLOVERS" : std::string("NO SCORE YET"))});
     const std::vector<LocalGameService::Score> recent = service.History(board, kRows - 2);
-    rows.push_back(recent.empty() ? "RECENT: NONE YET" : "RECENT:");
+    rows.push_back({recent.empty() ? "RECENT: NONE YET" : "RECENT:"});
     for (const LocalGameService::Score& s : recent) {
-      rows.push_back(Date(s.reportedAt) + "   " + std::to_string(s.value) + " CLOVERS");
+      rows.push_back({Date(s.reportedAt) + "   " + std::to_string(s.value) + " CLOVERS"});
     }
   }
   Show("leaderboard", "COMPLETED CLOVERS", rows);
@@ -157,9 +168,9 @@ void ShowLeaderboardUI() {
 
 void ShowAchievementsUI() {
   LocalGameService& service = LocalGameService::Current();
-  std::vector<std::string> rows;
+  std::vector<Row> rows;
   if (!service.SignedIn()) {
-    rows.push_back("NOT SIGNED IN");
+    rows.push_back({"NOT SIGNED IN"});
   } else {
     // Every achievement the game knows, locked or not, then any other the database holds.
     const ServiceConfig& config = ServiceConfig::Current();
@@ -173,11 +184,13 @@ void ShowAchievementsUI() {
     for (const std::string& id : ids) {
       if (rows.size() == kRows) break;
       const auto found = std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.id == id; });
-      std::string state = "LOCKED";
-      if (found != all.end()) {
-        state = found->unlockedAt ? Date(*found->unlockedAt) : std::to_string(static_cast<int>(found->progress)) + "%";
+      Row row{NameOf(id) + "   LOCKED", kLocked};
+      if (found != all.end() && found->unlockedAt) {
+        row = {NameOf(id) + "   " + Date(*found->unlockedAt), kUnlocked};
+      } else if (found != all.end()) {
+        row = {NameOf(id) + "   " + std::to_string(static_cast<int>(found->progress)) + "%"};
       }
-      rows.push_back(NameOf(id) + "   " + state);
+      rows.push_back(row);
     }
   }
   Show("achievements", "ACHIEVEMENTS", rows);

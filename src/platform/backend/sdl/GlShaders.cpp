@@ -126,7 +126,7 @@ void main() {
 #ifdef CLOUDY
   float cover = clamp((1.0 - uCloud) / 0.72, 0.0, 1.0);
   float n = Clouds(vCell * 3.0 + vec2(uTime * 0.12, uTime * 0.05));
-  float threshold = mix(1.15, 0.36, cover);
+  float threshold = mix(1.15, 0.56, cover);
   float m = smoothstep(threshold - 0.08, threshold + 0.08, n);
   vec3 cloud = mix(vec3(0.78, 0.82, 0.88), vec3(1.0), smoothstep(0.3, 0.8, n));
   picture.rgb = mix(picture.rgb, cloud, m);
