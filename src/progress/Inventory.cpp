@@ -128,9 +128,10 @@ Sequence CloverManager::AirPlaneSequence() {
   if (_AirPlaneCamera) _AirPlaneCamera->SetEnabled(true);
   AudioManager::Instance()->PlaySound("radio1", 1.0f, 0.5f);
   _IsFertilizing = true;
+  // The plane is shown before its engine starts: a source on a hidden object stays silent.
+  if (_AirPlane) _AirPlane->SetActive(true);
   AudioSource* engine = _AirPlane ? _AirPlane->GetComponent<AudioSource>() : nullptr;
   if (engine) engine->Play();
-  if (_AirPlane) _AirPlane->SetActive(true);
 
   const Vector3 planeStartLocalPos{10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};
   const Vector3 planeEndLocalPos{-10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};

@@ -324,7 +324,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   pManager._AirPlaneParticles = {&dust};
 
   // The pilot's view in a corner while the plane flies: behind and above it, looking along its flight.
-  GameObject& cameraObject = Object(pScene, "_AirPlaneCamera", plane, {0, 2.2f, -4.0f}, {32, 0, 0}, {1, 1, 1});
+  GameObject& cameraObject = Object(pScene, "_AirPlaneCamera", plane, {0, 1.4f, -2.7f}, {26, 0, 0}, {1, 1, 1});
   auto& camera = cameraObject.AddComponent<Camera>();
   camera.fieldOfView = 55;
   camera.nearClip = 0.2f;

@@ -1,5 +1,6 @@
 // The boosters: their buttons, what a use does, when a click is ignored, and the crop duster's flight.
 #include "game/CloverTimer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "progress/InventoryButton.h"
@@ -151,6 +152,7 @@ TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
   EXPECT_TRUE(m._IsFertilizing);
   EXPECT_TRUE(m._AirPlaneCamera->enabled());
   EXPECT_TRUE(m._AirPlane->activeSelf());
+  EXPECT_TRUE(m._AirPlane->GetComponent<AudioSource>()->isPlaying()) << "the plane's engine is heard";
   EXPECT_EQ(Data().I_Fertilizers, 1);
   bool dusted = false;
   for (int i = 0; i < 60 * 5; ++i) {
@@ -163,6 +165,7 @@ TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
   EXPECT_FALSE(m._IsFertilizing);
   EXPECT_FALSE(m._AirPlaneCamera->enabled());
   EXPECT_FALSE(m._AirPlaneParticles[0]->isEmitting());
+  EXPECT_FALSE(m._AirPlane->GetComponent<AudioSource>()->isPlaying());
   EXPECT_EQ(m._Streak, 20);
   EXPECT_EQ(m._Score, score + 20 * (m._IsNight ? 30 : 50));
 }
