@@ -52,6 +52,7 @@ std::shared_ptr<Texture> BackdropTexture() {
     for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, ToColor32(c));
   }
   texture->wrap = TextureWrap::CLAMP;
+  texture->mipmaps = false;  // always stretched
   return texture;
 }
 
@@ -83,6 +84,7 @@ std::shared_ptr<Texture> EmblemTexture() {
     }
   }
   texture->wrap = TextureWrap::CLAMP;
+  texture->mipmaps = false;  // shown at about its own size
   return texture;
 }
 

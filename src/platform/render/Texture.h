@@ -53,6 +53,9 @@ class Texture {
   bool premultiplied = false;  // colour already multiplied by alpha: blend with one, one-minus-source-alpha
   TextureFilter filter = TextureFilter::BILINEAR;
   TextureWrap wrap = TextureWrap::REPEAT;
+  // false: never drawn smaller than it is (a backdrop stretched over the view, an emblem), so no smaller copies are
+  // made; making them costs a software rasterizer a program compiled on the first upload.
+  bool mipmaps = true;
 
  private:
   int _Width;

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/CloverDrop.h"
 #include "platform/audio/Resources.h"
+#include "platform/backend/sdl/GlCover.h"
 #include "platform/backend/sdl/GlOffscreen.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/GlShaders.h"
@@ -344,6 +346,77 @@ TEST_F(GlRendererTest, OpaqueDepthAndTransparentSortingOrder) {
   EXPECT_LT(Centre(gpu).DistanceTo({0.5f, 0.75f, 0.5f}), 0.02f);  // cyan over (yellow over red)
 }
 
+// A quad over the whole view hides what lies behind it: left out, so the first frames compile nothing for it. What
+// shows must not change: what stands in front, a cover that is not wholly opaque, and what is drawn over it.
+TEST_F(GlRendererTest, ACoverOverTheWholeViewLeavesOutOnlyWhatItHides) {
+  REQUIRE_GPU(gpu);
+  const Rgb card{0.2f, 0.4f, 0.6f};
+  MakeCamera({1, 1, 1, 1}).skyGradient = true;
+  MakeQuad("World", {0, 1, 0, 1}, 0, false).transform().SetLocalScale({3, 3, 1});
+  MakeQuad("Mist", {1, 1, 0, 0.5f}, -1, true, 0);
+  MeshRenderer& cover = MakeQuad("Card", {card.r, card.g, card.b, 1}, -3, true, 10);
+  cover.transform().SetLocalScale({12, 12, 1});
+  const auto frame = [&] {
+    Frame f = Draw(gpu, scene());
+    return std::pair{f, gpu.renderer.stats().itemsCovered};
+  };
+  {
+    auto [f, covered] = frame();
+    EXPECT_EQ(covered, 2);  // the world and the mist
+    EXPECT_LT(f.At(540, 960).DistanceTo(card), 0.01f);
+    EXPECT_LT(f.At(5, 5).DistanceTo(card), 0.01f);  // to its corners, with no sky drawn under it
+  }
+  // Half transparent, or with a clear texel: the world shows through, so all of it is drawn.
+  cover.sharedMaterial->SetColor({card.r, card.g, card.b, 0.5f});
+  EXPECT_EQ(frame().second, 0);
+  cover.sharedMaterial->SetColor({card.r, card.g, card.b, 1});
+  auto holed = std::make_shared<Texture>(2, 2, "Holed");
+  holed->Fill({255, 255, 255, 255});
+  holed->SetPixel(1, 1, {255, 255, 255, 0});
+  cover.sharedMaterial->mainTexture = holed;
+  EXPECT_EQ(frame().second, 0);
+  cover.sharedMaterial->mainTexture = nullptr;
+  // Smaller than the view: nothing is hidden.
+  cover.transform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(frame().second, 0);
+  cover.transform().SetLocalScale({12, 12, 1});
+
+  // An opaque piece in front of the card stays, and so does what is drawn after the card even behind its plane; the
+  // world then stays too, since it would hide part of that later piece.
+  MakeQuad("Front", {1, 0, 0, 1}, -4, false).transform().SetLocalScale({0.2f, 0.2f, 1});
+  MeshRenderer& later = MakeQuad("Later", {0, 0, 1, 1}, 1, true, 20);
+  later.transform().SetLocalPosition({1, 0, 1});  // right of the centre, behind the world
+  {
+    auto [f, covered] = frame();
+    EXPECT_EQ(covered, 1);  // the mist
+    EXPECT_LT(f.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
+    EXPECT_LT(f.At(817, 960).DistanceTo(card), 0.01f);  // the world's depth still stops the later quad
+    EXPECT_LT(f.At(5, 5).DistanceTo(card), 0.01f);
+  }
+  later.gameObject().SetActive(false);
+  // An opaque card writes depth, so it hides everything behind it wherever it comes in the order.
+  cover.sharedMaterial->transparent = false;
+  {
+    auto [f, covered] = frame();
+    EXPECT_EQ(covered, 2);
+    EXPECT_LT(f.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
+    EXPECT_LT(f.At(5, 5).DistanceTo(card), 0.01f);
+  }
+}
+
+// A texture without smaller copies still draws when shown smaller than it is (a texture left without them while its
+// filter asks for them would draw black).
+TEST_F(GlRendererTest, ATextureWithoutMipmapsDrawsMinifiedToo) {
+  REQUIRE_GPU(gpu);
+  MakeCamera();
+  MeshRenderer& quad = MakeQuad("Picture", {1, 1, 1, 1}, 0, false);
+  auto picture = std::make_shared<Texture>(1024, 1024, "Big");  // about 330 pixels on screen
+  picture->Fill({0, 255, 0, 255});
+  picture->mipmaps = false;
+  quad.sharedMaterial->mainTexture = picture;
+  EXPECT_LT(Centre(gpu).DistanceTo({0, 1, 0}), 0.01f);
+}
+
 // A loaded picture lives on the GPU alone once drawn; a second renderer in the process reads its file again and
 // draws it the same.
 TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {
@@ -510,6 +583,56 @@ TEST_F(GlRendererTest, InterfaceTextsDrawAnOutlineRingThatCanBeTurnedOff) {
   const auto [litAlone, darkAlone] = CountLitAndDark(Draw(gpu, scene()), {1, 0.9f, 0.2f}, 420, 110);
   EXPECT_GT(litAlone, 5000);
   EXPECT_LT(darkAlone, dark / 10);  // only the soft shadow is left
+}
+
+// The camera at the origin looking along +z, 90 degrees of view each way, near 1, far 100.
+TEST(GlCover, AQuadCoversTheViewOnlyWhenAllOfTheViewLiesInsideIt) {
+  const Matrix4 viewProj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 1.0f, 100.0f);
+  const std::vector<uint32_t> quad{0, 1, 2, 0, 2, 3};
+  const auto square = [](float pHalf, float pZ) {
+    return std::vector<Vector3>{{-pHalf, -pHalf, pZ}, {pHalf, -pHalf, pZ}, {pHalf, pHalf, pZ}, {-pHalf, pHalf, pZ}};
+  };
+  // Turned about its own centre, 5 ahead.
+  const auto turned = [](float pDegrees) {
+    return glm::rotate(glm::translate(Matrix4(1.0f), {0, 0, 5}), glm::radians(pDegrees), {0, 1, 0});
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vector3> vertices;
+    std::vector<uint32_t> triangles;
+    Matrix4 model;
+    bool covers;
+  } cases[] = {
+      {"wider than the view", square(6, 5), quad, Matrix4(1.0f), true},
+      {"the view's own size", square(5, 5), quad, Matrix4(1.0f), true},
+      {"smaller than the view", square(4.9f, 5), quad, Matrix4(1.0f), false},
+      {"the other winding", square(6, 5), {0, 2, 1, 0, 3, 2}, Matrix4(1.0f), true},
+      {"turned, still over the view", square(10, 0), quad, turned(20), true},
+      {"turned too far for its size", square(10, 0), quad, turned(40), false},
+      {"turned edge on", square(10, 0), quad, turned(90), false},
+      {"behind the eye", square(6, -5), quad, Matrix4(1.0f), false},
+      {"through the near plane", square(6, 0.5f), quad, Matrix4(1.0f), false},
+      {"past the far plane", square(600, 150), quad, Matrix4(1.0f), false},
+      {"folded", {{-6, -6, 5}, {6, -6, 5}, {6, 6, 9}, {-6, 6, 5}}, quad, Matrix4(1.0f), false},
+      {"a dart, not convex",
+       {{-9, -9, 5}, {0, -1, 5}, {9, -9, 5}, {0, 9, 5}},
+       {0, 1, 3, 1, 2, 3},
+       Matrix4(1.0f),
+       false},
+      {"two triangles apart", square(6, 5), {0, 1, 2, 0, 1, 3}, Matrix4(1.0f), false},
+      {"one triangle", square(6, 5), {0, 1, 2}, Matrix4(1.0f), false},
+      {"an index past the end", square(6, 5), {0, 1, 2, 0, 2, 7}, Matrix4(1.0f), false},
+  };
+  for (const Case& c : cases) {
+    gl::CoverPlane plane;
+    EXPECT_EQ(gl::QuadCoversView(viewProj, c.model, Vector3(0), c.vertices, c.triangles, &plane), c.covers) << c.what;
+  }
+  // The plane faces the eye: the origin is in front of it, a point farther along the view behind it.
+  gl::CoverPlane plane;
+  ASSERT_TRUE(gl::QuadCoversView(viewProj, Matrix4(1.0f), Vector3(0), square(6, 5), quad, &plane));
+  EXPECT_TRUE(plane.InFront(Vector3(0, 0, 4.9f)));
+  EXPECT_TRUE(plane.Behind(Vector3(3, -2, 5.1f)));
+  EXPECT_FALSE(plane.Behind(Vector3(0, 0, 5)) || plane.InFront(Vector3(0, 0, 5)));
 }
 
 TEST(GlShaders, AShaderThatFailsToCompileReportsItsLog) {

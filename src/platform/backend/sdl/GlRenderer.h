@@ -38,6 +38,7 @@ class GlRenderer {
     int meshesDrawn = 0;
     int particlesDrawn = 0;
     int textsDrawn = 0;
+    int itemsCovered = 0;  // left out: behind a quad that covers the whole view
     uint64_t textureUploads = 0;  // since Init
     uint64_t meshUploads = 0;     // since Init
   };

@@ -60,6 +60,7 @@ struct GlRenderer::Impl {
     GLint first = 0;  // streamed vertices, for particles and glyphs
     GLsizei count = 0;
     int particles = 0;  // of a particle system, drawn in those vertices
+    bool covered = false;  // behind a cover over the whole view: left out
   };
   std::vector<Item> opaque, transparent;
   bool blending = false;
@@ -67,6 +68,10 @@ struct GlRenderer::Impl {
   std::vector<gl::GlyphQuad> glyphs;
 
   void Gather(const Scene& pScene);
+  // Marks what a quad over the whole view (the intro's card) hides as covered; true when there is one, and with it
+  // the camera's sky is hidden too. The first frames draw only what the card leaves visible, so a software rasterizer
+  // compiles none of the world's programs for them (GlCover.cpp).
+  bool HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats& pStats);
 
   // ---- Warming (GlRenderer.cpp)
   std::vector<uint64_t> warmed;                   // the program, blending, depth and texture combinations drawn once

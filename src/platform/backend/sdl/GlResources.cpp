@@ -44,12 +44,19 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
   return entry.id;
 }
 
+bool TextureCache::Opaque(const std::shared_ptr<Texture>& pTexture) {
+  if (Get(pTexture) == _White) return true;
+  const auto found = _Entries.find(pTexture.get());
+  return found != _Entries.end() && found->second.id != 0 && found->second.opaque;
+}
+
 void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   // A picture drawn before by another renderer of this process has given its pixels back.
   if (!pTexture.HasPixels() && !RestoreTexturePixels(pTexture) && !pTexture.HasPixels()) return;
   ++_Uploads;
   const int w = pTexture.width(), h = pTexture.height();
   std::vector<Color32>& pixels = pTexture.pixels();
+  bool opaque = true;
   // A texture that gives its pixels back after the upload is premultiplied where it lies: no staging copy.
   uint8_t* staged = reinterpret_cast<uint8_t*>(pixels.data());
   if (pTexture.readable) {
@@ -68,7 +75,9 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
       out[2] = static_cast<uint8_t>((p.b * p.a + 127) / 255);
     }
     out[3] = p.a;
+    opaque &= p.a == 255;
   }
+  pEntry.opaque = opaque;
   const bool fresh = pEntry.id == 0;
   if (fresh) glGenTextures(1, &pEntry.id);
   glBindTexture(GL_TEXTURE_2D, pEntry.id);
@@ -84,8 +93,12 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   if (_Scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_Scratch);
   if (!pTexture.readable) pTexture.ReleasePixels();
   const bool point = pTexture.filter == TextureFilter::POINT;
-  if (!point) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
+  const bool mipmaps = !point && pTexture.mipmaps;
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  point     ? GL_NEAREST
+                  : mipmaps ? GL_LINEAR_MIPMAP_NEAREST
+                            : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   const GLint wrap = pTexture.wrap == TextureWrap::CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

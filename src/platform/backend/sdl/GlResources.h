@@ -29,6 +29,8 @@ class TextureCache {
   // The texture's GL name, uploaded first if it changed; a plain white texel for none.
   GLuint Get(const std::shared_ptr<Texture>& pTexture);
   GLuint white() const { return _White; }
+  // Whether every texel is fully opaque (uploading it first if it changed); none is plain white, so opaque.
+  bool Opaque(const std::shared_ptr<Texture>& pTexture);
   // Frees the copies of textures nobody holds any more.
   void Collect();
   size_t size() const { return _Entries.size(); }
@@ -39,6 +41,7 @@ class TextureCache {
     GLuint id = 0;
     uint64_t version = 0;
     int width = 0, height = 0;
+    bool opaque = false;  // every alpha 255
     std::weak_ptr<Texture> source;
   };
   void Upload(Texture& pTexture, Entry& pEntry);

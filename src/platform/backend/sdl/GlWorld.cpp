@@ -199,8 +199,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
+  const bool covered = HideCovered(viewProj, eye, pStats);
 
-  if (sky && !std::getenv("PEBBLE_NOSKY")) DrawSky(pCamera, pStats);
+  if (sky && !covered && !std::getenv("PEBBLE_NOSKY")) DrawSky(pCamera, pStats);
   if (std::getenv("PEBBLE_PROBE")) {
     double total = 1;
     std::fprintf(stderr, "sky 1.000\n");
@@ -238,9 +239,13 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   blending = false;
-  for (const Item& item : opaque) DrawItem(item, pStats);
+  for (const Item& item : opaque) {
+    if (!item.covered) DrawItem(item, pStats);
+  }
   glDepthMask(GL_FALSE);
-  for (const Item& item : transparent) DrawItem(item, pStats);
+  for (const Item& item : transparent) {
+    if (!item.covered) DrawItem(item, pStats);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
