@@ -239,7 +239,7 @@ std::shared_ptr<Mesh> MakeDrop() {
   constexpr int kSegments = 32;
   Builder b;
   const uint32_t top = b.Vertex({0, kDropHeight, 0}, UvDrop({0, 0, 0}));
-  std::vector<uint32_t> previous(kSegments, top);
+  std::vector<uint32_t> previous(kSegments, top), first;
   for (int r = 1; r <= kRings; ++r) {
     const float phi = 0.5f * kPi * static_cast<float>(r) / kRings;
     std::vector<uint32_t> ring;
@@ -260,9 +260,31 @@ std::shared_ptr<Mesh> MakeDrop() {
         b.Add(previous[s], ring[n], previous[n], out);
       }
     }
+    if (r == 1) first = ring;
     previous = std::move(ring);
   }
-  return b.Make("Drop", false, true, {});
+  // The normals are those of the fan from the top over every point of the first ring; the cap is then drawn as a
+  // fan over every few of them plus the slivers between chord and ring, as the leaf's face is: one sliver per
+  // point meeting at the top would make a software rasterizer shade the blocks round it once for each.
+  std::shared_ptr<Mesh> mesh = b.Make("Drop", false, true, {});
+  constexpr int kSpan = 4;
+  std::vector<uint32_t> cap;
+  for (int s = 0; s < kSegments; s += kSpan) {
+    const Vector3 up{0, 1, 0};
+    const auto add = [&](uint32_t pA, uint32_t pB, uint32_t pC) {
+      b.triangles.clear();
+      b.Add(pA, pB, pC, up);
+      cap.insert(cap.end(), b.triangles.begin(), b.triangles.end());
+    };
+    add(top, first[s], first[(s + kSpan) % kSegments]);
+    for (int i = s + 1; i < s + kSpan; ++i) add(first[s], first[i], first[(i + 1) % kSegments]);
+  }
+  std::vector<uint32_t> triangles = mesh->triangles();
+  std::copy(cap.begin(), cap.end(), triangles.begin());  // the fan came first, one triangle a point
+  const std::vector<Vector3> normals = mesh->normals();
+  mesh->SetTriangles(triangles);
+  mesh->SetNormals(normals);
+  return mesh;
 }
 
 void AddPetals(Builder& pBuilder, int pCount, float pAngleOffset, float pDistance, float pLength, float pWidth,

@@ -456,6 +456,34 @@ TEST_F(GlRendererTest, TheViewportRectangleIsHonoured) {
   EXPECT_LT(frame.At(980, 960).DistanceTo({0, 0, 1}), 0.01f);
 }
 
+// Meshes out of view are left out, and only those: a quad just over the view's left edge (turned or not) still
+// shows in the first column, one just beyond it or behind the eye is not drawn. The view's half width at the quads'
+// distance is 5 tan 30 degrees times 1080 / 1920, 1.624.
+TEST_F(GlRendererTest, OnlyMeshesWhollyOutOfViewAreLeftOut) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 1, 1});
+  MeshRenderer& quad = MakeQuad("Quad", {1, 0, 0, 1}, 0, false);
+  struct Case {
+    Vector3 at;
+    float turn;  // degrees about z
+    bool shows;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0, true},   {{-2.05f, 0, 0}, 0, true}, {{-2.2f, 0, 0}, 45, true}, {{-2.2f, 0, 0}, 0, false},
+      {{0, 0, -6}, 0, false}, {{0, 0, 2000}, 0, false},  {{0, -3.2f, 0}, 0, true},  {{0, -3.4f, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    quad.transform().SetPosition(c.at);
+    quad.transform().SetEulerAngles({0, 0, c.turn});
+    const Frame frame = Draw(gpu, scene());
+    SCOPED_TRACE(testing::Message() << "at " << c.at.x << ", " << c.at.y << ", " << c.at.z << " turned " << c.turn);
+    EXPECT_EQ(gpu.renderer.stats().meshesCulled, c.shows ? 0 : 1);
+    if (!c.shows) continue;
+    const Rgb seen = c.at.x < 0 ? frame.At(0, 960) : c.at.y < 0 ? frame.At(540, 0) : frame.At(540, 960);
+    EXPECT_LT(seen.DistanceTo({1, 0, 0}), 0.01f);
+  }
+}
+
 TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {
   REQUIRE_GPU(gpu);
   MakeCamera({0, 0, 0, 1});

@@ -36,6 +36,7 @@ class GlRenderer {
   struct Stats {
     int drawCalls = 0;
     int meshesDrawn = 0;
+    int meshesCulled = 0;  // out of a camera's view, not drawn
     int particlesDrawn = 0;
     int textsDrawn = 0;
     int itemsCovered = 0;  // left out: behind a quad that covers the whole view

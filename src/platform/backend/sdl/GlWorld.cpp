@@ -139,6 +139,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glDepthMask(GL_TRUE);
   // The sky covers every pixel of the view with opaque colour: clearing the colour first would be a pass for nothing.
   const bool sky = pCamera.clearColor && pCamera.skyGradient;
+  const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
   if (pCamera.clearColor && !sky) {
     const Color c = pCamera.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
@@ -147,7 +148,6 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     glClear(kDepthClear);
   }
 
-  const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
   const Vector3 eye = pCamera.transform().position();
   const Vector3 forward = pCamera.transform().forward();
   const auto depthOf = [&](Vector3 pWorld) { return glm::dot(pWorld - eye, forward); };
@@ -160,13 +160,14 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     // Every shader multiplies by _Color: a blended piece faded out to nothing (the intro's card once it has gone)
     // is not worth a pass over its pixels.
     if (m->transparent && m->color().a <= 0.0f) continue;
-    Item item{ItemKind::MESH,
-              r,
-              m,
-              r->transform().LocalToWorldMatrix(),
-              r->sortingOrder,
-              m->renderQueue,
-              depthOf(r->worldBounds().center)};
+    // Out of view (the owl before and after its flight), its vertices would still be shaded and its triangles set up.
+    const Matrix4 model = r->transform().LocalToWorldMatrix();
+    const Bounds bounds = r->mesh->bounds().Transformed(model);
+    if (bounds.OutsideView(viewProj)) {
+      ++pStats.meshesCulled;
+      continue;
+    }
+    Item item{ItemKind::MESH, r, m, model, r->sortingOrder, m->renderQueue, depthOf(bounds.center)};
     (m->transparent ? transparent : opaque).push_back(item);
   }
   for (const ParticleSystem* s : particleSystems) {
