@@ -9,6 +9,7 @@
 #include "app/StopSignals.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
+#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
@@ -83,6 +84,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
   }
   // Painting the reward pictures is the biggest piece of the scene's build; it overlaps the window's set-up.
   SceneRewardTextures::PaintAhead(CloverManager::kWheelPrizeKinds);
+  GlRenderer::PrepareAhead();
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {

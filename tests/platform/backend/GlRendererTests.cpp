@@ -15,11 +15,13 @@
 #include "platform/backend/sdl/GlOffscreen.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/GlShaders.h"
+#include "platform/backend/sdl/GlText.h"
 #include "platform/canvas/Animator.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -402,6 +404,30 @@ TEST_F(GlRendererTest, ACoverOverTheWholeViewLeavesOutOnlyWhatItHides) {
     EXPECT_LT(f.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
     EXPECT_LT(f.At(5, 5).DistanceTo(card), 0.01f);
   }
+}
+
+// The font baked ahead on a worker is the font baked in place, and a bake ahead of another file is not taken.
+TEST_F(GlRendererTest, TheFontBakedAheadIsTheFontBakedInPlace) {
+  REQUIRE_GPU(gpu);
+  const auto metrics = [](std::string& pWhy) {
+    GlRenderer renderer;
+    std::vector<float> out;
+    if (!renderer.Init(&pWhy)) return out;
+    for (uint32_t code : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{'W'}, uint32_t{'?'}, 0xE9u, 0x2026u}) {
+      CharacterInfo c;
+      EXPECT_TRUE(Font::Default()->GetCharacterInfo(code, c)) << code;
+      out.insert(out.end(), {c.ux, c.uy, c.uw, c.uh, c.gx, c.gw, c.top, c.gh, c.advance});
+    }
+    return out;
+  };
+  std::string why;
+  const std::vector<float> inPlace = metrics(why);
+  ASSERT_FALSE(inPlace.empty()) << why;
+  GlRenderer::PrepareAhead();
+  EXPECT_EQ(metrics(why), inPlace) << why;
+  gl::FontAtlas::BakeAhead("/nonexistent/font.ttf");
+  EXPECT_EQ(metrics(why), inPlace) << why;
+  EXPECT_EQ(metrics(why), inPlace) << why;  // and one without any bake ahead
 }
 
 // A texture without smaller copies still draws when shown smaller than it is (a texture left without them while its

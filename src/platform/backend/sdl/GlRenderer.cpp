@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -61,6 +61,8 @@ bool GlRenderer::Init(std::string* pError) {
   r.ready = true;
   return true;
 }
+
+void GlRenderer::PrepareAhead() { gl::FontAtlas::BakeAhead(kFontPath); }
 
 void GlRenderer::Impl::Gather(const Scene& pScene) {
   cameras.clear();

@@ -25,6 +25,9 @@ class GlRenderer {
   // Compiles the shaders and bakes the font atlas. False, with the reason (a shader's GL log, a missing GLES 3
   // context, an unreadable font), when the renderer cannot work.
   bool Init(std::string* pError);
+  // Starts what Init needs that needs no GL context yet (the font atlas's glyphs) on a worker, so it overlaps the
+  // window's and the context's set-up; Init then waits for it.
+  static void PrepareAhead();
   // The drawable size is in pixels; cameras and canvases lay out against it.
   void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight);
   // Returns when the GPU has finished everything drawn so far (a software rasterizer works behind the calls).
@@ -39,7 +42,7 @@ class GlRenderer {
     int meshesCulled = 0;  // out of a camera's view, not drawn
     int particlesDrawn = 0;
     int textsDrawn = 0;
-    int itemsCovered = 0;  // left out: behind a quad that covers the whole view
+    int itemsCovered = 0;         // left out: behind a quad that covers the whole view
     uint64_t textureUploads = 0;  // since Init
     uint64_t meshUploads = 0;     // since Init
   };

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/render/Font.h"
 
@@ -157,8 +160,79 @@ void DecodeUtf8(std::string_view pText, std::vector<uint32_t>& pOut) {
   }
 }
 
+namespace {
+
+// A bake started ahead, and what it gave.
+struct Ahead {
+  std::mutex mutex;  // the thread and the path; the atlas and error are the worker's until it is joined
+  std::thread worker;
+  std::string path;
+  FontAtlas* atlas = nullptr;
+  bool ok = false;
+  std::string error;
+  ~Ahead() {
+    Join();
+    delete atlas;
+  }
+  void Join() {
+    if (worker.joinable()) worker.join();
+  }
+};
+Ahead& TheAhead() {
+  static Ahead ahead;
+  return ahead;
+}
+
+}  // namespace
+
+void FontAtlas::BakeAhead(const std::string& pPath) {
+  Ahead& ahead = TheAhead();
+  std::lock_guard lock(ahead.mutex);
+  ahead.Join();
+  delete ahead.atlas;
+  ahead.atlas = new FontAtlas;
+  ahead.path = pPath;
+  try {
+    ahead.worker = std::thread([&ahead, pPath] { ahead.ok = ahead.atlas->BakeGlyphs(pPath, &ahead.error); });
+  } catch (const std::system_error&) {
+    // No thread: Bake does it all itself.
+    delete ahead.atlas;
+    ahead.atlas = nullptr;
+  }
+}
+
 bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
   Release();
+  {
+    Ahead& ahead = TheAhead();
+    std::lock_guard lock(ahead.mutex);
+    ahead.Join();
+    if (ahead.atlas && ahead.path == pPath) {
+      FontAtlas& baked = *ahead.atlas;
+      const bool ok = ahead.ok;
+      if (!ok && pError) *pError = ahead.error;
+      if (ok) {
+        _Glyphs = std::move(baked._Glyphs);
+        _Kerning = std::move(baked._Kerning);
+        _Missing = baked._Missing;
+        _Ascender = baked._Ascender, _Descender = baked._Descender, _LineHeight = baked._LineHeight;
+        _BakeSize = baked._BakeSize, _Spread = baked._Spread;
+        _Width = baked._Width, _Height = baked._Height;
+        _Pixels = std::move(baked._Pixels);
+      }
+      delete ahead.atlas;
+      ahead.atlas = nullptr;
+      if (!ok) return false;
+      Upload();
+      return true;
+    }
+  }
+  if (!BakeGlyphs(pPath, pError)) return false;
+  Upload();
+  return true;
+}
+
+bool FontAtlas::BakeGlyphs(const std::string& pPath, std::string* pError) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
     if (pError) *pError = "FreeType failed to start";
@@ -246,7 +320,8 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
   }
   _Width = kAtlasWidth;
   _Height = y + shelf;
-  std::vector<uint8_t> pixels(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), 0);
+  std::vector<uint8_t>& pixels = _Pixels;
+  pixels.assign(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), 0);
   for (Baked& b : baked) {
     if (b.glyph.visible) {
       // Memory row 0 is texture row v = 0: a glyph's top row sits at its lowest v.
@@ -263,16 +338,19 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
   }
   const auto missing = _Glyphs.find(kReplacement) != _Glyphs.end() ? _Glyphs.find(kReplacement) : _Glyphs.find('?');
   if (missing != _Glyphs.end()) _Missing = missing->second;
+  return true;
+}
 
+void FontAtlas::Upload() {
   glGenTextures(1, &_Texture);
   glBindTexture(GL_TEXTURE_2D, _Texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _Width, _Height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _Width, _Height, 0, GL_RED, GL_UNSIGNED_BYTE, _Pixels.data());
+  std::vector<uint8_t>().swap(_Pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return true;
 }
 
 void FontAtlas::Publish(Font& pFont) const {
@@ -296,6 +374,7 @@ void FontAtlas::Release() {
   _Texture = 0;
   _Glyphs.clear();
   _Kerning.clear();
+  std::vector<uint8_t>().swap(_Pixels);
 }
 
 const FontAtlas::Glyph& FontAtlas::Find(uint32_t pCode) const {

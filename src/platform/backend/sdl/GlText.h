@@ -44,8 +44,12 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Bakes the printable Latin-1 range and a few symbols from the font file into a GL texture.
+  // Bakes the printable Latin-1 range and a few symbols from the font file into a GL texture; when BakeAhead was
+  // asked for the same file, it only waits for that bake and uploads it.
   bool Bake(const std::string& pPath, std::string* pError);
+  // Starts the bake's glyphs on a worker, before any GL context exists (FreeType and the distance fields are most
+  // of it); the next Bake of the file takes them. A run that never bakes still waits for the worker at exit.
+  static void BakeAhead(const std::string& pPath);
   void Release();
   // Hands the baked glyphs' metrics to a game-side font (in em), so glyph meshes sample this atlas.
   void Publish(Font& pFont) const;
@@ -77,6 +81,9 @@ class FontAtlas {
     size_t begin, end;  // into the chars
     float width;        // em, trailing spaces left out
   };
+  // The glyphs, their metrics and the atlas's texels (kept in _Pixels until the upload): no GL.
+  bool BakeGlyphs(const std::string& pPath, std::string* pError);
+  void Upload();
   const Glyph& Find(uint32_t pCode) const;
   float Kerning(uint32_t pLeft, uint32_t pRight) const;
   void Parse(std::string_view pText, const TextStyle& pStyle, std::vector<Char>& pOut) const;
@@ -89,6 +96,7 @@ class FontAtlas {
   float _Ascender = 0.93f, _Descender = -0.24f, _LineHeight = 1.16f;  // em
   float _BakeSize = 48, _Spread = 6;
   int _Width = 0, _Height = 0;
+  std::vector<uint8_t> _Pixels;  // one distance value a texel, between the bake and the upload
   GLuint _Texture = 0;
   // Scratch for layout, which runs for every text every frame.
   mutable std::vector<Char> _Chars;
