@@ -202,6 +202,11 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
   const bool covered = HideCovered(viewProj, eye, pStats);
 
+  if (sky && covered) {
+    // The cover overwrites every pixel, but a blended one reads what lies there first: cleared pixels cost a
+    // software rasterizer nothing to read (in the first frame, the untouched buffer's pages would fault twice).
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   if (sky && !covered && !std::getenv("PEBBLE_NOSKY")) DrawSky(pCamera, pStats);
   if (std::getenv("PEBBLE_PROBE")) {
     double total = 1;
