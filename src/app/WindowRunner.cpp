@@ -9,6 +9,7 @@
 #include "app/StopSignals.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
+#include "platform/audio/Resources.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Trace.h"
@@ -82,9 +83,11 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
     }
     return FinishRun(prepared.exitCode);
   }
-  // Painting the reward pictures is the biggest piece of the scene's build; it overlaps the window's set-up.
+  // What the scene and the renderer will need that needs no window is made meanwhile: the reward pictures (the
+  // biggest piece of the scene's build), the font's glyphs, the first boot's sounds.
   SceneRewardTextures::PaintAhead(CloverManager::kWheelPrizeKinds);
   GlRenderer::PrepareAhead();
+  Resources::LoadAllAudioClipsAhead(CloverManager::kFirstBootSounds, CloverManager::kFirstBootSoundSeconds);
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {

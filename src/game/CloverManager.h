@@ -55,6 +55,9 @@ class CloverManager : public Component {
   static std::string FACEBOOK_URL;
   static bool PlayIntro;              // false with --no-intro: the first creation opens the menu at once
   static void ResetClassWideState();  // tests: a fresh run of the program
+  // The first boot loads the sounds this short or streamed from here; the window reads them ahead of the scene.
+  static constexpr const char* kFirstBootSounds = "Sounds";
+  static constexpr double kFirstBootSoundSeconds = 10.0;
 
   // ---- Tuning values.
   int _D_StartTime = 60;

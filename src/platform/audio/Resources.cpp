@@ -6,6 +6,8 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,6 +36,52 @@ struct State {
 State& TheState() {
   static State s;
   return s;
+}
+
+// Clips read ahead by a worker, for the loads on the frame thread to take. The worker neither caches nor logs, so the
+// cache and the warnings stay the frame thread's, in their usual order.
+struct ReadAhead {
+  std::optional<fs::path> file;
+  std::optional<double> seconds;  // from the header, when the folder's loading asked for lengths
+  bool read = false;              // false: left for its first use (too long)
+  std::shared_ptr<const AudioClip> clip;
+  std::string error;
+};
+struct Ahead {
+  std::mutex mutex;
+  std::thread worker;
+  std::unordered_map<std::string, ReadAhead> clips;  // the worker's until it is joined
+  ~Ahead() { Join(); }
+  void Join() {
+    if (worker.joinable()) worker.join();
+  }
+};
+Ahead& TheAhead() {
+  static Ahead ahead;
+  return ahead;
+}
+
+// What the worker read for pKey, when it read the file that would load now (the asset folders may have changed
+// since); null otherwise. Waits for the worker first.
+std::optional<ReadAhead> TakeReadAhead(const std::string& pKey, const std::optional<fs::path>& pFile) {
+  Ahead& ahead = TheAhead();
+  std::lock_guard lock(ahead.mutex);
+  ahead.Join();
+  const auto found = ahead.clips.find(pKey);
+  if (found == ahead.clips.end()) return std::nullopt;
+  ReadAhead taken = std::move(found->second);
+  ahead.clips.erase(found);
+  if (taken.file != pFile) return std::nullopt;
+  return taken;
+}
+
+std::optional<double> ReadAheadSeconds(const std::string& pKey, const std::optional<fs::path>& pFile, bool* pKnown) {
+  Ahead& ahead = TheAhead();
+  std::lock_guard lock(ahead.mutex);
+  ahead.Join();
+  const auto found = ahead.clips.find(pKey);
+  *pKnown = found != ahead.clips.end() && found->second.file == pFile;
+  return *pKnown ? found->second.seconds : std::nullopt;
 }
 
 void ForgetLoaded(State& pState) {
@@ -201,7 +249,12 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view pPath
   std::shared_ptr<const AudioClip> clip;
   if (std::optional<fs::path> file = Find(pPath, kAudioExtensions)) {
     std::string error;
-    clip = LoadAudioFile(*file, key, error);
+    if (std::optional<ReadAhead> ahead = TakeReadAhead(key, file); ahead && ahead->read) {
+      clip = std::move(ahead->clip);
+      error = std::move(ahead->error);
+    } else {
+      clip = LoadAudioFile(*file, key, error);
+    }
     if (!clip) WarnOnce(key, "Audio clip '" + key + "' unreadable: " + file->string() + ": " + error);
   }
   std::lock_guard lock(s.mutex);
@@ -209,13 +262,12 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view pPath
   return s.clips.try_emplace(key, ClipEntry{clip, false}).first->second.clip;
 }
 
-int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
-  if (!IsSafePath(pFolder)) {
-    WarnOnce(pFolder, "Resource path '" + std::string(pFolder) + "' refused: it must stay inside the asset folders");
-    return 0;
-  }
+namespace {
+
+// The clips below pFolder in either asset folder, by path without extension.
+std::set<std::string> AudioPathsIn(std::string_view pFolder) {
   std::set<std::string> paths;
-  for (const fs::path& root : {overrideFolder(), packFolder()}) {
+  for (const fs::path& root : {Resources::overrideFolder(), Resources::packFolder()}) {
     if (root.empty()) continue;
     std::error_code ec;
     const fs::path base = root / std::string(pFolder);
@@ -229,19 +281,61 @@ int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
       paths.insert(relative.generic_string());
     }
   }
+  return paths;
+}
+
+// Whether a file of this length is left for its first use rather than loaded with its folder.
+bool TooLongToLoadAhead(const std::optional<fs::path>& pFile, std::optional<double> pSeconds, double pMaxSeconds) {
+  // A long Ogg file streams: loading it costs its file and its headers, not its sound, so it always loads.
+  const bool streams = pFile && pFile->extension() == ".ogg" && pSeconds && *pSeconds > kStreamAboveSeconds;
+  return pSeconds && *pSeconds > pMaxSeconds && !streams;
+}
+
+}  // namespace
+
+int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
+  if (!IsSafePath(pFolder)) {
+    WarnOnce(pFolder, "Resource path '" + std::string(pFolder) + "' refused: it must stay inside the asset folders");
+    return 0;
+  }
   int loaded = 0;
-  for (const std::string& path : paths) {
+  for (const std::string& path : AudioPathsIn(pFolder)) {
     // The length of the file that would load (the override's, when there is one), read before decoding it.
     if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
       const std::optional<fs::path> file = Find(path, kAudioExtensions);
-      const std::optional<double> seconds = file ? AudioFileSeconds(*file) : std::nullopt;
-      // A long Ogg file streams: loading it costs its file and its headers, not its sound, so it always loads.
-      const bool streams = file && file->extension() == ".ogg" && seconds && *seconds > kStreamAboveSeconds;
-      if (seconds && *seconds > pMaxSeconds && !streams) continue;
+      bool known = false;
+      std::optional<double> seconds = ReadAheadSeconds(path, file, &known);
+      if (!known && file) seconds = AudioFileSeconds(*file);
+      if (TooLongToLoadAhead(file, seconds, pMaxSeconds)) continue;
     }
     loaded += LoadAudioClip(path) != nullptr;
   }
   return loaded;
+}
+
+void Resources::LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds) {
+  if (!IsSafePath(pFolder)) return;  // LoadAllAudioClips says so
+  Ahead& ahead = TheAhead();
+  std::lock_guard lock(ahead.mutex);
+  ahead.Join();
+  ahead.clips.clear();
+  try {
+    ahead.worker = std::thread([&ahead, folder = std::move(pFolder), pMaxSeconds] {
+      for (const std::string& path : AudioPathsIn(folder)) {
+        ReadAhead& r = ahead.clips[path];
+        r.file = Find(path, kAudioExtensions);
+        if (!r.file) continue;
+        if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
+          r.seconds = AudioFileSeconds(*r.file);
+          if (TooLongToLoadAhead(r.file, r.seconds, pMaxSeconds)) continue;
+        }
+        r.clip = LoadAudioFile(*r.file, path, r.error);
+        r.read = true;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the loads read their files themselves.
+  }
 }
 
 void Resources::RegisterClip(std::string_view pPath, std::shared_ptr<const AudioClip> pClip) {
@@ -251,6 +345,12 @@ void Resources::RegisterClip(std::string_view pPath, std::shared_ptr<const Audio
 }
 
 void Resources::ClearCache() {
+  {
+    Ahead& ahead = TheAhead();
+    std::lock_guard lock(ahead.mutex);
+    ahead.Join();
+    ahead.clips.clear();
+  }
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   s.clips.clear();

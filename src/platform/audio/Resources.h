@@ -47,9 +47,13 @@ class Resources {
   // is an Ogg file long enough to stream (it then costs only its file); one whose length cannot be read from its
   // header is loaded.
   static int LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds = std::numeric_limits<double>::infinity());
+  // Reads and decodes, on a worker, what LoadAllAudioClips(pFolder, pMaxSeconds) will load; the loads then take
+  // those clips (and log what is damaged as they always did) instead of reading them on the caller's thread. The
+  // asset folders must be set first; a clip whose file changes with them is read again.
+  static void LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds);
   // Puts an in-memory clip in the cache under pPath; it then wins over files until the cache is cleared.
   static void RegisterClip(std::string_view pPath, std::shared_ptr<const AudioClip> pClip);
-  // Forgets every cached clip, registered ones included, and which paths have already warned.
+  // Forgets every cached clip, registered ones included, what was read ahead, and which paths have already warned.
   static void ClearCache();
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
 #include "support/ResourceFolderFixture.h"
@@ -111,6 +112,35 @@ TEST_F(PreloadLengthTest, UnknownLengthsLoadAndNoLimitLoadsEverything) {
   Resources::ClearCache();
   EXPECT_EQ(Resources::LoadAllAudioClips("Sounds"), 1);
   EXPECT_TRUE(Cached("Sounds/music"));
+}
+
+// Read ahead on a worker, the folder loads the same clips, skips the same ones and warns the same, at the load.
+TEST_F(PreloadLengthTest, ReadingAheadLoadsWhatTheLoadItselfWould) {
+  Write("pack", "Sounds/click.wav", Wav(0.5));
+  Write("pack", "Sounds/music.wav", Wav(12));
+  Write("pack", "Sounds/wind.ogg", Ogg(60));
+  Write("pack", "Sounds/drop-in.wav", Wav(1));
+  Write("override", "Sounds/drop-in.wav", Wav(30));
+  Resources::LoadAllAudioClipsAhead("Sounds", 10.0);
+  EXPECT_EQ(Resources::LoadAllAudioClips("Sounds", 10.0), 1);
+  ASSERT_EQ(_Warnings.size(), 1u);
+  EXPECT_NE(_Warnings[0].find("wind.ogg"), std::string::npos) << _Warnings[0];
+  const std::shared_ptr<const AudioClip> click = Resources::LoadAudioClip("Sounds/click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->frames(), 500);
+  for (const char* path : {"Sounds/music", "Sounds/drop-in"}) EXPECT_FALSE(Cached(path)) << path;
+}
+
+// What was read ahead from one pack is not taken once the game looks in another.
+TEST_F(PreloadLengthTest, ReadingAheadIsDroppedWhenTheFoldersChange) {
+  Write("pack", "Sounds/click.wav", Wav(0.5));
+  Write("other", "Sounds/click.wav", Wav(2));
+  Resources::LoadAllAudioClipsAhead("Sounds", 10.0);
+  Resources::SetPackFolder(_Dir / "other");
+  EXPECT_EQ(Resources::LoadAllAudioClips("Sounds", 10.0), 1);
+  const std::shared_ptr<const AudioClip> click = Resources::LoadAudioClip("Sounds/click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->frames(), 2000);
 }
 
 }  // namespace
