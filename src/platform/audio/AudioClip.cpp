@@ -23,6 +23,16 @@ AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vec
   _Frames = static_cast<int64_t>(whole) / _Channels;
 }
 
+AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<int16_t> pSamples)
+    : _Name(std::move(pName)),
+      _SampleRate(std::clamp(pSampleRate, 1, kMaxSampleRate)),
+      _Channels(std::clamp(pChannels, 1, 2)),
+      _Samples16(std::move(pSamples)) {
+  const size_t whole = std::min(_Samples16.size() / _Channels, static_cast<size_t>(kMaxFrames)) * _Channels;
+  _Samples16.resize(whole);
+  _Frames = static_cast<int64_t>(whole) / _Channels;
+}
+
 AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
                      std::shared_ptr<const std::vector<uint8_t>> pEncoded)
     : _Name(std::move(pName)),
@@ -297,6 +307,16 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
   }
   const size_t count = frames * static_cast<size_t>(format->channels);
   const size_t sampleBytes = static_cast<size_t>(format->bits / 8);
+  if (format->tag == kFormatPcm && format->bits <= 16) {
+    // Scaled to 16 bits: 8-bit values move up a byte, so both read back as exactly the floats they stand for.
+    std::vector<int16_t> samples(count);
+    const uint8_t* p = data->data();
+    for (size_t i = 0; i < count; ++i, p += sampleBytes) {
+      samples[i] = format->bits == 8 ? static_cast<int16_t>((p[0] - 128) * 256) : static_cast<int16_t>(U16(p));
+    }
+    return std::make_shared<const AudioClip>(std::move(pName), static_cast<int>(format->sampleRate), format->channels,
+                                             std::move(samples));
+  }
   std::vector<float> samples(count);
   const uint8_t* p = data->data();
   for (size_t i = 0; i < count; ++i, p += sampleBytes) samples[i] = ConvertSample(p, format->tag, format->bits);

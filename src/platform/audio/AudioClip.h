@@ -1,5 +1,5 @@
-// Audio clips: decoded sound held in memory as interleaved float samples, or a long Ogg Vorbis file kept encoded and
-// decoded as it plays; and the WAV and Ogg Vorbis decoders.
+// Audio clips: decoded sound held in memory as interleaved samples (16-bit when the file held no more, else float),
+// or a long Ogg Vorbis file kept encoded and decoded as it plays; and the WAV and Ogg Vorbis decoders.
 //
 // A clip never changes once made; it is shared as std::shared_ptr<const AudioClip> between the resource cache, the
 // sources that hold it and the mixer voices that play it (a voice keeps its clip alive while it sounds).
@@ -25,6 +25,9 @@ class AudioClip {
 
   // pChannels is 1 or 2; pSamples is interleaved. Out-of-range values are clamped, a trailing partial frame dropped.
   AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<float> pSamples);
+  // The same from 16-bit samples, kept as they are: half the memory of floats, and each one reads as the float
+  // value / 32768 exactly, so a clip sounds the same either way.
+  AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<int16_t> pSamples);
   // A streamed clip of pFrames frames over the Ogg Vorbis bytes pEncoded.
   AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
             std::shared_ptr<const std::vector<uint8_t>> pEncoded);
@@ -32,11 +35,19 @@ class AudioClip {
   const std::string& name() const { return _Name; }
   int sampleRate() const { return _SampleRate; }
   int channels() const { return _Channels; }
-  const std::vector<float>& samples() const { return _Samples; }
+  const std::vector<float>& samples() const { return _Samples; }        // empty for a 16-bit or streamed clip
+  const std::vector<int16_t>& samples16() const { return _Samples16; }  // empty unless the clip is 16-bit
+  // Interleaved sample pIndex (< frames() x channels()) of a clip held in memory, either way as a float.
+  float Sample(size_t pIndex) const {
+    return _Samples16.empty() ? _Samples[pIndex] : static_cast<float>(_Samples16[pIndex]) * kSample16Scale;
+  }
+  static constexpr float kSample16Scale = 1.0f / 32768.0f;
   bool streamed() const { return _Encoded != nullptr; }
   const std::shared_ptr<const std::vector<uint8_t>>& encoded() const { return _Encoded; }
   int64_t frames() const { return _Frames; }
-  size_t memoryBytes() const { return _Samples.size() * sizeof(float) + (_Encoded ? _Encoded->size() : 0); }
+  size_t memoryBytes() const {
+    return _Samples.size() * sizeof(float) + _Samples16.size() * sizeof(int16_t) + (_Encoded ? _Encoded->size() : 0);
+  }
   float length() const { return static_cast<float>(lengthPrecise()); }  // seconds, at pitch 1
   double lengthPrecise() const { return static_cast<double>(frames()) / _SampleRate; }
 
@@ -45,12 +56,14 @@ class AudioClip {
   int _SampleRate;
   int _Channels;
   std::vector<float> _Samples;
+  std::vector<int16_t> _Samples16;
   int64_t _Frames = 0;
   std::shared_ptr<const std::vector<uint8_t>> _Encoded;
 };
 
 // WAV (RIFF/WAVE): PCM integer 8, 16, 24 or 32 bit, IEEE float 32 or 64 bit, plain or extensible format header,
-// mono or stereo, any sample rate. A malformed, truncated or unsupported file gives nullptr and a reason in pError.
+// mono or stereo, any sample rate. 8 and 16-bit files give a 16-bit clip. A malformed, truncated or unsupported file
+// gives nullptr and a reason in pError.
 std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
 
 // Ogg Vorbis: one logical stream, mono or stereo, any sample rate. Every page must be present and pass its

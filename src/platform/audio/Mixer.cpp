@@ -17,19 +17,23 @@ constexpr uint64_t kFracMask = 0xFFFFFFFFull;
 // Loop positions are advanced in chunks this long so chunk * step (step < 2^41) stays far below 2^64.
 constexpr int64_t kAdvanceChunk = int64_t{1} << 20;
 
-template <int CHANNELS>
-inline void MixFrame(const float* __restrict pSamples, int64_t pIndex, int64_t pNext, float pFrac, float pGain,
+inline float Value(float pSample) { return pSample; }
+inline float Value(int16_t pSample) { return static_cast<float>(pSample) * AudioClip::kSample16Scale; }
+
+template <int CHANNELS, typename SAMPLE>
+inline void MixFrame(const SAMPLE* __restrict pSamples, int64_t pIndex, int64_t pNext, float pFrac, float pGain,
                      float* __restrict pOut) {
   if constexpr (CHANNELS == 1) {
-    const float a = pSamples[pIndex];
-    const float x = (a + (pSamples[pNext] - a) * pFrac) * pGain;
+    const float a = Value(pSamples[pIndex]);
+    const float x = (a + (Value(pSamples[pNext]) - a) * pFrac) * pGain;
     pOut[0] += x;
     pOut[1] += x;
   } else {
-    const float* a = pSamples + 2 * pIndex;
-    const float* b = pSamples + 2 * pNext;
-    pOut[0] += (a[0] + (b[0] - a[0]) * pFrac) * pGain;
-    pOut[1] += (a[1] + (b[1] - a[1]) * pFrac) * pGain;
+    const SAMPLE* a = pSamples + 2 * pIndex;
+    const SAMPLE* b = pSamples + 2 * pNext;
+    const float a0 = Value(a[0]), a1 = Value(a[1]);
+    pOut[0] += (a0 + (Value(b[0]) - a0) * pFrac) * pGain;
+    pOut[1] += (a1 + (Value(b[1]) - a1) * pFrac) * pGain;
   }
 }
 
@@ -39,8 +43,8 @@ inline float Frac(uint64_t pPosition) {
 
 // Renders one voice from the current position; returns the frames rendered, which fall short of pFrames only when
 // a non-looping voice reaches its end. Positions are stepped exactly as Mixer::AdvanceVoice counts them.
-template <int CHANNELS>
-int RenderFrames(const float* __restrict pSamples, int64_t pClipFrames, uint64_t& pPosition, uint64_t pStep,
+template <int CHANNELS, typename SAMPLE>
+int RenderFrames(const SAMPLE* __restrict pSamples, int64_t pClipFrames, uint64_t& pPosition, uint64_t pStep,
                  uint64_t pEnd, bool pLoop, float pGain, float* __restrict pOut, int pFrames) {
   // Below this position the next sample exists and the end is not reached: no checks inside such a run.
   const uint64_t inner = static_cast<uint64_t>(pClipFrames - 1) << 32;
@@ -267,11 +271,13 @@ void Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
     RenderStreamed(pVoice, out, frames);
     return;
   }
-  const int rendered = clip.channels() == 1
-                           ? RenderFrames<1>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
-                                             pVoice.end, pVoice.loop, pVoice.volume, out, frames)
-                           : RenderFrames<2>(clip.samples().data(), clip.frames(), pVoice.position, pVoice.step,
-                                             pVoice.end, pVoice.loop, pVoice.volume, out, frames);
+  const auto render = [&](const auto* pSamples) {
+    return clip.channels() == 1 ? RenderFrames<1>(pSamples, clip.frames(), pVoice.position, pVoice.step, pVoice.end,
+                                                  pVoice.loop, pVoice.volume, out, frames)
+                                : RenderFrames<2>(pSamples, clip.frames(), pVoice.position, pVoice.step, pVoice.end,
+                                                  pVoice.loop, pVoice.volume, out, frames);
+  };
+  const int rendered = clip.samples16().empty() ? render(clip.samples().data()) : render(clip.samples16().data());
   if (rendered < frames || (!pVoice.loop && pVoice.position >= pVoice.end)) Release(pVoice);
 }
 

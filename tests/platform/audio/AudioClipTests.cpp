@@ -126,11 +126,13 @@ TEST(WavDecode, EachFormatDecodes) {
     EXPECT_EQ(clip->channels(), c.spec.channels);
     EXPECT_EQ(clip->frames(), static_cast<int64_t>(kTestSamples.size()) / c.spec.channels);
     EXPECT_DOUBLE_EQ(clip->lengthPrecise(), static_cast<double>(clip->frames()) / c.spec.rate);
-    ASSERT_EQ(clip->samples().size(), kTestSamples.size());
+    // 8 and 16-bit files keep two bytes a sample, the rest four.
+    const size_t sampleBytes = c.spec.format == 1 && c.spec.bits <= 16 ? 2 : 4;
+    EXPECT_EQ(clip->memoryBytes(), kTestSamples.size() * sampleBytes);
     for (size_t i = 0; i < kTestSamples.size(); ++i) {
-      EXPECT_NEAR(clip->samples()[i], static_cast<float>(kTestSamples[i]), c.tolerance) << "sample " << i;
+      EXPECT_NEAR(clip->Sample(i), static_cast<float>(kTestSamples[i]), c.tolerance) << "sample " << i;
     }
-    EXPECT_EQ(clip->samples()[1], -1.0f);  // full negative scale is exact in every format
+    EXPECT_EQ(clip->Sample(1), -1.0f);  // full negative scale is exact in every format
   }
 }
 
@@ -185,8 +187,9 @@ TEST(WavDecode, TruncatedAndCorruptedFilesStayInBounds) {
     std::string error;
     auto clip = DecodeWav(b, "x", error);
     if (clip) {
-      EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames() * clip->channels()));
-      for (float s : clip->samples()) EXPECT_TRUE(std::isfinite(s));
+      const size_t count = static_cast<size_t>(clip->frames() * clip->channels());
+      EXPECT_EQ(clip->samples().size() + clip->samples16().size(), count);
+      for (size_t i = 0; i < count; ++i) EXPECT_TRUE(std::isfinite(clip->Sample(i)));
     } else {
       EXPECT_FALSE(error.empty());
     }

@@ -132,6 +132,29 @@ TEST(Mixer, RoutingGainsAndRateConversion) {
   for (int f = 0; f < 20; ++f) EXPECT_NEAR(out[2 * f], f / 400.0f, 1e-6f) << f;
 }
 
+// A clip kept as 16-bit samples mixes to exactly what its float twin does: looped, at an odd pitch and rate.
+TEST(Mixer, SixteenBitClipSoundsLikeItsFloatTwin) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    std::vector<int16_t> packed(static_cast<size_t>(997 * channels));
+    std::vector<float> floats(packed.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+      packed[i] = static_cast<int16_t>(std::lround(32767.0 * std::sin(0.05 * static_cast<double>(i))) - (i == 3));
+      floats[i] = packed[i] / 32768.0f;
+    }
+    const auto sixteen = std::make_shared<const AudioClip>("a", 44100, channels, std::move(packed));
+    const auto twin = std::make_shared<const AudioClip>("b", 44100, channels, std::move(floats));
+    EXPECT_EQ(sixteen->memoryBytes() * 2, twin->memoryBytes());
+    std::vector<float> a(2 * 3000), b(2 * 3000);
+    for (auto [clip, out] : {std::pair{sixteen, &a}, std::pair{twin, &b}}) {
+      Mixer mixer;
+      mixer.Play(clip, 1.37f, 0.8f, true);
+      mixer.Mix(out->data(), 3000);
+    }
+    EXPECT_EQ(a, b);
+  }
+}
+
 TEST(Mixer, LoopPlaysUntilStoppedOrUnlooped) {
   Mixer mixer;
   const VoiceId id = mixer.Play(MakeClip(100), 1.0f, 1.0f, true);
