@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "platform/audio/VorbisStream.h"
@@ -34,7 +33,7 @@ AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vec
 }
 
 AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
-                     std::shared_ptr<const std::vector<uint8_t>> pEncoded)
+                     std::shared_ptr<const EncodedAudio> pEncoded)
     : _Name(std::move(pName)),
       _SampleRate(std::clamp(pSampleRate, 1, kMaxSampleRate)),
       _Channels(std::clamp(pChannels, 1, 2)),
@@ -46,8 +45,6 @@ namespace {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
-// Files bigger than this are refused before reading: no clip the game needs comes close.
-constexpr std::uintmax_t kMaxFileBytes = uintmax_t{512} << 20;
 
 // Little-endian reads from a span the caller has already bounds-checked.
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -327,8 +324,8 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
 std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError) {
   pError = CheckOgg(pBytes);
   if (!pError.empty()) return nullptr;
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(pBytes.begin(), pBytes.end());
-  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(std::move(bytes), pError);
+  std::unique_ptr<VorbisStream> stream =
+      VorbisStream::Open(EncodedAudio::InMemory(std::vector<uint8_t>(pBytes.begin(), pBytes.end())), pError);
   if (!stream) return nullptr;
   const int64_t frames = stream->frames();
   std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(stream->channels()));
@@ -353,14 +350,20 @@ std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std:
                                            std::move(samples));
 }
 
-std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError) {
+std::shared_ptr<const AudioClip> OpenOggStream(std::span<const uint8_t> pBytes,
+                                               std::shared_ptr<const EncodedAudio> pEncoded, std::string pName,
+                                               std::string& pError) {
   pError = CheckOgg(pBytes);
   if (!pError.empty()) return nullptr;
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(pBytes));
-  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(bytes, pError);
+  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(pEncoded, pError);
   if (!stream) return nullptr;
   return std::make_shared<const AudioClip>(std::move(pName), stream->sampleRate(), stream->channels(), stream->frames(),
-                                           std::move(bytes));
+                                           std::move(pEncoded));
+}
+
+std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError) {
+  auto encoded = EncodedAudio::InMemory(std::move(pBytes));
+  return OpenOggStream(encoded->bytes(), encoded, std::move(pName), pError);
 }
 
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
@@ -371,28 +374,15 @@ std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFil
     pError = "unknown audio format '" + ext + "'";
     return nullptr;
   }
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(pFile, ec);
-  if (ec) {
-    pError = "cannot read: " + ec.message();
-    return nullptr;
-  }
-  if (size > kMaxFileBytes) {
-    pError = "file too large";
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  std::ifstream in(pFile, std::ios::binary);
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    pError = "cannot read";
-    return nullptr;
-  }
+  std::vector<uint8_t> bytes;
+  auto file = EncodedAudio::FromFile(pFile, bytes, pError);
+  if (!file) return nullptr;
   if (ext == ".ogg") {
-    // Long clips stay encoded: only their headers are read here (a few hundred microseconds, not the 100 ms a
-    // minute of decoding takes), and a voice decodes them as it plays.
-    auto stream = OpenOggStream(std::move(bytes), pName, pError);
+    // Long clips stay encoded, in their file: only their headers are read here (a few hundred microseconds, not
+    // the 100 ms a minute of decoding takes), and a voice decodes them as it plays. Short ones decode whole.
+    auto stream = OpenOggStream(bytes, std::move(file), pName, pError);
     if (!stream || stream->lengthPrecise() > kStreamAboveSeconds) return stream;
-    return DecodeOgg(*stream->encoded(), std::move(pName), pError);
+    return DecodeOgg(bytes, std::move(pName), pError);
   }
   return DecodeWav(bytes, std::move(pName), pError);
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/EncodedAudio.h"
+
 namespace pebble {
 
 class AudioClip {
@@ -30,7 +32,7 @@ class AudioClip {
   AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<int16_t> pSamples);
   // A streamed clip of pFrames frames over the Ogg Vorbis bytes pEncoded.
   AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,
-            std::shared_ptr<const std::vector<uint8_t>> pEncoded);
+            std::shared_ptr<const EncodedAudio> pEncoded);
 
   const std::string& name() const { return _Name; }
   int sampleRate() const { return _SampleRate; }
@@ -43,10 +45,11 @@ class AudioClip {
   }
   static constexpr float kSample16Scale = 1.0f / 32768.0f;
   bool streamed() const { return _Encoded != nullptr; }
-  const std::shared_ptr<const std::vector<uint8_t>>& encoded() const { return _Encoded; }
+  const std::shared_ptr<const EncodedAudio>& encoded() const { return _Encoded; }
   int64_t frames() const { return _Frames; }
   size_t memoryBytes() const {
-    return _Samples.size() * sizeof(float) + _Samples16.size() * sizeof(int16_t) + (_Encoded ? _Encoded->size() : 0);
+    return _Samples.size() * sizeof(float) + _Samples16.size() * sizeof(int16_t) +
+           (_Encoded ? _Encoded->memoryBytes() : 0);
   }
   float length() const { return static_cast<float>(lengthPrecise()); }  // seconds, at pitch 1
   double lengthPrecise() const { return static_cast<double>(frames()) / _SampleRate; }
@@ -58,7 +61,7 @@ class AudioClip {
   std::vector<float> _Samples;
   std::vector<int16_t> _Samples16;
   int64_t _Frames = 0;
-  std::shared_ptr<const std::vector<uint8_t>> _Encoded;
+  std::shared_ptr<const EncodedAudio> _Encoded;
 };
 
 // WAV (RIFF/WAVE): PCM integer 8, 16, 24 or 32 bit, IEEE float 32 or 64 bit, plain or extensible format header,
@@ -71,10 +74,15 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
 std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
 // The same checks, then a streamed clip over the bytes: only the headers are read now, the sound as it plays.
 std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError);
+// The same over pEncoded, whose bytes pBytes holds for the checks (and may free after).
+std::shared_ptr<const AudioClip> OpenOggStream(std::span<const uint8_t> pBytes,
+                                               std::shared_ptr<const EncodedAudio> pEncoded, std::string pName,
+                                               std::string& pError);
 // Ogg files longer than this stream when loaded from a file; shorter ones are decoded whole.
 inline constexpr double kStreamAboveSeconds = 8.0;
 
-// Reads a whole audio file and decodes it by its extension (.wav or .ogg, in any case).
+// Reads a whole audio file and decodes it by its extension (.wav or .ogg, in any case). A long Ogg file streams
+// from the file itself: it stays open, and the clip holds none of its bytes.
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
                                                std::string& pError);
 

@@ -17,6 +17,7 @@
 namespace pebble {
 
 class AudioClip;
+class EncodedAudio;
 class VorbisStream;
 
 // Names one voice; the generation makes an id stale once its voice has ended, even if the slot plays again.
@@ -70,7 +71,7 @@ class Mixer {
  private:
   // What a voice of a streamed clip has decoded: a window of frames from the clip, refilled as the voice moves on.
   struct StreamWindow {
-    std::shared_ptr<const std::vector<uint8_t>> encoded;
+    std::shared_ptr<const EncodedAudio> encoded;
     std::unique_ptr<VorbisStream> decoder;  // none once the stream turned out damaged: silence
     std::vector<float> frames;              // interleaved
     int64_t start = 0;                      // clip frame of the window's first frame

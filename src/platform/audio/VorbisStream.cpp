@@ -13,21 +13,38 @@ namespace pebble {
 
 namespace {
 
-// The decoder reads our bytes through these, never a file.
+// The decoder reads our bytes through these, never a file of its own. A file is read ahead a piece at a time,
+// so a voice makes a few reads a second instead of one for each of the decoder's small requests.
 struct Cursor {
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::shared_ptr<const EncodedAudio> bytes;
   size_t at = 0;
+  std::vector<uint8_t> ahead;  // file bytes from aheadAt on
+  size_t aheadAt = 0;
 };
+
+constexpr size_t kReadAheadBytes = 16 * 1024;
 
 size_t ReadBytes(void* pOut, size_t pSize, size_t pCount, void* pCursor) {
   auto& c = *static_cast<Cursor*>(pCursor);
   if (pSize == 0) return 0;
-  const size_t left = c.bytes->size() - c.at;
+  const size_t left = c.bytes->size() - std::min(c.at, c.bytes->size());
   const size_t n = std::min(pCount, left / pSize);
   if (n == 0) return 0;  // also keeps an empty buffer's null data out of memcpy
-  std::memcpy(pOut, c.bytes->data() + c.at, n * pSize);
-  c.at += n * pSize;
-  return n;
+  const size_t want = n * pSize;
+  if (c.bytes->inMemory() || want >= kReadAheadBytes) {
+    const size_t got = c.bytes->Read(c.at, pOut, want);
+    c.at += got;
+    return got / pSize;
+  }
+  if (c.at < c.aheadAt || c.at + want > c.aheadAt + c.ahead.size()) {
+    c.ahead.resize(kReadAheadBytes);
+    c.ahead.resize(c.bytes->Read(c.at, c.ahead.data(), c.ahead.size()));
+    c.aheadAt = c.at;
+  }
+  const size_t got = std::min(want, c.aheadAt + c.ahead.size() - c.at);
+  if (got > 0) std::memcpy(pOut, c.ahead.data() + (c.at - c.aheadAt), got);
+  c.at += got;
+  return got / pSize;
 }
 
 int SeekBytes(void* pCursor, ogg_int64_t pOffset, int pWhence) {
@@ -75,9 +92,12 @@ VorbisStream::~VorbisStream() {
   if (_State->open) ov_clear(&_State->file);
 }
 
-std::unique_ptr<VorbisStream> VorbisStream::Open(std::shared_ptr<const std::vector<uint8_t>> pBytes,
-                                                 std::string& pError) {
+std::unique_ptr<VorbisStream> VorbisStream::Open(std::shared_ptr<const EncodedAudio> pBytes, std::string& pError) {
   pError.clear();
+  if (!pBytes || !pBytes->Unchanged()) {
+    pError = "the file changed since it was loaded";
+    return nullptr;
+  }
   std::unique_ptr<VorbisStream> stream(new VorbisStream());
   State& s = *stream->_State;
   s.cursor.bytes = std::move(pBytes);

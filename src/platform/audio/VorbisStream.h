@@ -1,5 +1,5 @@
-// Ogg Vorbis decoding over bytes in memory, with the reference decoder (libvorbisfile): a whole clip at once, or a
-// stream that a mixer voice reads a window at a time.
+// Ogg Vorbis decoding with the reference decoder (libvorbisfile) over a clip's encoded bytes, in memory or in their
+// file: a whole clip at once, or a stream that a mixer voice reads a window at a time.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/EncodedAudio.h"
+
 namespace pebble {
 
 class VorbisStream {
  public:
   // Opens the stream in pBytes (kept alive by the stream); nullptr and a reason in pError when it is not one
-  // logical Vorbis stream, mono or stereo, of a supported rate.
-  static std::unique_ptr<VorbisStream> Open(std::shared_ptr<const std::vector<uint8_t>> pBytes, std::string& pError);
+  // logical Vorbis stream, mono or stereo, of a supported rate, or when its file changed since it was checked.
+  static std::unique_ptr<VorbisStream> Open(std::shared_ptr<const EncodedAudio> pBytes, std::string& pError);
   ~VorbisStream();
   VorbisStream(const VorbisStream&) = delete;
   VorbisStream& operator=(const VorbisStream&) = delete;

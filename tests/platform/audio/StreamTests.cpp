@@ -33,12 +33,14 @@ class StreamTest : public ::testing::Test {
     ASSERT_TRUE(soundgen::WriteOgg(file, kRate, tone, 0.4f, error)) << error;
     streamed = LoadAudioFile(file, "stream", error);
     ASSERT_TRUE(streamed) << error;
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    whole = DecodeOgg(bytes, "whole", error);
+    whole = DecodeOgg(FileBytes(), "whole", error);
     ASSERT_TRUE(whole) << error;
   }
   void TearDown() override { fs::remove(file); }
+  std::vector<uint8_t> FileBytes() const {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   // pFrames output frames of one looping voice of pClip, after pSkip frames advanced unheard.
   static std::vector<float> Render(const std::shared_ptr<const AudioClip>& pClip, int64_t pSkip, int pFrames,
@@ -62,13 +64,20 @@ class StreamTest : public ::testing::Test {
   std::shared_ptr<const AudioClip> streamed, whole;
 };
 
-TEST_F(StreamTest, LongOggStreamsAndKeepsOnlyItsFile) {
+TEST_F(StreamTest, LongOggStreamsFromItsFileAndHoldsNoneOfIt) {
   EXPECT_TRUE(streamed->streamed());
   EXPECT_FALSE(whole->streamed());
   EXPECT_EQ(streamed->frames(), 320000);
   EXPECT_EQ(streamed->frames(), whole->frames());
   EXPECT_EQ(streamed->channels(), 2);
-  EXPECT_LT(streamed->memoryBytes() * 10, whole->memoryBytes());
+  EXPECT_EQ(streamed->memoryBytes(), 0u);
+  EXPECT_FALSE(streamed->encoded()->inMemory());
+  // Held in memory instead, a clip costs its file, still a small part of its decoded sound.
+  std::string error;
+  const auto held = OpenOggStream(FileBytes(), "held", error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_EQ(held->memoryBytes(), fs::file_size(file));
+  EXPECT_LT(held->memoryBytes() * 10, whole->memoryBytes());
 }
 
 TEST_F(StreamTest, StreamedVoiceSoundsLikeTheDecodedClip) {
@@ -85,16 +94,46 @@ TEST_F(StreamTest, StreamedVoiceSoundsLikeTheDecodedClip) {
 }
 
 TEST_F(StreamTest, DamagedBytesBehindTheHeadersPlaySilenceNotGarbage) {
-  std::vector<uint8_t> bytes = *streamed->encoded();
+  std::vector<uint8_t> bytes = FileBytes();
   for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 400; ++i) bytes[i] ^= 0x5A;
   std::string error;
   // Whole: the page checks refuse it. Streamed past them (as if damaged after loading): it plays and stays bounded.
   EXPECT_EQ(OpenOggStream(bytes, "bad", error), nullptr);
   EXPECT_NE(error.find("checksum"), std::string::npos) << error;
-  auto raw = std::make_shared<const AudioClip>("bad", 32000, 2, streamed->frames(),
-                                               std::make_shared<const std::vector<uint8_t>>(bytes));
+  auto raw = std::make_shared<const AudioClip>("bad", 32000, 2, streamed->frames(), EncodedAudio::InMemory(bytes));
   const std::vector<float> out = Render(raw, 0, 480000);
   for (float x : out) ASSERT_LE(std::abs(x), 1.0f);
+}
+
+// The checks ran on the bytes the file held when it loaded: a file changed in place afterwards is never decoded
+// (its voices are silent), while one renamed over it leaves the checked file playing, as the open handle names it.
+TEST_F(StreamTest, FileChangedAfterLoadingIsNeverDecoded) {
+  const std::vector<uint8_t> original = FileBytes();
+  const std::vector<float> before = Render(streamed, 0, 4800);
+  ASSERT_GT(LargestDifference(before, std::vector<float>(before.size(), 0.0f)), 0.1f);
+  const auto write = [](const fs::path& pTo, const std::vector<uint8_t>& pBytes, const char* pTail) {
+    std::ofstream out(pTo, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(pBytes.data()), static_cast<std::streamsize>(pBytes.size()));
+    out << pTail;
+  };
+  // Renamed over: the checked file plays on; the new one, loaded afresh, fails the page checks.
+  const fs::path other = file.string() + ".new";
+  std::vector<uint8_t> damaged = original;
+  for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i) damaged[i] ^= 0x5A;
+  write(other, damaged, "");
+  fs::rename(other, file);
+  EXPECT_EQ(Render(streamed, 0, 4800), before);
+  std::string error;
+  EXPECT_EQ(LoadAudioFile(file, "replaced", error), nullptr);
+  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+
+  // In place: a clip loaded before the change falls silent rather than decode bytes nobody checked.
+  write(file, original, "");
+  const auto fresh = LoadAudioFile(file, "fresh", error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(Render(fresh, 0, 4800), before);
+  { std::ofstream(file, std::ios::binary | std::ios::app) << "grown"; }
+  for (float x : Render(fresh, 0, 4800)) ASSERT_EQ(x, 0.0f);
 }
 
 }  // namespace
