@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
+#include "scene/ScenePaintAhead.h"
 #include "scene/SceneRewardTextures.h"
 
 namespace pebble {
@@ -84,8 +85,10 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
     return FinishRun(prepared.exitCode);
   }
   // What the scene and the renderer will need that needs no window is made meanwhile: the reward pictures (the
-  // biggest piece of the scene's build), the font's glyphs, the first boot's sounds.
+  // biggest piece of the scene's build), the scene's other painted pictures, the font's glyphs, the first boot's
+  // sounds.
   SceneRewardTextures::PaintAhead(CloverManager::kWheelPrizeKinds);
+  PaintSceneAhead();
   GlRenderer::PrepareAhead();
   Resources::LoadAllAudioClipsAhead(CloverManager::kFirstBootSounds, CloverManager::kFirstBootSoundSeconds);
   std::string error;

@@ -332,6 +332,15 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   pManager._WindParticle = &w;
 }
 
+}  // namespace
+
+void PaintWeatherTextures() {
+  FlashTexture();
+  CloudTexture();
+}
+
+namespace {
+
 void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
   GameObject& camera = pManager._Camera->gameObject();
   if (auto* view = camera.GetComponent<Camera>()) {

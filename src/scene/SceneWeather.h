@@ -10,5 +10,7 @@ class Scene;
 // After the camera and the canvas: the flash and the clouds ride with the camera, the indicator sits beside the
 // clock text.
 void BuildSceneWeather(Scene& pScene, CloverManager& pManager);
+// Paints the lightning's flash and the storm's cloud cover, made once a run, if they are not yet (any thread).
+void PaintWeatherTextures();
 
 }  // namespace pebble
