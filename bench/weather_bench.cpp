@@ -18,6 +18,8 @@
 #include "BenchGpu.h"
 #include "game/CloverTimer.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 
 namespace pebble {
 namespace {
@@ -114,7 +116,8 @@ double ProcessCpuSeconds() {
 // pWeather false: the same game with every weather effect off, for the weather's share of the frame. Each frame is
 // paired with an empty one right after it, so a machine whose speed drifts during the run (other builds share it)
 // moves both alike. With PEBBLE_RENDER_PNG=file.png set, the first frame measured is also written there.
-void RenderedFrame(benchmark::State& pState, bool pWeather) {
+// pFlash: the lightning's flash held at its second strike's brightness in every frame.
+void RenderedFrame(benchmark::State& pState, bool pWeather, bool pFlash = false) {
   Gpu& gpu = TheGpu();
   if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
   const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
@@ -126,6 +129,13 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
     game.M().StopAllSequences();  // the owl, the rain fade and the storm with them
     game.M()._OwlParent->SetActive(false);
   }
+  const auto holdFlash = [&] {
+    if (!pFlash) return;
+    Renderer& flash = *game.M()._LightningPlane->GetComponent<Renderer>();
+    flash.SetEnabled(true);
+    flash.material().SetColor(Color(1, 1, 1, 0.9f));
+  };
+  holdFlash();
   gpu.target.Bind();
   for (int i = 0; i < 10; ++i) {  // shader variants and uploads: start-up work, not a frame's
     gpu.renderer.Draw(game.engine->scene(), w, h);
@@ -147,6 +157,7 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
     } else {
       game.engine->Frame(kStep);
     }
+    holdFlash();
     const auto updated = Clock::now();
     gpu.renderer.Draw(game.engine->scene(), w, h);
     const auto submitted = Clock::now();
@@ -184,6 +195,12 @@ void RenderedFrame(benchmark::State& pState, bool pWeather) {
 }
 void BM_StormFrameRendered(benchmark::State& pState) { RenderedFrame(pState, true); }
 BENCHMARK(BM_StormFrameRendered)
+    ->Args({kWidth, kHeight})
+    ->Args({2 * kWidth, 2 * kHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+void BM_StormFlashFrameRendered(benchmark::State& pState) { RenderedFrame(pState, true, true); }
+BENCHMARK(BM_StormFlashFrameRendered)
     ->Args({kWidth, kHeight})
     ->Args({2 * kWidth, 2 * kHeight})
     ->Unit(benchmark::kMillisecond)

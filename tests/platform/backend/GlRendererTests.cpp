@@ -510,6 +510,51 @@ TEST_F(GlRendererTest, OnlyMeshesWhollyOutOfViewAreLeftOut) {
   }
 }
 
+// A blended picture over the whole view behind everything (the lightning's flash) is laid over the sky in the
+// sky's own pass, and looks as the blended layer did: the same pixels as when an opaque quad behind it keeps it a
+// layer of its own (which then goes over that quad), its left half red and right half green as its uvs say, and the
+// opaque quad in front of it drawn over it.
+TEST_F(GlRendererTest, ABackdropDrawnWithTheSkyLooksAsItsOwnLayer) {
+  REQUIRE_GPU(gpu);
+  Camera& camera = MakeCamera({0.3f, 0.5f, 0.8f, 1});
+  camera.skyGradient = true;
+  MakeQuad("Front", {1, 1, 0, 1}, 0, false);
+  MeshRenderer& flash = MakeQuad("Flash", {1, 1, 1, 0.8f}, 20, true);
+  flash.transform().SetLocalScale({40, 40, 1});
+  auto picture = std::make_shared<Texture>(2, 1, "Halves");
+  picture->SetPixel(0, 0, {255, 0, 0, 128});
+  picture->SetPixel(1, 0, {0, 255, 0, 128});
+  picture->filter = TextureFilter::POINT;
+  picture->wrap = TextureWrap::CLAMP;
+  flash.sharedMaterial->mainTexture = picture;
+  Draw(gpu, scene());
+  const Frame folded = Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().skyBackdrops, 1);
+
+  MeshRenderer& behind = MakeQuad("Behind", {0, 0, 1, 1}, 40, false);
+  behind.transform().SetPosition({10, 20, 40});
+  behind.transform().SetLocalScale({4, 4, 1});
+  const Frame layered = Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().skyBackdrops, 0);
+
+  const Vector2 behindAt{909, 1699};
+  int differing = 0;
+  for (int y = 0; y < 1920; y += 7) {
+    for (int x = 0; x < 1080; x += 7) {
+      if (glm::length(Vector2(x, y) - behindAt) < 140) continue;
+      differing += folded.At(x, y).DistanceTo(layered.At(x, y)) > 2.5f / 255;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_LT(folded.At(540, 960).DistanceTo({1, 1, 0}), 0.01f);
+  const Rgb left = folded.At(100, 300), right = folded.At(980, 300);
+  EXPECT_GT(left.r, left.g + 0.2f);
+  EXPECT_GT(right.g, right.r + 0.2f);
+  // The layer over the quad behind it: blue under half-clear green.
+  const Rgb over = layered.At(909, 1699);
+  EXPECT_LT(over.DistanceTo({0, 0.4f, 0.6f}), 0.03f);
+}
+
 TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {
   REQUIRE_GPU(gpu);
   MakeCamera({0, 0, 0, 1});

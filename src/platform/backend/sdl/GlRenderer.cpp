@@ -159,6 +159,25 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
         if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
           const Material* m = r->drawMaterial();
           if (!m || !r->mesh || r->mesh->triangles().empty()) return;
+          // A backdrop may be drawn by the sky's pass, over the camera's overlay.
+          Vector2 map[3];
+          if (BackdropShape(*r, *m, map)) {
+            for (const Camera* c : cameras) {
+              const GLuint overlay = textures.Get(c->skyOverlay), picture = textures.Get(m->mainTexture);
+              if (!c->skyGradient || !WarmOnce(WarmKey(&programs.skyBackdrop, overlay, picture))) continue;
+              glDisable(GL_DEPTH_TEST);
+              SetBlending(false);
+              worldStream.Bind();
+              glUseProgram(programs.skyBackdrop.id);
+              glActiveTexture(GL_TEXTURE1);
+              glBindTexture(GL_TEXTURE_2D, picture);
+              glActiveTexture(GL_TEXTURE0);
+              glBindTexture(GL_TEXTURE_2D, overlay);
+              glDrawArrays(GL_TRIANGLES, 0, 6);
+              glEnable(GL_DEPTH_TEST);
+              if (spent()) complete = false;
+            }
+          }
           // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
           const bool drop = m->shader() == "CloverDrop";
           const GLuint texture = textures.Get(m->mainTexture);

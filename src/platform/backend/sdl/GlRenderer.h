@@ -43,6 +43,7 @@ class GlRenderer {
     int particlesDrawn = 0;
     int textsDrawn = 0;
     int itemsCovered = 0;         // left out: behind a quad that covers the whole view
+    int skyBackdrops = 0;         // blended pictures over the whole view drawn by the sky's pass
     uint64_t textureUploads = 0;  // since Init
     uint64_t meshUploads = 0;     // since Init
   };

@@ -59,7 +59,7 @@ struct GlRenderer::Impl {
     float depth;      // along the camera's forward axis
     GLint first = 0;  // streamed vertices, for particles and glyphs
     GLsizei count = 0;
-    int particles = 0;  // of a particle system, drawn in those vertices
+    int particles = 0;     // of a particle system, drawn in those vertices
     bool covered = false;  // behind a cover over the whole view: left out
   };
   std::vector<Item> opaque, transparent;
@@ -81,6 +81,15 @@ struct GlRenderer::Impl {
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
   void PushSky(const Camera& pCamera, float pAspect);  // the first six streamed vertices of a camera with a sky
+  // A picture drawn first of the blended items that fills a sky camera's view, lies behind every opaque item and
+  // faces the camera (the lightning's flash) is laid over the sky in the sky's own pass instead: one full-screen
+  // pass fewer. FindBackdrop takes it out of the transparent list.
+  const Material* backdrop = nullptr;
+  Vector2 backdropUv[4];  // at the view's corners: bottom-left, bottom-right, top-right, top-left
+  void FindBackdrop(const Matrix4& pViewProj, Vector3 pEye, Vector3 pForward);
+  // Whether a renderer could be one: an unlit, blended, textured quad spanning its local x-y box at one z, its uvs
+  // affine in x and y (pUv gets them: uv = [0] + x [1] + y [2]), no vertex colour but white.
+  static bool BackdropShape(const MeshRenderer& pRenderer, const Material& pMaterial, Vector2 (&pUv)[3]);
   void DrawSky(const Camera& pCamera, Stats& pStats);
   void DrawItem(const Item& pItem, Stats& pStats);
   // Set while warming: the program and blending a mesh item draws with instead of its material's choice.

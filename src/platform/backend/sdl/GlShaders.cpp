@@ -208,19 +208,46 @@ void main() {
 }
 )";
 
+// The sky's corners in clip space, with the overlay's uv and, in the second channel, the backdrop's.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aUv2;
+layout(location = 4) in vec4 aColor;
+out vec2 vUv;
+out vec2 vUv2;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vUv2 = aUv2;
+  vColor = aColor;
+  gl_Position = vec4(aPosition, 1.0);
+}
+)";
+
 // Opaque, one pass for the whole view: a blended full-screen layer over it would cost a software rasterizer a
-// second pass over every pixel, reading the colour back.
+// second pass over every pixel, reading the colour back. CLOUDED lays the overlay over the gradient; BACKDROP
+// (always with CLOUDED, whose colour may be clear) lays a picture that fills the view over both, as the blended
+// layer drawn first would (the lightning's flash).
 const char* kSkyFragment = R"(
 precision highp float;
 in vec2 vUv;
+in vec2 vUv2;
 in vec4 vColor;
 uniform sampler2D uMainTex;
+uniform sampler2D uBackdropTex;
 uniform vec4 uColor;
+uniform vec4 uTint;
 out vec4 oColor;
 void main() {
 #ifdef CLOUDED
   vec4 c = texture(uMainTex, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
-  oColor = c + vColor * (1.0 - c.a);
+  c += vColor * (1.0 - c.a);
+#ifdef BACKDROP
+  vec4 b = texture(uBackdropTex, vUv2) * vec4(uTint.rgb * uTint.a, uTint.a);
+  c = b + c * (1.0 - b.a);
+#endif
+  oColor = c;
 #else
   oColor = vColor;
 #endif
@@ -347,6 +374,7 @@ void FindUniforms(Program& p) {
   p.tint = at("uTint");
   p.mainTex = at("uMainTex");
   p.gradientTex = at("uGradientTex");
+  p.backdropTex = at("uBackdropTex");
   p.hasGradient = at("uHasGradient");
   p.outlineColor = at("uOutlineColor");
   p.outlineWidth = at("uOutlineWidth");
@@ -366,10 +394,11 @@ void FindUniforms(Program& p) {
   p.shadowUv = at("uShadowUv");
   p.weight = at("uWeight");
   p.shininess = at("uShininess");
-  // Samplers keep their units for good: the main texture on 0, the gradient on 1.
+  // Samplers keep their units for good: the main texture on 0, the gradient or the backdrop on 1.
   glUseProgram(p.id);
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
   if (p.gradientTex >= 0) glUniform1i(p.gradientTex, 1);
+  if (p.backdropTex >= 0) glUniform1i(p.backdropTex, 1);
   glUseProgram(0);
 }
 
@@ -435,8 +464,10 @@ bool CompilePrograms(ProgramSet& pSet, std::string* pError) {
       {"UI shape", "", kUiVertex, "", kUiFragment, &pSet.uiShape, 0.0f},
       {"UI fill", "#define FILL 1\n", kUiVertex, "", kUiFragment, &pSet.uiFill, 0.0f},
       {"UI text", "#define TEXT 1\n", kUiVertex, "", kUiFragment, &pSet.uiText, 0.0f},
-      {"Sky", "", kParticleVertex, "", kSkyFragment, &pSet.sky, 0.0f},
-      {"Sky (clouded)", "#define CLOUDED 1\n", kParticleVertex, "", kSkyFragment, &pSet.skyClouded, 0.0f},
+      {"Sky", "", kSkyVertex, "", kSkyFragment, &pSet.sky, 0.0f},
+      {"Sky (clouded)", "#define CLOUDED 1\n", kSkyVertex, "", kSkyFragment, &pSet.skyClouded, 0.0f},
+      {"Sky (clouded, backdrop)", "#define CLOUDED 1\n#define BACKDROP 1\n", kSkyVertex, "", kSkyFragment,
+       &pSet.skyBackdrop, 0.0f},
   };
   for (const Job& job : jobs) {
     const std::string vertex = Source(job.defines, "", job.vertex);

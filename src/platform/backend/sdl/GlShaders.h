@@ -12,7 +12,7 @@ namespace pebble::gl {
 struct Program {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMatrix = -1, mainST = -1, mainArea = -1;
-  GLint color = -1, tint = -1, mainTex = -1, gradientTex = -1, hasGradient = -1;
+  GLint color = -1, tint = -1, mainTex = -1, gradientTex = -1, hasGradient = -1, backdropTex = -1;
   GLint cloud = -1, time = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
   GLint shininess = -1;
   GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
@@ -38,10 +38,11 @@ struct ProgramSet {
   Program uiText;            // canvas: distance-field text with a shadow
   Program sky;               // a camera's sky: the vertex colours' gradient, opaque
   Program skyClouded;        // the same under its overlay texture times uColor
+  Program skyBackdrop;       // the clouded sky under a backdrop picture times uTint
 
-  std::array<Program*, 14> all() {
-    return {&standard,         &unlit,   &drop,    &dropCloudy, &glyph,  &glyphMesh, &particle,
-            &particleTextured, &uiImage, &uiShape, &uiFill,     &uiText, &sky,       &skyClouded};
+  std::array<Program*, 15> all() {
+    return {&standard, &unlit,   &drop,   &dropCloudy, &glyph, &glyphMesh,  &particle,   &particleTextured,
+            &uiImage,  &uiShape, &uiFill, &uiText,     &sky,   &skyClouded, &skyBackdrop};
   }
 };
 

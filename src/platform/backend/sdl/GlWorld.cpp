@@ -13,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
 // PROBE (temporary): estimated covered pixels per item.
@@ -107,6 +108,36 @@ const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMater
 
 }  // namespace
 
+bool GlRenderer::Impl::BackdropShape(const MeshRenderer& pRenderer, const Material& pMaterial, Vector2 (&pUv)[3]) {
+  if (pMaterial.shader() != "Unlit" || !pMaterial.transparent || !pMaterial.mainTexture || !pRenderer.mesh)
+    return false;
+  const Mesh& mesh = *pRenderer.mesh;
+  const std::vector<Vector3>& v = mesh.vertices();
+  const std::vector<Vector2>& uv = mesh.uv();
+  if (v.size() != 4 || uv.size() != 4) return false;
+  for (const Color& c : mesh.colors()) {
+    if (c.r < 1.0f || c.g < 1.0f || c.b < 1.0f || c.a < 1.0f) return false;
+  }
+  const Vector3 lo = mesh.bounds().min(), hi = mesh.bounds().max();
+  for (const Vector3& p : v) {
+    const auto either = [](float pX, float pA, float pB) { return pX == pA || pX == pB; };
+    if (!either(p.x, lo.x, hi.x) || !either(p.y, lo.y, hi.y) || p.z != lo.z) return false;
+  }
+  // From the three corners that differ from the first along x, y and both.
+  const auto corner = [&](bool pX, bool pY) {
+    for (size_t i = 0; i < 4; ++i) {
+      if ((v[i].x == hi.x) == pX && (v[i].y == hi.y) == pY) return i;
+    }
+    return size_t{4};
+  };
+  const size_t a = corner(false, false), b = corner(true, false), c = corner(false, true), d = corner(true, true);
+  if (a == 4 || b == 4 || c == 4 || d == 4 || hi.x <= lo.x || hi.y <= lo.y) return false;
+  pUv[1] = (uv[b] - uv[a]) / (hi.x - lo.x);
+  pUv[2] = (uv[c] - uv[a]) / (hi.y - lo.y);
+  pUv[0] = uv[a] - lo.x * pUv[1] - lo.y * pUv[2];
+  return glm::length(uv[d] - (pUv[0] + hi.x * pUv[1] + hi.y * pUv[2])) < 1e-4f;
+}
+
 void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos) {
   Vector3 toLight{0, 1, 0}, lightColor{0, 0, 0}, ambient{1, 1, 1};
   if (light) {
@@ -194,6 +225,8 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   });
 
   // The sky, particles and glyphs of this camera go up in one buffer before anything draws.
+  backdrop = nullptr;
+  if (sky) FindBackdrop(viewProj, eye, forward);
   worldVertices.clear();
   if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
   for (Item& item : transparent) {
@@ -257,6 +290,46 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::Impl::FindBackdrop(const Matrix4& pViewProj, Vector3 pEye, Vector3 pForward) {
+  backdrop = nullptr;
+  if (std::getenv("PEBBLE_NOBACKDROP")) return;
+  if (transparent.empty() || transparent.front().kind != ItemKind::MESH) return;
+  const Item& item = transparent.front();
+  const auto& renderer = *static_cast<const MeshRenderer*>(item.source);
+  Vector2 map[3];
+  if (!BackdropShape(renderer, *item.material, map)) return;
+  // Facing the camera, so its uvs run linearly over the screen and the sky's corners can carry them.
+  const Vector3 normal = glm::cross(Vector3(item.model[0]), Vector3(item.model[1]));
+  if (glm::length(normal) <= 0.0f || std::abs(glm::dot(glm::normalize(normal), pForward)) < 0.99999f) return;
+  const Bounds local = renderer.mesh->bounds();
+  const Vector3 onPlane = Vector3(item.model * Vector4(0, 0, local.center.z, 1));
+  const float depth = glm::dot(onPlane - pEye, pForward);
+  // Behind every opaque item: the blended layer would have gone over whatever lay behind it.
+  for (const Item& o : opaque) {
+    const Bounds b = static_cast<const MeshRenderer*>(o.source)->mesh->bounds().Transformed(o.model);
+    if (glm::dot(b.center - pEye, pForward) + glm::dot(glm::abs(pForward), b.extents) >= depth) return;
+  }
+  // Where the rays through the view's corners meet it; all four inside, and so the whole view.
+  const Matrix4 toWorld = glm::inverse(pViewProj), toLocal = glm::inverse(item.model);
+  const Vector2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const Material& m = *item.material;
+  for (int k = 0; k < 4; ++k) {
+    const Vector4 n = toWorld * Vector4(corners[k], -1, 1), f = toWorld * Vector4(corners[k], 1, 1);
+    const Vector3 from = Vector3(n) / n.w, along = Vector3(f) / f.w - from;
+    const float t = glm::dot(onPlane - from, normal) / glm::dot(along, normal);
+    if (!(t > 0.0f && t <= 1.0f)) return;
+    const Vector3 p = Vector3(toLocal * Vector4(from + t * along, 1));
+    constexpr float kSlack = 1e-4f;
+    if (p.x < local.min().x - kSlack || p.x > local.max().x + kSlack || p.y < local.min().y - kSlack ||
+        p.y > local.max().y + kSlack) {
+      return;
+    }
+    backdropUv[k] = (map[0] + p.x * map[1] + p.y * map[2]) * m.mainTextureScale + m.mainTextureOffset;
+  }
+  backdrop = &m;
+  transparent.erase(transparent.begin());
+}
+
 void GlRenderer::Impl::PushSky(const Camera& pCamera, float pAspect) {
   const Color pBackground = pCamera.backgroundColor;
   Vector3 tint{1, 1, 1};
@@ -271,23 +344,29 @@ void GlRenderer::Impl::PushSky(const Camera& pCamera, float pAspect) {
   const Color top = shade(kSkyTop), bottom = shade(kSkyBottom);
   // In clip space, at the far plane. The overlay's tiles are square on screen, one of them centred on the view.
   const float tiles = 0.5f * pCamera.skyOverlayTiles;
-  const auto vertex = [&](float pX, float pY, Color pColor) {
-    return gl::StreamVertex{pX,       pY,       1,        0,       0, 0.5f + pX * pAspect * tiles, 0.5f + pY * tiles,
+  const auto vertex = [&](int pCorner, Color pColor) {
+    const float x = pCorner == 1 || pCorner == 2 ? 1.0f : -1.0f, y = pCorner >= 2 ? 1.0f : -1.0f;
+    const Vector2 b = backdrop ? backdropUv[pCorner] : Vector2(0);
+    return gl::StreamVertex{x,        y,        1,        b.x,     b.y, 0.5f + x * pAspect * tiles, 0.5f + y * tiles,
                             pColor.r, pColor.g, pColor.b, pColor.a};
   };
-  worldVertices.insert(worldVertices.end(), {vertex(-1, -1, bottom), vertex(1, -1, bottom), vertex(1, 1, top),
-                                             vertex(-1, -1, bottom), vertex(1, 1, top), vertex(-1, 1, top)});
+  worldVertices.insert(worldVertices.end(), {vertex(0, bottom), vertex(1, bottom), vertex(2, top), vertex(0, bottom),
+                                             vertex(2, top), vertex(3, top)});
 }
 
 void GlRenderer::Impl::DrawSky(const Camera& pCamera, Stats& pStats) {
   const bool clouded = pCamera.skyOverlay && pCamera.skyOverlayColor.a > 0.0f;
-  const gl::Program& p = clouded ? programs.skyClouded : programs.sky;
+  const gl::Program& p = backdrop ? programs.skyBackdrop : clouded ? programs.skyClouded : programs.sky;
   glUseProgram(p.id);
-  const Matrix4 identity(1.0f);
-  if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(identity));
-  SetColor(p.tint, {0.5f, 0.5f, 0.5f, 0.5f});  // the colours as they are
-  if (clouded) {
-    SetColor(p.color, pCamera.skyOverlayColor);
+  if (backdrop) {
+    SetColor(p.tint, backdrop->color());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(backdrop->mainTexture));
+    ++pStats.meshesDrawn;
+    ++pStats.skyBackdrops;
+  }
+  if (clouded || backdrop) {
+    SetColor(p.color, clouded ? pCamera.skyOverlayColor : Color::Clear());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.Get(pCamera.skyOverlay));
   }
