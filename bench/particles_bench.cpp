@@ -41,7 +41,7 @@ void BM_Simulate1000Particles(benchmark::State& pState) {
   ps.Emit(1000);
   for (auto _ : pState) {
     ps.Simulate(kStep);
-    benchmark::DoNotOptimize(ps.particles().data());
+    benchmark::DoNotOptimize(ps.particles().x.data());
   }
   pState.SetItemsProcessed(pState.iterations() * ps.particleCount());
 }
@@ -58,7 +58,7 @@ void BM_Simulate1000ParticlesEmitting(benchmark::State& pState) {
   for (int i = 0; i < 180; ++i) ps.Simulate(kStep);
   for (auto _ : pState) {
     ps.Simulate(kStep);
-    benchmark::DoNotOptimize(ps.particles().data());
+    benchmark::DoNotOptimize(ps.particles().x.data());
   }
   pState.counters["particles"] = ps.particleCount();
 }

@@ -36,6 +36,36 @@ Color Lerp(const Color& pA, const Color& pB, float pT) {
 
 }  // namespace
 
+void ParticleData::Clear() {
+  for (auto* v : {&age, &lifetime, &x, &y, &z, &vx, &vy, &vz, &startSize}) v->clear();
+  startColor.clear();
+  randomSeed.clear();
+}
+
+void ParticleData::Push(const Particle& pParticle) {
+  age.push_back(pParticle.age);
+  lifetime.push_back(pParticle.lifetime);
+  x.push_back(pParticle.position.x);
+  y.push_back(pParticle.position.y);
+  z.push_back(pParticle.position.z);
+  vx.push_back(pParticle.velocity.x);
+  vy.push_back(pParticle.velocity.y);
+  vz.push_back(pParticle.velocity.z);
+  startColor.push_back(pParticle.startColor);
+  startSize.push_back(pParticle.startSize);
+  randomSeed.push_back(pParticle.randomSeed);
+}
+
+void ParticleData::RemoveAt(size_t pIndex) {
+  const auto take = [pIndex](auto& pValues) {
+    pValues[pIndex] = pValues.back();
+    pValues.pop_back();
+  };
+  for (auto* v : {&age, &lifetime, &x, &y, &z, &vx, &vy, &vz, &startSize}) take(*v);
+  take(startColor);
+  take(randomSeed);
+}
+
 ParticleSystem::ParticleSystem() { SetSeed(SeedFromCounter(g_SystemsMade++)); }
 
 ParticleSystem::~ParticleSystem() = default;
@@ -58,12 +88,12 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop(bool pClear) {
   _AwakePending = false;
   _Emitting = false;
-  if (pClear) _Particles.clear();
+  if (pClear) _Particles.Clear();
   EndIfDone();
 }
 
 void ParticleSystem::Clear() {
-  _Particles.clear();
+  _Particles.Clear();
   EndIfDone();
 }
 
@@ -117,26 +147,42 @@ Vector3 ParticleSystem::GravityInSpace() const {
 }
 
 void ParticleSystem::AgeAndMove(float pDelta) {
+  if (_Particles.empty()) return;
+  const size_t n = _Particles.size();
+  float* age = _Particles.age.data();
+  for (size_t i = 0; i < n; ++i) age[i] += pDelta;
+  // The dead are few in a step and mostly the oldest; the particle swapped in from the end is checked in turn.
+  for (size_t i = 0; i < _Particles.size();) {
+    if (_Particles.age[i] >= _Particles.lifetime[i]) {
+      _Particles.RemoveAt(i);
+    } else {
+      ++i;
+    }
+  }
+  const size_t alive = _Particles.size();
+  const auto move = [alive, pDelta](float* pPosition, float* pVelocity, float pPull, float pDrift) {
+    for (size_t i = 0; i < alive; ++i) {
+      pVelocity[i] += pPull;
+      pPosition[i] += (pVelocity[i] + pDrift) * pDelta;
+    }
+  };
   const Vector3 pull = GravityInSpace() * pDelta;
   const Vector3 drift = velocityOverLifetime.enabled ? velocityOverLifetime.velocity() : Vector3(0);
-  size_t kept = 0;
-  for (size_t i = 0; i < _Particles.size(); ++i) {
-    Particle& p = _Particles[i];
-    p.age += pDelta;
-    if (p.age >= p.lifetime) continue;
-    p.velocity += pull;
-    p.position += (p.velocity + drift) * pDelta;
-    UpdateLooks(p);
-    // Compacting in place keeps the oldest first, which is the order they were emitted in.
-    if (kept != i) _Particles[kept] = p;
-    ++kept;
-  }
-  _Particles.resize(kept);
+  move(_Particles.x.data(), _Particles.vx.data(), pull.x, drift.x);
+  move(_Particles.y.data(), _Particles.vy.data(), pull.y, drift.y);
+  move(_Particles.z.data(), _Particles.vz.data(), pull.z, drift.z);
 }
 
 void ParticleSystem::EmitOverCycle(float pDelta) {
   if (!_Emitting) return;
-  const EmitFrame frame = MakeEmitFrame();
+  // Worked out at the first particle of the step: most steps of a slow rate emit nothing.
+  EmitFrame frame;
+  bool framed = false;
+  const auto emitFrame = [&]() -> const EmitFrame& {
+    if (!framed) frame = MakeEmitFrame();
+    framed = true;
+    return frame;
+  };
   const double duration = std::max(static_cast<double>(main.duration), kMinDuration);
   if (_BurstFired.size() != emission.bursts.size()) _BurstFired.resize(emission.bursts.size(), false);
 
@@ -158,7 +204,7 @@ void ParticleSystem::EmitOverCycle(float pDelta) {
       const int count = static_cast<int>(std::floor(owed + kRateEpsilon));
       for (int k = 1; k <= count; ++k) {
         const double born = std::clamp((k - before) / rate, 0.0, step);
-        EmitOne(static_cast<float>(step - born + after), frame);
+        EmitOne(static_cast<float>(step - born + after), emitFrame());
       }
       _RateCarry = owed - count;
     }
@@ -168,7 +214,7 @@ void ParticleSystem::EmitOverCycle(float pDelta) {
         if (_BurstFired[b] || burst.time > end) continue;
         _BurstFired[b] = true;
         const float age = static_cast<float>(std::max(end - burst.time, 0.0) + after);
-        for (int k = 0; k < burst.count; ++k) EmitOne(age, frame);
+        for (int k = 0; k < burst.count; ++k) EmitOne(age, emitFrame());
       }
     }
 
@@ -208,8 +254,7 @@ void ParticleSystem::EmitOne(float pAge, const EmitFrame& pFrame) {
     p.velocity += pFrame.gravity * pAge;
     p.position += (p.velocity + pFrame.drift) * pAge;
   }
-  UpdateLooks(p);
-  _Particles.push_back(p);
+  _Particles.Push(p);
 }
 
 ParticleSystem::Spawn ParticleSystem::ShapeSpawn() {
@@ -254,16 +299,31 @@ ParticleSystem::Spawn ParticleSystem::ShapeSpawn() {
   return {Vector3(0), forward};
 }
 
-void ParticleSystem::UpdateLooks(Particle& pParticle) const {
-  const float t = std::clamp(pParticle.normalizedAge(), 0.0f, 1.0f);
-  pParticle.color = pParticle.startColor;
-  if (colorOverLifetime.enabled) {
-    pParticle.color = Multiply(pParticle.color, Lerp(colorOverLifetime.start, colorOverLifetime.end, t));
-  }
-  pParticle.size = pParticle.startSize;
-  if (sizeOverLifetime.enabled) {
-    pParticle.size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * t;
-  }
+Color ParticleSystem::ColorAt(Color pStart, float pNormalizedAge) const {
+  if (!colorOverLifetime.enabled) return pStart;
+  const float t = std::clamp(pNormalizedAge, 0.0f, 1.0f);
+  return Multiply(pStart, Lerp(colorOverLifetime.start, colorOverLifetime.end, t));
+}
+
+float ParticleSystem::SizeAt(float pStart, float pNormalizedAge) const {
+  if (!sizeOverLifetime.enabled) return pStart;
+  const float t = std::clamp(pNormalizedAge, 0.0f, 1.0f);
+  return pStart * (sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * t);
+}
+
+Particle ParticleSystem::particle(int pIndex) const {
+  const auto i = static_cast<size_t>(pIndex);
+  Particle p;
+  p.position = _Particles.Position(i);
+  p.velocity = _Particles.Velocity(i);
+  p.startColor = _Particles.startColor[i];
+  p.startSize = _Particles.startSize[i];
+  p.age = _Particles.age[i];
+  p.lifetime = _Particles.lifetime[i];
+  p.randomSeed = _Particles.randomSeed[i];
+  p.color = ColorAt(p.startColor, p.normalizedAge());
+  p.size = SizeAt(p.startSize, p.normalizedAge());
+  return p;
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& pParticle) const {

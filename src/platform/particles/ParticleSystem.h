@@ -57,18 +57,40 @@ struct ParticleColorRange {
 enum class ParticleSimulationSpace { LOCAL, WORLD };
 enum class ParticleShapeType { POINT, SPHERE, BOX, CONE };
 
+// One particle, as particle(i) hands it out: a copy put together from the system's arrays, its looks worked out
+// for its age.
 struct Particle {
   Vector3 position{0, 0, 0};  // in the simulation space
   Vector3 velocity{0, 0, 0};  // start speed along the shape's direction plus gravity; drift is added on top
   Color startColor;
-  Color color;  // startColor times the colour over lifetime, for drawing
+  Color color;  // startColor times the colour over lifetime
   float startSize = 1;
-  float size = 1;  // startSize times the size over lifetime, for drawing
+  float size = 1;  // startSize times the size over lifetime
   float age = 0;   // seconds since emission
   float lifetime = 1;
   uint32_t randomSeed = 0;  // per particle, for a renderer's own variation (rotation, frame)
 
   float normalizedAge() const { return lifetime > 0 ? age / lifetime : 1.0f; }
+};
+
+// The live particles, one array per field: a step reads and writes only the ages and the motion, in loops the
+// compiler turns into vector code; the looks are worked out only by whoever reads them (a renderer), so a system
+// nobody draws never pays for them. The order carries no meaning: a particle that dies takes the last one's place.
+struct ParticleData {
+  std::vector<float> age, lifetime;
+  std::vector<float> x, y, z;     // position
+  std::vector<float> vx, vy, vz;  // velocity
+  std::vector<Color> startColor;
+  std::vector<float> startSize;
+  std::vector<uint32_t> randomSeed;
+
+  size_t size() const { return age.size(); }
+  bool empty() const { return age.empty(); }
+  void Clear();
+  void Push(const Particle& pParticle);
+  void RemoveAt(size_t pIndex);  // moves the last particle into pIndex
+  Vector3 Position(size_t pIndex) const { return {x[pIndex], y[pIndex], z[pIndex]}; }
+  Vector3 Velocity(size_t pIndex) const { return {vx[pIndex], vy[pIndex], vz[pIndex]}; }
 };
 
 struct ParticleBurst {
@@ -146,9 +168,13 @@ class ParticleSystem : public Component {
   bool isPlaying() const { return _Playing; }
   bool isEmitting() const { return _Emitting; }
   int particleCount() const { return static_cast<int>(_Particles.size()); }
-  const std::vector<Particle>& particles() const { return _Particles; }
+  Particle particle(int pIndex) const;
+  const ParticleData& particles() const { return _Particles; }
   float time() const { return static_cast<float>(_CycleTime); }  // seconds into the current cycle
   Vector3 WorldPosition(const Particle& pParticle) const;
+  // A particle's looks at a normalized age (0 at birth, 1 at death), from its start values and the modules.
+  Color ColorAt(Color pStart, float pNormalizedAge) const;
+  float SizeAt(float pStart, float pNormalizedAge) const;
 
   // Seeds come from a counter of systems made, so a run that builds the same scene repeats; a set seed wins.
   void SetSeed(uint32_t pSeed);
@@ -175,11 +201,10 @@ class ParticleSystem : public Component {
   void EmitOverCycle(float pDelta);
   void EmitOne(float pAge, const EmitFrame& pFrame);
   Spawn ShapeSpawn();
-  void UpdateLooks(Particle& pParticle) const;
   Vector3 GravityInSpace() const;
   void EndIfDone();
 
-  std::vector<Particle> _Particles;
+  ParticleData _Particles;
   Random _Random;
   uint32_t _Seed = 0;
   double _CycleTime = 0;          // seconds into the cycle

@@ -20,6 +20,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
@@ -553,6 +554,73 @@ TEST_F(GlRendererTest, ABackdropDrawnWithTheSkyLooksAsItsOwnLayer) {
   // The layer over the quad behind it: blue under half-clear green.
   const Rgb over = layered.At(909, 1699);
   EXPECT_LT(over.DistanceTo({0, 0.4f, 0.6f}), 0.03f);
+}
+
+// Each particle is drawn at its place and size, whichever shape carries it: a small dot (a triangle round its disc),
+// a fast one streaked along its motion across the view, a big one (an octagon round its disc), a textured one as its
+// whole square, and one in the local space of a moved and turned emitter.
+TEST_F(GlRendererTest, ParticlesDrawAtTheirPlaceAndSizeAndStreakAlongTheirMotion) {
+  REQUIRE_GPU(gpu);
+  Camera& camera = MakeCamera({0, 0, 0, 1});
+  auto white = std::make_shared<Texture>(2, 2, "White");
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) white->SetPixel(x, y, {255, 255, 255, 255});
+  }
+  const auto emit = [&](const char* pName, Vector3 pAt, float pSize, Vector3 pDrift,
+                        bool pTextured) -> ParticleSystem& {
+    GameObject& o = Make(pName);
+    o.transform().SetPosition(pAt);
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.main.playOnAwake = false;
+    ps.main.startLifetime = 100;
+    ps.main.startSpeed = 0;
+    ps.main.startSize = pSize;
+    ps.shape.enabled = false;
+    ps.velocityOverLifetime = {true, pDrift.x, pDrift.y, pDrift.z, 1, 1, 1};
+    ps.material = std::make_shared<Material>("Particle");
+    ps.material->transparent = true;
+    if (pTextured) ps.material->mainTexture = white;
+    ps.Emit(1);
+    return ps;
+  };
+  ParticleSystem& dot = emit("Dot", {-1, 1, 0}, 0.4f, {0, 0, 0}, false);
+  ParticleSystem& streak = emit("Streak", {1, 1, 0}, 0.1f, {0, 10, 0}, false);  // 0.35 on its way in the streak time
+  ParticleSystem& big = emit("Big", {-0.8f, -1.2f, 0}, 1.6f, {0, 0, 0}, false);
+  ParticleSystem& square = emit("Square", {1, -1, 0}, 0.4f, {0, 0, 0}, true);
+  ParticleSystem& turned = emit("Turned", {0, -2.5f, 0}, 0.4f, {1, 0, 0}, false);
+  turned.transform().SetEulerAngles({0, 0, 90});
+  turned.Simulate(0.5f);  // half a unit along its own x, which is the world's y
+  const Frame frame = Draw(gpu, scene());
+
+  // The brightness at a point given in the particle's half sizes, across (x) and along (y) the view's up axis.
+  const auto seen = [&](const ParticleSystem& pSystem, float pAcross, float pAlong, float pHalfAlong = 0) {
+    const Vector3 centre = pSystem.WorldPosition(pSystem.particle(0));
+    const float half = 0.5f * pSystem.particle(0).size;
+    const Vector3 at = centre + Vector3(pAcross * half, pAlong * (pHalfAlong > 0 ? pHalfAlong : half), 0);
+    const Vector3 screen = camera.WorldToScreenPoint(at);
+    return frame.At(static_cast<int>(screen.x), static_cast<int>(screen.y)).r;
+  };
+  EXPECT_NEAR(seen(turned, 0, 0), 1, 0.02f) << "a local particle is drawn where its emitter puts it";
+  for (const ParticleSystem* s : {&dot, &big, &square}) {
+    SCOPED_TRACE(s->gameObject().name());
+    EXPECT_NEAR(seen(*s, 0, 0), 1, 0.02f);
+    EXPECT_NEAR(seen(*s, 0.3f, -0.3f), 1, 0.02f);
+    EXPECT_LT(seen(*s, 1.15f, 0), 0.02f) << "nothing beyond its size";
+    EXPECT_LT(seen(*s, 0, -1.15f), 0.02f);
+  }
+  // The disc fades out towards its rim; a textured particle fills its square to the corners.
+  for (const ParticleSystem* s : {&dot, &big}) {
+    EXPECT_GT(seen(*s, 0.75f, 0), 0.15f);
+    EXPECT_LT(seen(*s, 0.75f, 0), 0.6f);
+    EXPECT_LT(seen(*s, 0.8f, 0.8f), 0.02f);
+  }
+  EXPECT_NEAR(seen(square, 0.85f, 0.85f), 1, 0.02f);
+  // A streak is its size across and its size plus the way it goes in the streak time along its motion.
+  const float halfAlong = 0.5f * (0.1f + 0.35f);
+  EXPECT_NEAR(seen(streak, 0, 0.3f, halfAlong), 1, 0.02f);
+  EXPECT_LT(seen(streak, 0, 1.2f, halfAlong), 0.02f);
+  EXPECT_LT(seen(streak, 1.5f, 0), 0.02f);
+  EXPECT_EQ(gpu.renderer.stats().particlesDrawn, 5);
 }
 
 TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {

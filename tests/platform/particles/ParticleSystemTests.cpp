@@ -58,8 +58,8 @@ TEST_F(ParticleSystemTest, ParticlesDieAtTheirLifetime) {
   ps.Emit(3);
   ps.Simulate(0.49f);
   ASSERT_EQ(ps.particleCount(), 3);
-  EXPECT_NEAR(ps.particles()[0].age, 0.49f, 1e-6);
-  EXPECT_NEAR(ps.particles()[0].normalizedAge(), 0.98f, 1e-5);
+  EXPECT_NEAR(ps.particle(0).age, 0.49f, 1e-6);
+  EXPECT_NEAR(ps.particle(0).normalizedAge(), 0.98f, 1e-5);
   ps.Simulate(0.02f);
   EXPECT_EQ(ps.particleCount(), 0);
   EXPECT_TRUE(ps.isPlaying()) << "a looping system keeps playing with nothing alive";
@@ -129,7 +129,7 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
   EXPECT_EQ(ps.particleCount(), 7);
   ps.Simulate(0.6f);  // the first seven die, emission refills the room
   EXPECT_EQ(ps.particleCount(), 7);
-  EXPECT_LT(ps.particles()[0].age, 0.6f);
+  EXPECT_LT(ps.particle(0).age, 0.6f);
 }
 
 TEST_F(ParticleSystemTest, VelocityXMultiplierScalesDrift) {
@@ -143,7 +143,7 @@ TEST_F(ParticleSystemTest, VelocityXMultiplierScalesDrift) {
     ps.velocityOverLifetime.xMultiplier = multiplier;
     ps.Emit(1);
     for (int i = 0; i < 10; ++i) ps.Simulate(0.1f);
-    const Vector3 p = ps.particles()[0].position;
+    const Vector3 p = ps.particle(0).position;
     EXPECT_NEAR(p.x, multiplier, 1e-4);
     EXPECT_NEAR(p.y, 0.5f, 1e-4);
     EXPECT_NEAR(p.z, 1.0f, 1e-4);
@@ -164,8 +164,8 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindLocalOnesFollow) {
     ps->transform().SetPosition({10, 0, 0});
   }
   // Both fell 9.81 m/s^2 for 1 s along the world's -y and flew 2 m along the emitter's +z (world +x).
-  const Vector3 fromLocal = local.WorldPosition(local.particles()[0]) - Vector3(10, 0, 0);
-  const Vector3 fromWorld = world.WorldPosition(world.particles()[0]) - Vector3(1, 2, 3);
+  const Vector3 fromLocal = local.WorldPosition(local.particle(0)) - Vector3(10, 0, 0);
+  const Vector3 fromWorld = world.WorldPosition(world.particle(0)) - Vector3(1, 2, 3);
   for (const Vector3& v : {fromLocal, fromWorld}) {
     EXPECT_NEAR(v.x, 2, 1e-4);
     EXPECT_NEAR(v.y, -9.81f, 1e-4);
@@ -188,7 +188,8 @@ TEST_F(ParticleSystemTest, ShapesEmitInsideTheirBounds) {
       ps.main.startSpeed = 1;
       ps.Emit(500);
       float maxConeTilt = 1;
-      for (const Particle& p : ps.particles()) {
+      for (int i = 0; i < ps.particleCount(); ++i) {
+        const Particle p = ps.particle(i);
         const Vector3 dir = p.velocity;
         ASSERT_NEAR(glm::length(dir), 1, 1e-4);
         switch (type) {
@@ -232,7 +233,7 @@ TEST_F(ParticleSystemTest, LooksFollowLifetime) {
   ps.sizeOverLifetime = {true, 1, 0};
   ps.Emit(1);
   ps.Simulate(1);
-  const Particle& p = ps.particles()[0];
+  const Particle p = ps.particle(0);
   EXPECT_NEAR(p.size, 1.5f, 1e-5);
   EXPECT_NEAR(p.color.r, 0.5f, 1e-5);
   EXPECT_NEAR(p.color.g, 0.5f, 1e-5);
@@ -263,14 +264,14 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheGameGeneratorUntouched) {
   ASSERT_EQ(a.particleCount(), b.particleCount());
   bool differs = c.particleCount() != a.particleCount();
   for (int i = 0; i < a.particleCount(); ++i) {
-    const Particle& pa = a.particles()[i];
-    const Particle& pb = b.particles()[i];
+    const Particle pa = a.particle(i);
+    const Particle pb = b.particle(i);
     ASSERT_EQ(pa.position, pb.position);
     ASSERT_EQ(pa.color, pb.color);
     ASSERT_EQ(pa.size, pb.size);
     ASSERT_EQ(pa.lifetime, pb.lifetime);
     ASSERT_EQ(pa.randomSeed, pb.randomSeed);
-    if (i < c.particleCount() && c.particles()[i].position != pa.position) differs = true;
+    if (i < c.particleCount() && c.particle(i).position != pa.position) differs = true;
   }
   EXPECT_TRUE(differs);
   Random copy = gameBefore;
@@ -283,18 +284,19 @@ TEST_F(ParticleSystemTest, TimeScaleZeroFreezes) {
   ps.main.startLifetime = 1;
   ps.velocityOverLifetime = {true, 1, 0, 0, 5, 1, 1};
   Step(30);
-  const std::vector<Particle> before = ps.particles();
+  std::vector<Particle> before;
+  for (int i = 0; i < ps.particleCount(); ++i) before.push_back(ps.particle(i));
   ASSERT_FALSE(before.empty());
   Time::SetTimeScale(0);
   Step(120);
   ASSERT_EQ(ps.particleCount(), static_cast<int>(before.size()));
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(ps.particles()[i].position, before[i].position);
-    EXPECT_EQ(ps.particles()[i].age, before[i].age);
+    EXPECT_EQ(ps.particle(i).position, before[i].position);
+    EXPECT_EQ(ps.particle(i).age, before[i].age);
   }
   Time::SetTimeScale(1);
   Step(1);
-  EXPECT_GT(ps.particles()[0].age, before[0].age);
+  EXPECT_GT(ps.particle(0).age, before[0].age);
 }
 
 TEST_F(ParticleSystemTest, ActivationDrivesPlayOnAwakeAndDeactivationClears) {

@@ -37,6 +37,7 @@ GlRenderer::~GlRenderer() {
   _Impl->meshes.Release();
   _Impl->worldStream.Release();
   _Impl->uiStream.Release();
+  _Impl->particleBuffer.Release();
   _Impl->font.Release();
 }
 
@@ -58,6 +59,7 @@ bool GlRenderer::Init(std::string* pError) {
   r.textures.Create();
   r.worldStream.Create();
   r.uiStream.Create();
+  r.particleBuffer.Create();
   r.ready = true;
   return true;
 }
@@ -200,8 +202,15 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
           if (!s->material) return;
           const GLuint texture = textures.Get(s->material->mainTexture);
           if (!WarmOnce(WarmKey(&programs.particle, s->material->mainTexture ? 1 : 0, texture))) return;
-          worldStream.Bind();
-          streamed(ItemKind::PARTICLES, s, *s->material);
+          // One particle at the origin, in a record of its own.
+          particleRecords.assign(gl::ParticleBuffer::kOctagonCorners,
+                                 gl::ParticleVertex{0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255});
+          particleBuffer.Upload(particleRecords);
+          Item item{ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), 0, 0, 0.0f};
+          item.count = 1;
+          item.corners = gl::ParticleBuffer::kQuadCorners;
+          glDepthMask(GL_FALSE);
+          DrawItem(item, pStats);
           if (spent()) complete = false;
         } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
           // Its sky, with the overlay a storm brings.

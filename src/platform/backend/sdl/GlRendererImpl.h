@@ -33,6 +33,7 @@ struct GlRenderer::Impl {
   gl::MeshCache meshes;
   gl::StreamBuffer worldStream;
   gl::StreamBuffer uiStream;
+  gl::ParticleBuffer particleBuffer;
   gl::FontAtlas font;
   bool ready = false;
   GLint target = 0;  // the framebuffer the last frame went to
@@ -57,14 +58,15 @@ struct GlRenderer::Impl {
     int sortingOrder;
     int queue;
     float depth;      // along the camera's forward axis
-    GLint first = 0;  // streamed vertices, for particles and glyphs
-    GLsizei count = 0;
-    int particles = 0;     // of a particle system, drawn in those vertices
+    GLint first = 0;  // streamed vertices of glyphs; a particle system's first record
+    GLsizei count = 0;  // vertices of glyphs; particles
+    int corners = 0;    // of each particle
     bool covered = false;  // behind a cover over the whole view: left out
   };
   std::vector<Item> opaque, transparent;
   bool blending = false;
   std::vector<gl::StreamVertex> worldVertices;
+  std::vector<gl::ParticleVertex> particleRecords;
   std::vector<gl::GlyphQuad> glyphs;
 
   void Gather(const Scene& pScene);
@@ -80,6 +82,7 @@ struct GlRenderer::Impl {
   bool WarmOnce(uint64_t pKey);                   // false when done before
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
+  void BuildParticles(Item& pItem);
   void PushSky(const Camera& pCamera, float pAspect);  // the first six streamed vertices of a camera with a sky
   // A picture drawn first of the blended items that fills a sky camera's view, lies behind every opaque item and
   // faces the camera (the lightning's flash) is laid over the sky in the sky's own pass instead: one full-screen
@@ -96,7 +99,7 @@ struct GlRenderer::Impl {
   const gl::Program* forcedProgram = nullptr;
   int forcedBlend = -1;  // -1: the material decides
   void SetBlending(bool pOn);
-  void SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos);
+  void SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos, Quaternion pCameraRotation = {1, 0, 0, 0});
 
   // ---- UI (GlUi.cpp)
   struct UiCommand {

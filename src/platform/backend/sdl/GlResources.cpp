@@ -246,16 +246,96 @@ void StreamBuffer::Release() {
   _Capacity = 0;
 }
 
+namespace {
+
+// Into the vertex array's buffer, bound; orphaning the old store lets the driver keep drawing from it while the new
+// data goes up.
+void StreamInto(GLuint pVao, GLuint pVbo, size_t& pCapacity, const void* pData, size_t pBytes) {
+  glBindVertexArray(pVao);
+  glBindBuffer(GL_ARRAY_BUFFER, pVbo);
+  if (pBytes > pCapacity) pCapacity = std::max<size_t>(pBytes, 64 * 1024);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pCapacity), nullptr, GL_STREAM_DRAW);
+  if (pBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pBytes), pData);
+}
+
+}  // namespace
+
 void StreamBuffer::Upload(const std::vector<StreamVertex>& pVertices) {
-  glBindVertexArray(_Vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _Vbo);
-  const size_t bytes = pVertices.size() * sizeof(StreamVertex);
-  // Orphaning the old store lets the driver keep drawing from it while the new data goes up.
-  if (bytes > _Capacity) _Capacity = std::max<size_t>(bytes, 64 * 1024);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_Capacity), nullptr, GL_STREAM_DRAW);
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pVertices.data());
+  StreamInto(_Vao, _Vbo, _Capacity, pVertices.data(), pVertices.size() * sizeof(StreamVertex));
 }
 
 void StreamBuffer::Bind() const { glBindVertexArray(_Vao); }
+
+// ---- Particles
+
+void ParticleBuffer::Create() {
+  glGenVertexArrays(1, &_Vao);
+  glGenBuffers(1, &_Vbo);
+  glGenBuffers(1, &_QuadIndices);
+  glGenBuffers(1, &_OctagonIndices);
+  glBindVertexArray(_Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _Vbo);
+  const GLsizei stride = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, x)));
+  glEnableVertexAttribArray(kAttrNormal);
+  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, vx)));
+  glEnableVertexAttribArray(kAttrColor);
+  glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, r)));
+  glBindVertexArray(0);
+}
+
+void ParticleBuffer::Release() {
+  if (_Vao) glDeleteVertexArrays(1, &_Vao);
+  for (GLuint* b : {&_Vbo, &_QuadIndices, &_OctagonIndices}) {
+    if (*b) glDeleteBuffers(1, b);
+    *b = 0;
+  }
+  _Vao = 0;
+  _Capacity = 0;
+  _IndexedRecords = 0;
+}
+
+void ParticleBuffer::GrowIndices(size_t pRecords) {
+  if (pRecords <= _IndexedRecords) return;
+  // Doubling, so a growing storm regenerates them a few times at most.
+  const size_t records = std::max<size_t>(std::max(pRecords, 2 * _IndexedRecords), 4096);
+  std::vector<uint32_t> indices;
+  const auto fill = [&](GLuint pBuffer, uint32_t pCorners) {
+    indices.clear();
+    indices.reserve(records / pCorners * 3 * (pCorners - 2));
+    for (uint32_t first = 0; first + pCorners <= records; first += pCorners) {
+      for (uint32_t k = 1; k + 1 < pCorners; ++k) indices.insert(indices.end(), {first, first + k, first + k + 1});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  };
+  fill(_OctagonIndices, kOctagonCorners);
+  fill(_QuadIndices, kQuadCorners);  // bound last: the vertex array keeps the quads' indices by default
+  _IndexedRecords = records;
+}
+
+void ParticleBuffer::Upload(const std::vector<ParticleVertex>& pRecords) {
+  StreamInto(_Vao, _Vbo, _Capacity, pRecords.data(), pRecords.size() * sizeof(ParticleVertex));
+  GrowIndices(pRecords.size());
+}
+
+void ParticleBuffer::Draw(GLint pFirst, GLsizei pCount, int pCorners) const {
+  glBindVertexArray(_Vao);
+  if (pCorners == kTriangleCorners) {
+    glDrawArrays(GL_TRIANGLES, pFirst, kTriangleCorners * pCount);
+    return;
+  }
+  const bool octagons = pCorners == kOctagonCorners;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagons ? _OctagonIndices : _QuadIndices);
+  const size_t perParticle = 3 * static_cast<size_t>(pCorners - 2);
+  const size_t firstIndex = static_cast<size_t>(pFirst) / static_cast<size_t>(pCorners) * perParticle;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(perParticle * static_cast<size_t>(pCount)), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
+}
 
 }  // namespace pebble::gl

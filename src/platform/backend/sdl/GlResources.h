@@ -111,4 +111,42 @@ class StreamBuffer {
   size_t _Capacity = 0;
 };
 
+// A particle's record for drawing, repeated at each of its corners: the vertex shader places the corner from the
+// vertex's number, streaks it along its velocity and turns it to the camera, so the CPU writes no corner itself.
+struct ParticleVertex {
+  float x, y, z, size;  // the centre in the world, and the size
+  float vx, vy, vz;     // the world velocity, drift included
+  uint8_t r, g, b, a;   // the colour at the particle's age, straight
+};
+
+// Particles as triangles round their disc (3 corners each: half a quad's triangles and fewer corners, for small
+// round ones, where the driver's work per particle outweighs the few pixels it covers), quads (4 corners, for
+// textured ones) or octagons (8 corners, for big round ones, whose square's corners would be blended pixels for
+// nothing), from one buffer of records. Indexed draws shade each corner once; on a software rasterizer they cost
+// less than instancing the same records (Mesa's draw module runs its whole vertex pipeline once per instance).
+class ParticleBuffer {
+ public:
+  static constexpr int kTriangleCorners = 3;
+  static constexpr int kQuadCorners = 4;
+  static constexpr int kOctagonCorners = 8;
+
+  ParticleBuffer() = default;
+  ~ParticleBuffer() { Release(); }
+  ParticleBuffer(const ParticleBuffer&) = delete;
+  ParticleBuffer& operator=(const ParticleBuffer&) = delete;
+
+  void Create();
+  void Release();
+  // Replaces the records and makes the index buffers reach them; leaves the vertex array bound.
+  void Upload(const std::vector<ParticleVertex>& pRecords);
+  // Draws pCount particles of pCorners corners each whose records start at pFirst (a multiple of pCorners).
+  void Draw(GLint pFirst, GLsizei pCount, int pCorners) const;
+
+ private:
+  void GrowIndices(size_t pRecords);
+  GLuint _Vao = 0, _Vbo = 0, _QuadIndices = 0, _OctagonIndices = 0;
+  size_t _Capacity = 0;        // bytes of the record buffer
+  size_t _IndexedRecords = 0;  // records the index buffers reach
+};
+
 }  // namespace pebble::gl

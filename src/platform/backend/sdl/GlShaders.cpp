@@ -173,28 +173,51 @@ void main() {
 }
 )";
 
+// Billboards from one record per particle, repeated at each corner. The corner comes from the vertex's number: its
+// offset in uCorners (a triangle's three or an octagon's eight round the disc, or a quad's four), on the camera's
+// right and up axes, or along the particle's motion across the view when it moves further in uStreakSeconds than
+// its size (rain reads as rain, sparks as sparks). The colour is one a particle: flat, so the rasterizer sets up
+// no gradients for it.
 const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
+layout(location = 0) in vec4 aCentre;
+layout(location = 1) in vec3 aVelocity;
 layout(location = 4) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec4 uTint;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uCorners[8];
+uniform int uCornerCount;
+uniform float uStreakSeconds;
 out vec2 vUv;
-out vec4 vColor;
-// Tint times two, so a mid-grey tint leaves the colour as it is; premultiplied here, once a corner rather than
-// once a pixel (a particle's corners share one colour).
+flat out vec4 vColor;
 void main() {
-  vUv = aUv;
+  vec2 corner = uCorners[gl_VertexID % uCornerCount];
+  float r = 0.5 * aCentre.w;
+  vec3 along = aVelocity - dot(aVelocity, uForward) * uForward;
+  float speed = length(along);
+  float streak = speed * uStreakSeconds;
+  vec3 axisX = uRight * r;
+  vec3 axisY = uUp * r;
+  if (streak > aCentre.w) {
+    vec3 dir = along / speed;
+    axisY = dir * (0.5 * (aCentre.w + streak));
+    axisX = normalize(cross(uForward, dir)) * r;
+  }
+  vUv = 0.5 + 0.5 * corner;
+  // Tint times two, so a mid-grey tint leaves the colour as it is; premultiplied here, once a corner rather than
+  // once a pixel.
   vColor = clamp(2.0 * uTint * aColor, 0.0, 1.0);
   vColor.rgb *= vColor.a;
-  gl_Position = uViewProj * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * vec4(aCentre.xyz + corner.x * axisX + corner.y * axisY, 1.0);
 }
 )";
 
 const char* kParticleFragment = R"(
 precision highp float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uMainTex;
 out vec4 oColor;
 void main() {
@@ -394,6 +417,12 @@ void FindUniforms(Program& p) {
   p.shadowUv = at("uShadowUv");
   p.weight = at("uWeight");
   p.shininess = at("uShininess");
+  p.right = at("uRight");
+  p.up = at("uUp");
+  p.forward = at("uForward");
+  p.corners = at("uCorners");
+  p.cornerCount = at("uCornerCount");
+  p.streakSeconds = at("uStreakSeconds");
   // Samplers keep their units for good: the main texture on 0, the gradient or the backdrop on 1.
   glUseProgram(p.id);
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);

@@ -17,6 +17,7 @@ struct Program {
   GLint shininess = -1;
   GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
   GLint shadowColor = -1, shadowUv = -1, weight = -1, outlineColor = -1, outlineWidth = -1;
+  GLint right = -1, up = -1, forward = -1, corners = -1, cornerCount = -1, streakSeconds = -1;
 };
 
 // Compiles and links one program; on failure returns false and puts the GL log (with pName) in pError.

@@ -1,5 +1,6 @@
 // The world pass: one camera's meshes, particle billboards and glyph texts, opaque then transparent.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,9 +68,26 @@ constexpr float kDiffuse = 0.55f;
 // A particle streaks along its on-screen motion by the distance it covers in this many seconds (rain reads as
 // rain, sparks as sparks); slow particles stay round.
 constexpr float kStreakSeconds = 0.035f;
-// Round particles this big or bigger (mist) are drawn as octagons round their disc rather than squares: the square's
-// corners are clear yet cost a blended pass over their pixels, a fifth of the square.
+// Round particles of a system whose particles start this big or bigger (mist) are drawn as octagons round their disc:
+// a triangle round it would be blended pixels for nothing, 1.6 times the disc's octagon.
 constexpr float kOctagonSize = 1.0f;
+// The corners, in the particle's half sizes, counter-clockwise: a triangle and an octagon whose edges touch the unit
+// disc, and a quad from the bottom left.
+constexpr float kSqrt3 = 1.7320508f;
+const float kTriangleCorners[6] = {-kSqrt3, -1, kSqrt3, -1, 0, 2};
+const float kQuadCorners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+const std::array<float, 16> kOctagonCorners = [] {
+  constexpr float kReach = 1.0823922f;  // 1 / cos(22.5 degrees)
+  std::array<float, 16> c{};
+  for (int k = 0; k < 8; ++k) {
+    const float a = (static_cast<float>(k) + 0.5f) * (kPi / 4);
+    c[2 * k] = kReach * std::cos(a);
+    c[2 * k + 1] = kReach * std::sin(a);
+  }
+  return c;
+}();
+
+uint8_t Unorm8(float pValue) { return static_cast<uint8_t>(std::lround(std::clamp(pValue, 0.0f, 1.0f) * 255.0f)); }
 // The sky: the camera's background as a vertical gradient, darker at the top where the HUD's texts sit, and dimmed
 // towards the light's colour, so the night sky is a deep blue rather than the day's. The floor keeps some of the
 // sky's own colour in the darkest light.
@@ -138,7 +156,7 @@ bool GlRenderer::Impl::BackdropShape(const MeshRenderer& pRenderer, const Materi
   return glm::length(uv[d] - (pUv[0] + hi.x * pUv[1] + hi.y * pUv[2])) < 1e-4f;
 }
 
-void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos) {
+void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCameraPos, Quaternion pCameraRotation) {
   Vector3 toLight{0, 1, 0}, lightColor{0, 0, 0}, ambient{1, 1, 1};
   if (light) {
     toLight = -glm::normalize(light->direction());
@@ -155,6 +173,15 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
     if (p->lightColor >= 0) glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
     if (p->ambient >= 0) glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
     if (p->time >= 0) glUniform1f(p->time, time);
+  }
+  for (const gl::Program* p : {&programs.particle, &programs.particleTextured}) {
+    glUseProgram(p->id);
+    const Vector3 right = pCameraRotation * Vector3(1, 0, 0), up = pCameraRotation * Vector3(0, 1, 0);
+    const Vector3 forward = pCameraRotation * Vector3(0, 0, 1);
+    glUniform3fv(p->right, 1, glm::value_ptr(right));
+    glUniform3fv(p->up, 1, glm::value_ptr(up));
+    glUniform3fv(p->forward, 1, glm::value_ptr(forward));
+    glUniform1f(p->streakSeconds, kStreakSeconds);
   }
 }
 
@@ -224,15 +251,18 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     return a.depth > b.depth;
   });
 
-  // The sky, particles and glyphs of this camera go up in one buffer before anything draws.
+  // The sky and glyphs of this camera go up in one buffer before anything draws, its particles in another.
   backdrop = nullptr;
   if (sky) FindBackdrop(viewProj, eye, forward);
   worldVertices.clear();
+  particleRecords.clear();
   if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
   for (Item& item : transparent) {
-    if (item.kind != ItemKind::MESH) BuildStreamed(item, pCamera);
+    if (item.kind == ItemKind::GLYPHS) BuildStreamed(item, pCamera);
+    if (item.kind == ItemKind::PARTICLES) BuildParticles(item);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
+  if (!particleRecords.empty()) particleBuffer.Upload(particleRecords);
   const bool covered = HideCovered(viewProj, eye, pStats);
 
   if (sky && covered) {
@@ -260,7 +290,16 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
         } else {
           name = item.kind == ItemKind::PARTICLES ? static_cast<const ParticleSystem*>(item.source)->gameObject().name()
                                                   : "glyphs";
-          for (GLint i = item.first; i + 2 < item.first + item.count; i += 3) {
+          const Quaternion q = pCamera.transform().rotation();
+          for (GLint i = item.first; item.kind == ItemKind::PARTICLES && i < item.first + item.count * item.corners;
+               i += item.corners) {
+            const auto& r = particleRecords[i];
+            const Vector3 c{r.x, r.y, r.z}, ax = q * Vector3(0.5f * r.size, 0, 0),
+                                            ay = q * Vector3(0, 0.5f * r.size, 0);
+            f += TriFraction(viewProj, c - ax - ay, c + ax - ay, c + ax + ay) +
+                 TriFraction(viewProj, c - ax - ay, c + ax + ay, c - ax + ay);
+          }
+          for (GLint i = item.first; item.kind == ItemKind::GLYPHS && i + 2 < item.first + item.count; i += 3) {
             const auto& a = worldVertices[i];
             const auto& b = worldVertices[i + 1];
             const auto& c = worldVertices[i + 2];
@@ -268,11 +307,12 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
           }
         }
         total += f;
-        std::fprintf(stderr, "%s %s n=%d %.3f\n", list == &opaque ? "O" : "T", name.c_str(), item.count / 6, f);
+        std::fprintf(stderr, "%s %s n=%d %.3f\n", list == &opaque ? "O" : "T", name.c_str(),
+                     item.kind == ItemKind::PARTICLES ? item.count : item.count / 6, f);
       }
     std::fprintf(stderr, "TOTAL world %.3f screens\n", total);
   }
-  SetCameraUniforms(viewProj, eye);
+  SetCameraUniforms(viewProj, eye, pCamera.transform().rotation());
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -394,48 +434,6 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
     worldVertices.insert(worldVertices.end(), {a, b, c, a, c, d});
   };
 
-  if (pItem.kind == ItemKind::PARTICLES) {
-    const auto& system = *static_cast<const ParticleSystem*>(pItem.source);
-    const Quaternion rotation = pCamera.transform().rotation();
-    const Vector3 right = rotation * Vector3(1, 0, 0), up = rotation * Vector3(0, 1, 0);
-    const Vector3 forward = rotation * Vector3(0, 0, 1);
-    const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
-    const Quaternion toWorld = system.transform().rotation();
-    const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
-    const bool round = !system.material->mainTexture;
-    for (const Particle& p : system.particles()) {
-      const Vector3 centre = system.WorldPosition(p);
-      const float half = 0.5f * p.size;
-      Vector3 velocity = p.velocity + drift;
-      if (local) velocity = toWorld * velocity;
-      Vector3 along = velocity - glm::dot(velocity, forward) * forward;
-      const float streak = glm::length(along) * kStreakSeconds;
-      Vector3 axisX = right * half, axisY = up * half;
-      if (streak > p.size) {
-        const Vector3 dir = along / glm::length(along);
-        axisY = dir * (0.5f * (p.size + streak));
-        axisX = glm::normalize(glm::cross(forward, dir)) * half;
-      }
-      if (round && streak <= p.size && p.size >= kOctagonSize) {
-        // Corners on a circle of 1 / cos(22.5 degrees), so the edges touch the disc; a fan from corner 0.
-        constexpr float kReach = 1.0823922f;
-        const auto corner = [&](int pK) {
-          const float a = (static_cast<float>(pK) + 0.5f) * (kPi / 4);
-          const float cx = kReach * std::cos(a), cy = kReach * std::sin(a);
-          return vertex(centre + cx * axisX + cy * axisY, {0, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * cy}, p.color);
-        };
-        const gl::StreamVertex first = corner(0);
-        for (int k = 1; k < 7; ++k) worldVertices.insert(worldVertices.end(), {first, corner(k), corner(k + 1)});
-        continue;
-      }
-      quad(centre - axisX - axisY, centre + axisX - axisY, centre + axisX + axisY, centre - axisX + axisY, {0, 0},
-           {1, 1}, {0, 0}, {0, 0}, p.color);
-    }
-    pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
-    pItem.particles = static_cast<int>(system.particles().size());
-    return;
-  }
-
   // A glyph text, laid out in its object's units around its anchor.
   const auto& text = *static_cast<const TextMesh*>(pItem.source);
   gl::TextStyle style;
@@ -461,6 +459,38 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
          g.color);
   }
   pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
+}
+
+void GlRenderer::Impl::BuildParticles(Item& pItem) {
+  const auto& system = *static_cast<const ParticleSystem*>(pItem.source);
+  const ParticleData& data = system.particles();
+  // A textured particle shows its whole square; a round one only its disc.
+  pItem.corners = system.material->mainTexture                ? gl::ParticleBuffer::kQuadCorners
+                  : system.main.startSize.min >= kOctagonSize ? gl::ParticleBuffer::kOctagonCorners
+                                                              : gl::ParticleBuffer::kTriangleCorners;
+  // Each system's records start at a whole particle of its shape, so a corner's number says which corner it is.
+  const size_t corners = static_cast<size_t>(pItem.corners);
+  const size_t first = (particleRecords.size() + corners - 1) / corners * corners;
+  const size_t n = data.size();
+  particleRecords.resize(first + n * corners);
+  pItem.first = static_cast<GLint>(first);
+  pItem.count = static_cast<GLsizei>(n);
+
+  const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
+  const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
+  const glm::mat3 turn = local ? glm::mat3_cast(system.transform().rotation()) : glm::mat3(1.0f);
+  const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
+  gl::ParticleVertex* out = particleRecords.data() + first;
+  for (size_t i = 0; i < n; ++i, out += corners) {
+    const float t = data.lifetime[i] > 0 ? data.age[i] / data.lifetime[i] : 1.0f;
+    const Vector3 centre = Vector3(toWorld * Vector4(data.Position(i), 1.0f));
+    const Vector3 velocity = turn * (data.Velocity(i) + drift);
+    const Color c = system.ColorAt(data.startColor[i], t);
+    const gl::ParticleVertex record{centre.x,    centre.y,    centre.z,   system.SizeAt(data.startSize[i], t),
+                                    velocity.x,  velocity.y,  velocity.z, Unorm8(c.r),
+                                    Unorm8(c.g), Unorm8(c.b), Unorm8(c.a)};
+    std::fill(out, out + corners, record);
+  }
 }
 
 void GlRenderer::Impl::SetBlending(bool pOn) {
@@ -489,12 +519,16 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
     const gl::Program& p = m.mainTexture ? programs.particleTextured : programs.particle;
     glUseProgram(p.id);
     SetColor(p.tint, ColorOr(m, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}));
+    const float* corners = pItem.corners == gl::ParticleBuffer::kOctagonCorners    ? kOctagonCorners.data()
+                           : pItem.corners == gl::ParticleBuffer::kTriangleCorners ? kTriangleCorners
+                                                                                   : kQuadCorners;
+    glUniform2fv(p.corners, pItem.corners, corners);
+    glUniform1i(p.cornerCount, pItem.corners);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.Get(m.mainTexture));
-    worldStream.Bind();
-    glDrawArrays(GL_TRIANGLES, pItem.first, pItem.count);
+    particleBuffer.Draw(pItem.first, pItem.count, pItem.corners);
     ++pStats.drawCalls;
-    pStats.particlesDrawn += pItem.particles;
+    pStats.particlesDrawn += pItem.count;
     return;
   }
 
