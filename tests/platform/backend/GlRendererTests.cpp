@@ -431,6 +431,38 @@ TEST_F(GlRendererTest, TheFontBakedAheadIsTheFontBakedInPlace) {
   EXPECT_EQ(metrics(why), inPlace) << why;  // and one without any bake ahead
 }
 
+// A blended piece too faint to move any 8-bit pixel is left out (the intro's line in the first frame of its fade
+// would cost a program's compile), and a faint one that shows is drawn.
+TEST_F(GlRendererTest, ABlendedPieceTooFaintToShowIsLeftOut) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0.5f, 0.5f, 0.5f, 1});
+  const Frame without = Draw(gpu, scene());
+  MeshRenderer& faint = MakeQuad("Faint", {1, 1, 1, 0.0009f}, 0, true);
+  faint.transform().SetLocalScale({3, 3, 1});
+  const auto drawn = [&] {
+    Draw(gpu, scene());  // the first draw of a new piece warms it too
+    const Frame frame = Draw(gpu, scene());
+    return std::pair{frame, gpu.renderer.stats().meshesDrawn};
+  };
+  {
+    auto [frame, meshes] = drawn();
+    EXPECT_EQ(meshes, 0);
+    EXPECT_EQ(frame.pixels, without.pixels);
+  }
+  faint.sharedMaterial->SetColor({1, 1, 1, 0.01f});  // a step brighter
+  {
+    auto [frame, meshes] = drawn();
+    EXPECT_EQ(meshes, 1);
+    EXPECT_NE(frame.pixels, without.pixels);
+  }
+  // A particle tint doubles the alpha it is drawn with: the same faint colour is then drawn.
+  faint.sharedMaterial = std::make_shared<Material>("Particle");
+  faint.sharedMaterial->transparent = true;
+  faint.sharedMaterial->SetColor({1, 1, 1, 0.0009f});
+  faint.sharedMaterial->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 1});
+  EXPECT_EQ(drawn().second, 1);
+}
+
 // A texture without smaller copies still draws when shown smaller than it is (a texture left without them while its
 // filter asks for them would draw black).
 TEST_F(GlRendererTest, ATextureWithoutMipmapsDrawsMinifiedToo) {

@@ -114,6 +114,15 @@ float CloudOf(const Material& pMaterial) {
   return pMaterial.HasFloat("_CloudSlider") ? pMaterial.GetFloat("_CloudSlider") : 1.0f;
 }
 
+// A blended piece this faint changes no pixel of an 8-bit target: what its colours (under twice its alpha, lit or
+// doubled by a particle tint) add, and what its alpha takes, stay under half a step.
+constexpr float kInvisibleAlpha = 1.0f / 1024.0f;
+bool Invisible(const Material& pMaterial) {
+  float alpha = pMaterial.color().a;
+  if (pMaterial.shader() == "Particle") alpha *= 2 * ColorOr(pMaterial, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}).a;
+  return alpha < kInvisibleAlpha;
+}
+
 const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
   const std::string& shader = pMaterial.shader();
   if (shader == "CloverDrop" && std::getenv("PEBBLE_DROPUNLIT")) return pSet.unlit;
@@ -215,9 +224,9 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   for (const MeshRenderer* r : renderers) {
     const Material* m = r->drawMaterial();
     if (!m || !r->mesh || r->mesh->triangles().empty()) continue;
-    // Every shader multiplies by _Color: a blended piece faded out to nothing (the intro's card once it has gone)
-    // is not worth a pass over its pixels.
-    if (m->transparent && m->color().a <= 0.0f) continue;
+    // Every shader multiplies by _Color: a blended piece faded out to nothing (the intro's card once it has gone,
+    // its line in the first frame of its fade) is not worth a pass over its pixels.
+    if (m->transparent && Invisible(*m)) continue;
     // Out of view (the owl before and after its flight), its vertices would still be shaded and its triangles set up.
     const Matrix4 model = r->transform().LocalToWorldMatrix();
     const Bounds bounds = r->mesh->bounds().Transformed(model);
