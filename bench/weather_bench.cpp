@@ -64,7 +64,7 @@ struct StormGame : bench::BenchGame {
         s->Stop(true);
       }
     }
-    Frames(60 * 6);
+    Frames(60 * 9);  // longer than the longest life (the mist's 8 s), so every system is at its steady count
     KeepOwlFlying();
   }
   void KeepOwlFlying() {

@@ -292,22 +292,26 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   pManager._SnowParticleStorm =
       &Precipitation(pScene, "_SnowParticleStorm",
                      {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 360, 0.05f, kStormDriftX, 1200});
-  // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen.
+  // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen and every
+  // pixel of it is a blended one.
   const Vector3 mistSheet{16, 7, 3};
   pManager._MistParticle = &Precipitation(
-      pScene, "_MistParticle", {{6, 8}, {0.05f, 0.15f}, {3.5f, 5.0f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.5f, 0, 0.1f, 16},
+      pScene, "_MistParticle", {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.2f, 0, 0.1f, 16},
       mistSheet);
   pManager._MistParticleStorm = &Precipitation(
       pScene, "_MistParticleStorm",
-      {{4, 6}, {0.1f, 0.3f}, {4.0f, 6.0f}, {0.85f, 0.88f, 0.93f, 0.55f}, 3, 0, kStormDriftX, 24}, mistSheet);
+      {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 2.4f, 0, kStormDriftX, 24}, mistSheet);
   for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
     mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
-    // Each blob thins away over its life; at its birth it is already faint, so it never pops.
-    mist->colorOverLifetime.start = Color(1, 1, 1, 0.9f);
-    mist->colorOverLifetime.end = Color(1, 1, 1, 0);
+    // Each blob fades in, holds and fades out as it spreads: nothing pops, and few of its pixels are spent while it
+    // is nearly clear.
+    mist->colorOverLifetime.start = Color::White();
+    mist->colorOverLifetime.end = Color::White();
+    mist->colorOverLifetime.fadeIn = 0.2f;
+    mist->colorOverLifetime.fadeOut = 0.4f;
     mist->sizeOverLifetime.enabled = true;
-    mist->sizeOverLifetime.start = 0.7f;
-    mist->sizeOverLifetime.end = 1.2f;
+    mist->sizeOverLifetime.start = 0.8f;
+    mist->sizeOverLifetime.end = 1.1f;
   }
   // Wind: short pale streaks across the whole view. They barely move on their own; the storm's swing of the
   // sideways drift is what blows them, left and right in turn.

@@ -302,7 +302,10 @@ ParticleSystem::Spawn ParticleSystem::ShapeSpawn() {
 Color ParticleSystem::ColorAt(Color pStart, float pNormalizedAge) const {
   if (!colorOverLifetime.enabled) return pStart;
   const float t = std::clamp(pNormalizedAge, 0.0f, 1.0f);
-  return Multiply(pStart, Lerp(colorOverLifetime.start, colorOverLifetime.end, t));
+  Color c = Multiply(pStart, Lerp(colorOverLifetime.start, colorOverLifetime.end, t));
+  if (colorOverLifetime.fadeIn > 0 && t < colorOverLifetime.fadeIn) c.a *= t / colorOverLifetime.fadeIn;
+  if (colorOverLifetime.fadeOut > 0 && 1 - t < colorOverLifetime.fadeOut) c.a *= (1 - t) / colorOverLifetime.fadeOut;
+  return c;
 }
 
 float ParticleSystem::SizeAt(float pStart, float pNormalizedAge) const {

@@ -132,11 +132,15 @@ class ParticleSystem : public Component {
     float xMultiplier = 1, yMultiplier = 1, zMultiplier = 1;
     Vector3 velocity() const { return {x * xMultiplier, y * yMultiplier, z * zMultiplier}; }
   };
-  // Multiplies the start colour by a blend from start to end over the particle's life.
+  // Multiplies the start colour by a blend from start to end over the particle's life. fadeIn and fadeOut (shares of
+  // the life) also take its alpha up from nothing after birth and down to nothing before death, so a big faint
+  // particle can hold its look for most of its life rather than spend half of it nearly clear, still covering
+  // its pixels.
   struct ColorOverLifetimeModule {
     bool enabled = false;
     Color start = Color::White();
     Color end = Color::White();
+    float fadeIn = 0, fadeOut = 0;
   };
   // Multiplies the start size by a factor from start to end over the particle's life.
   struct SizeOverLifetimeModule {

@@ -239,6 +239,13 @@ TEST_F(ParticleSystemTest, LooksFollowLifetime) {
   EXPECT_NEAR(p.color.g, 0.5f, 1e-5);
   EXPECT_NEAR(p.color.a, 0.5f, 1e-5);
   EXPECT_EQ(p.startColor, Color(1, 0.5f, 1, 1));
+
+  // Fades take the alpha from and to nothing over their share of the life, and leave it alone between.
+  ps.colorOverLifetime = {true, Color::White(), Color::White(), 0.25f, 0.5f};
+  const struct { float age, alpha; } fades[] = {{0, 0}, {0.25f, 0.5f}, {0.5f, 1}, {1, 1}, {1.5f, 0.5f}, {2, 0}};
+  for (const auto& f : fades) {
+    EXPECT_NEAR(ps.ColorAt(Color::White(), f.age / 2).a, f.alpha, 1e-5) << "at " << f.age << " s";
+  }
 }
 
 TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheGameGeneratorUntouched) {
