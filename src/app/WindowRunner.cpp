@@ -12,6 +12,7 @@
 #include "platform/audio/Resources.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
 #include "scene/ScenePaintAhead.h"
@@ -22,6 +23,8 @@ namespace pebble {
 namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;  // the headless step: a seeded screenshot shows what headless plays
+// How often a running window gives the heap's freed pages back: its resident set stays flat.
+constexpr double kReturnFreedPagesSeconds = 5.0;
 
 int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
   // --at is bounded, and the real clock moves by a step every frame whatever the game does, so this ends.
@@ -50,8 +53,13 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
   GameWatch watch;
   int played = 0;
   WeakRef<CloverManager> manager;
+  double trimmedAt = 0;
   while (!pEngine.QuitRequested() && !pBackend.CloseRequested() && !StopRequested() && Trace::WriteError().empty()) {
     pEngine.Frame(pBackend.NextFrameDelta());
+    if (pEngine.clock().RealTime() - trimmedAt >= kReturnFreedPagesSeconds) {
+      ReturnFreedPages();  // about 0.2 ms here
+      trimmedAt = pEngine.clock().RealTime();
+    }
     if (!manager) manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
     if (watch.Poll(manager.Get(), pEngine.scene().LoadCount(), pEngine.clock().RealTime(), played + 1)) ++played;
     if (pOptions.maxSeconds > 0 && pEngine.clock().RealTime() >= pOptions.maxSeconds) break;

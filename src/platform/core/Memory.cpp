@@ -14,4 +14,13 @@ void ReturnBigBlocksWhenFreed() {
 #endif
 }
 
+bool ReturnFreedPages() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace pebble
