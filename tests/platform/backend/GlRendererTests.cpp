@@ -355,8 +355,9 @@ TEST_F(GlRendererTest, ACoverOverTheWholeViewLeavesOutOnlyWhatItHides) {
   REQUIRE_GPU(gpu);
   const Rgb card{0.2f, 0.4f, 0.6f};
   MakeCamera({1, 1, 1, 1}).skyGradient = true;
-  MakeQuad("World", {0, 1, 0, 1}, 0, false).transform().SetLocalScale({3, 3, 1});
-  MakeQuad("Mist", {1, 1, 0, 0.5f}, -1, true, 0);
+  MeshRenderer& world = MakeQuad("World", {0, 1, 0, 1}, 0, false);
+  world.transform().SetLocalScale({3, 3, 1});
+  MeshRenderer& mist = MakeQuad("Mist", {1, 1, 0, 0.5f}, -1, true, 0);
   MeshRenderer& cover = MakeQuad("Card", {card.r, card.g, card.b, 1}, -3, true, 10);
   cover.transform().SetLocalScale({12, 12, 1});
   const auto frame = [&] {
@@ -369,6 +370,18 @@ TEST_F(GlRendererTest, ACoverOverTheWholeViewLeavesOutOnlyWhatItHides) {
     EXPECT_LT(f.At(540, 960).DistanceTo(card), 0.01f);
     EXPECT_LT(f.At(5, 5).DistanceTo(card), 0.01f);  // to its corners, with no sky drawn under it
   }
+  // Alone in the view and textured (the intro's card): still a cover hiding the sky, not a backdrop laid into the
+  // sky's pass.
+  auto plain = std::make_shared<Texture>(2, 2, "Plain");
+  plain->Fill({255, 255, 255, 255});
+  cover.sharedMaterial->mainTexture = plain;
+  mist.SetEnabled(false);
+  world.SetEnabled(false);
+  EXPECT_LT(frame().first.At(5, 5).DistanceTo(card), 0.01f);
+  EXPECT_EQ(gpu.renderer.stats().skyBackdrops, 0);
+  cover.sharedMaterial->mainTexture = nullptr;
+  mist.SetEnabled(true);
+  world.SetEnabled(true);
   // Half transparent, or with a clear texel: the world shows through, so all of it is drawn.
   cover.sharedMaterial->SetColor({card.r, card.g, card.b, 0.5f});
   EXPECT_EQ(frame().second, 0);

@@ -101,8 +101,8 @@ namespace pebble {
 // - a blended one writes no depth, so opaque items behind it are left out only when everything drawn after it lies
 //   in front of its plane (the depth those items would have written stops nothing then), and then whatever was
 //   drawn before it, in front or not, is overwritten everywhere.
-bool GlRenderer::Impl::HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats& pStats) {
-  gl::CoverPlane plane;
+bool GlRenderer::Impl::FindCover(const Matrix4& pViewProj, Vector3 pEye) {
+  cover = nullptr;
   const auto covers = [&](const Item& pItem) {
     if (pItem.kind != ItemKind::MESH) return false;
     const Material& m = *pItem.material;
@@ -117,19 +117,21 @@ bool GlRenderer::Impl::HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats
         if (c.a < 1.0f) return false;
       }
     }
-    return gl::QuadCoversView(pViewProj, pItem.model, pEye, mesh.vertices(), mesh.triangles(), &plane);
+    return gl::QuadCoversView(pViewProj, pItem.model, pEye, mesh.vertices(), mesh.triangles(), &coverPlane);
   };
   // The last one drawn hides the most.
-  const Item* cover = nullptr;
-  size_t index = 0;
   for (size_t i = transparent.size(); i-- > 0 && !cover;) {
-    if (covers(transparent[i])) cover = &transparent[i], index = i;
+    if (covers(transparent[i])) cover = &transparent[i], coverIndex = i;
   }
   for (size_t i = opaque.size(); i-- > 0 && !cover;) {
     if (covers(opaque[i])) cover = &opaque[i];
   }
-  if (!cover) return false;
+  return cover != nullptr;
+}
 
+void GlRenderer::Impl::HideCovered(Stats& pStats) {
+  if (!cover) return;
+  const gl::CoverPlane& plane = coverPlane;
   // Every point the item draws at, against the plane.
   const auto all = [&](const Item& pItem, bool (gl::CoverPlane::*pTest)(Vector3) const) {
     if (pItem.kind == ItemKind::MESH) {
@@ -137,6 +139,20 @@ bool GlRenderer::Impl::HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats
       const Vector3 lo = b.min(), hi = b.max();
       for (int k = 0; k < 8; ++k) {
         if (!(plane.*pTest)({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z})) return false;
+      }
+      return true;
+    }
+    if (pItem.kind == ItemKind::PARTICLES) {
+      // A particle reaches no farther from its centre than its size and its streak.
+      constexpr float kStreakBoundSeconds = 0.1f;  // well over the streak the world pass draws
+      for (GLsizei i = 0; i < pItem.count; ++i) {
+        const gl::ParticleVertex& r = particleRecords[static_cast<size_t>(pItem.first) +
+                                                      static_cast<size_t>(i) * static_cast<size_t>(pItem.corners)];
+        const Vector3 centre{r.x, r.y, r.z};
+        const float reach = r.size + glm::length(Vector3(r.vx, r.vy, r.vz)) * kStreakBoundSeconds;
+        if (!(plane.*pTest)(centre + reach * plane.normal) || !(plane.*pTest)(centre - reach * plane.normal)) {
+          return false;
+        }
       }
       return true;
     }
@@ -150,6 +166,7 @@ bool GlRenderer::Impl::HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats
     pItem.covered = true;
     ++pStats.itemsCovered;
   };
+  const size_t index = coverIndex;
   const bool blended = cover->material->transparent;
   bool laterInFront = true;
   for (size_t i = index + 1; blended && i < transparent.size(); ++i) {
@@ -176,7 +193,6 @@ bool GlRenderer::Impl::HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats
       if (!blended || before) hide(item);
     }
   }
-  return true;
 }
 
 }  // namespace pebble

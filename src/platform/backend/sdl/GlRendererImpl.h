@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/backend/sdl/GlCover.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/GlResources.h"
 #include "platform/backend/sdl/GlShaders.h"
@@ -57,10 +58,10 @@ struct GlRenderer::Impl {
     Matrix4 model;
     int sortingOrder;
     int queue;
-    float depth;      // along the camera's forward axis
-    GLint first = 0;  // streamed vertices of glyphs; a particle system's first record
-    GLsizei count = 0;  // vertices of glyphs; particles
-    int corners = 0;    // of each particle
+    float depth;           // along the camera's forward axis
+    GLint first = 0;       // streamed vertices of glyphs; a particle system's first record
+    GLsizei count = 0;     // vertices of glyphs; particles
+    int corners = 0;       // of each particle
     bool covered = false;  // behind a cover over the whole view: left out
   };
   std::vector<Item> opaque, transparent;
@@ -70,10 +71,15 @@ struct GlRenderer::Impl {
   std::vector<gl::GlyphQuad> glyphs;
 
   void Gather(const Scene& pScene);
-  // Marks what a quad over the whole view (the intro's card) hides as covered; true when there is one, and with it
-  // the camera's sky is hidden too. The first frames draw only what the card leaves visible, so a software rasterizer
-  // compiles none of the world's programs for them (GlCover.cpp).
-  bool HideCovered(const Matrix4& pViewProj, Vector3 pEye, Stats& pStats);
+  // A quad over the whole view (the intro's card) hides the camera's sky and what lies behind it: FindCover picks
+  // it from the sorted items (true when there is one), HideCovered marks what it hides once the streamed items are
+  // built. The first frames draw only what the card leaves visible, so a software rasterizer compiles none of the
+  // world's programs for them (GlCover.cpp).
+  const Item* cover = nullptr;
+  size_t coverIndex = 0;  // in transparent, when it is blended
+  gl::CoverPlane coverPlane;
+  bool FindCover(const Matrix4& pViewProj, Vector3 pEye);
+  void HideCovered(Stats& pStats);
 
   // ---- Warming (GlRenderer.cpp)
   std::vector<uint64_t> warmed;                   // the program, blending, depth and texture combinations drawn once

@@ -262,7 +262,8 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
 
   // The sky and glyphs of this camera go up in one buffer before anything draws, its particles in another.
   backdrop = nullptr;
-  if (sky) FindBackdrop(viewProj, eye, forward);
+  const bool covered = FindCover(viewProj, eye);  // a cover hides the sky, backdrop and all
+  if (sky && !covered) FindBackdrop(viewProj, eye, forward);
   worldVertices.clear();
   particleRecords.clear();
   if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
@@ -272,7 +273,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
   if (!particleRecords.empty()) particleBuffer.Upload(particleRecords);
-  const bool covered = HideCovered(viewProj, eye, pStats);
+  HideCovered(pStats);
 
   if (sky && covered) {
     // The cover overwrites every pixel, but a blended one reads what lies there first: cleared pixels cost a
