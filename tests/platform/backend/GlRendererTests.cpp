@@ -18,6 +18,7 @@
 #include "platform/backend/sdl/GlText.h"
 #include "platform/canvas/Animator.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/Clickable.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -701,6 +702,36 @@ TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {
   }
   EXPECT_GT(inside, 1000);
   EXPECT_EQ(outside, 0);
+}
+
+// A button's shadow is left out only where an opaque button covers it: through a half-clear button it still darkens
+// the white behind, and the rounded corners still show the white (a little shaded) rather than the button.
+TEST_F(GlRendererTest, AButtonsShadowShowsThroughItUnlessItIsOpaque) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 0, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& back = Make("White", &canvas);
+  back.AddComponent<RectTransform>().sizeDelta = {1080, 1920};
+  back.AddComponent<Image>().color = Color::White();
+  GameObject& button = Make("Button", &canvas);
+  button.AddComponent<RectTransform>().sizeDelta = {600, 300};
+  Image& face = button.AddComponent<Image>();
+  struct Tappable : Clickable {
+    void OnPointerClick() override {}
+  };
+  button.AddComponent<Tappable>();
+  face.color = {1, 0, 0, 0.5f};
+  Frame frame = Draw(gpu, scene());
+  // Red at half over white darkened by the shadow's 0.3 times the button's 0.5 (the shade of 1.1 at the middle).
+  EXPECT_LT(frame.At(540, 960).DistanceTo({0.5f + 0.5f * 0.85f, 0.425f, 0.425f}), 0.02f);
+  face.color = {1, 0, 0, 1};
+  frame = Draw(gpu, scene());
+  EXPECT_LT(frame.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
+  EXPECT_LT(frame.At(540, 1105).DistanceTo({1, 0, 0}), 0.01f);  // near the top edge, inside
+  const Rgb corner = frame.At(540 - 299, 960 + 149);
+  EXPECT_GT(corner.g, 0.7f);
+  EXPECT_GT(corner.b, 0.7f);
 }
 
 TEST_F(GlRendererTest, BrustPopsTheLabelThenItFades) {

@@ -129,8 +129,10 @@ struct GlRenderer::Impl {
   void DrawCanvases(Vector2 pScreen, Stats& pStats);
   void VisitUi(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);
   void AddGraphics(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);
-  // pTurn: degrees counterclockwise about the rectangle's centre (a raw image's z rotation).
-  void AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand, float pTurn = 0.0f);
+  // pTurn: degrees counterclockwise about the rectangle's centre (a raw image's z rotation). pHole (unturned only):
+  // a rectangle on screen left out, the rest drawn as a frame round it.
+  void AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand, float pTurn = 0.0f,
+               const Rect* pHole = nullptr);
 };
 
 }  // namespace pebble

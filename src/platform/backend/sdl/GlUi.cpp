@@ -72,24 +72,38 @@ Rect FitAspect(const Rect& pRect, const Texture& pTexture) {
 }  // namespace
 
 void GlRenderer::Impl::AddRect(const Rect& pRect, float pExpand, const Rect& pUv, Color pColor, UiCommand pCommand,
-                               float pTurn) {
+                               float pTurn, const Rect* pHole) {
   pCommand.first = static_cast<GLint>(uiVertices.size());
-  pCommand.count = 6;
   pCommand.halfSize = {pRect.width * 0.5f, pRect.height * 0.5f};
   const Vector2 c{pRect.x + pRect.width * 0.5f, pRect.y + pRect.height * 0.5f};
   const Vector2 h = pCommand.halfSize + Vector2(pExpand);
   // The uv stretches with the expansion, so the texture still spans exactly pRect.
   const Vector2 uvPerPx{pUv.width / pRect.width, pUv.height / pRect.height};
   const float cs = std::cos(pTurn * kDeg2Rad), sn = std::sin(pTurn * kDeg2Rad);
-  const auto vertex = [&](float sx, float sy) {
-    const Vector2 local{sx * h.x, sy * h.y};
-    const Vector2 uv = Vector2(pUv.x + pUv.width * 0.5f, pUv.y + pUv.height * 0.5f) + local * uvPerPx;
-    const Vector2 at{c.x + local.x * cs - local.y * sn, c.y + local.x * sn + local.y * cs};
-    return gl::StreamVertex{at.x, at.y, 0, local.x, local.y, uv.x, uv.y, pColor.r, pColor.g, pColor.b, pColor.a};
+  const auto vertex = [&](Vector2 pLocal) {
+    const Vector2 uv = Vector2(pUv.x + pUv.width * 0.5f, pUv.y + pUv.height * 0.5f) + pLocal * uvPerPx;
+    const Vector2 at{c.x + pLocal.x * cs - pLocal.y * sn, c.y + pLocal.x * sn + pLocal.y * cs};
+    return gl::StreamVertex{at.x, at.y, 0, pLocal.x, pLocal.y, uv.x, uv.y, pColor.r, pColor.g, pColor.b, pColor.a};
   };
-  const gl::StreamVertex a = vertex(-1, -1), b = vertex(1, -1), cc = vertex(1, 1), d = vertex(-1, 1);
-  uiVertices.insert(uiVertices.end(), {a, b, cc, a, cc, d});
-  uiCommands.push_back(pCommand);
+  // A piece of the rectangle, in local coordinates, with the whole rectangle's local position and uv.
+  const auto piece = [&](Vector2 pLo, Vector2 pHi) {
+    if (pHi.x <= pLo.x || pHi.y <= pLo.y) return;
+    const gl::StreamVertex a = vertex(pLo), b = vertex({pHi.x, pLo.y}), cc = vertex(pHi), d = vertex({pLo.x, pHi.y});
+    uiVertices.insert(uiVertices.end(), {a, b, cc, a, cc, d});
+  };
+  if (pHole && pTurn == 0.0f) {
+    // A frame round the hole (unturned, inside): the bands above and below, then the sides between them.
+    const Vector2 lo = glm::clamp(Vector2(pHole->x, pHole->y) - c, -h, h);
+    const Vector2 hi = glm::clamp(Vector2(pHole->xMax(), pHole->yMax()) - c, -h, h);
+    piece({-h.x, hi.y}, h);
+    piece(-h, {h.x, lo.y});
+    piece({-h.x, lo.y}, {lo.x, hi.y});
+    piece({hi.x, lo.y}, {h.x, hi.y});
+  } else {
+    piece(-h, h);
+  }
+  pCommand.count = static_cast<GLsizei>(uiVertices.size()) - pCommand.first;
+  if (pCommand.count > 0) uiCommands.push_back(pCommand);
 }
 
 void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen) {
@@ -123,6 +137,11 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       const bool backdrop = rect.width >= 0.98f * pScreen.x && rect.height >= 0.98f * pScreen.y;
       if (backdrop && !filled) command.program = &programs.uiImage;
       if (!backdrop) command.radius = std::min(0.5f * std::min(rect.width, rect.height), kCornerRadius * unit);
+      // Inside this, a rounded shape is wholly covered, and it is drawn as a plain image: the shape's edge is worked
+      // out only round it. (Filled shapes are cut anywhere.)
+      const float inset = std::max(command.radius, 1.0f);
+      const Rect inner(rect.x + inset, rect.y + inset, rect.width - 2 * inset, rect.height - 2 * inset);
+      const bool split = !backdrop && !filled && inner.width > 0 && inner.height > 0;
       const Clickable* clickable = pObject.GetComponent<Clickable>();
       if (!backdrop && clickable && clickable->enabled()) {
         UiCommand shadow = command;
@@ -131,10 +150,31 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
         shadow.fill = {0, 0, 1, 1};
         Rect under = rect;
         under.y -= kShadowDrop * unit;
-        AddRect(under, 2.0f * shadow.softness, {0, 0, 1, 1}, {0, 0, 0, kShadowAlpha * color.a}, shadow);
+        // Under an opaque button its shadow never shows.
+        AddRect(under, 2.0f * shadow.softness, {0, 0, 1, 1}, {0, 0, 0, kShadowAlpha * color.a}, shadow, 0.0f,
+                split && color.a >= 1.0f ? &inner : nullptr);
         command.shade = kButtonShade;
       }
-      AddRect(rect, 1.0f, {0, 0, 1, 1}, color, command);
+      if (!split) {
+        AddRect(rect, 1.0f, {0, 0, 1, 1}, color, command);
+        return;
+      }
+      AddRect(rect, 1.0f, {0, 0, 1, 1}, color, command, 0.0f, &inner);
+      // The shading from top to bottom in the corners' colours, as the shape program has it.
+      UiCommand plain{};
+      plain.program = &programs.uiImage;
+      plain.texture = command.texture;
+      const auto shaded = [&](float pY) {
+        const float t = std::clamp((pY - rect.y) / rect.height, 0.0f, 1.0f);
+        const float f = command.shade.y + (command.shade.x - command.shade.y) * t;
+        return Color{color.r * f, color.g * f, color.b * f, color.a};
+      };
+      const size_t at = uiVertices.size();
+      AddRect(inner, 0.0f, {0, 0, 1, 1}, color, plain);
+      for (size_t i = at; i < uiVertices.size(); ++i) {
+        const Color c = shaded(uiVertices[i].y);
+        uiVertices[i].r = c.r, uiVertices[i].g = c.g, uiVertices[i].b = c.b;
+      }
       return;
     }
 
