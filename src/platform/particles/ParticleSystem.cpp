@@ -148,18 +148,20 @@ Vector3 ParticleSystem::GravityInSpace() const {
 
 void ParticleSystem::AgeAndMove(float pDelta) {
   if (_Particles.empty()) return;
-  const size_t n = _Particles.size();
+  size_t alive = _Particles.size();
   float* age = _Particles.age.data();
-  for (size_t i = 0; i < n; ++i) age[i] += pDelta;
-  // The dead are few in a step and mostly the oldest; the particle swapped in from the end is checked in turn.
-  for (size_t i = 0; i < _Particles.size();) {
-    if (_Particles.age[i] >= _Particles.lifetime[i]) {
+  const float* lifetime = _Particles.lifetime.data();
+  for (size_t i = 0; i < alive; ++i) age[i] += pDelta;
+  // The dead are few in a step; the particle swapped in from the end is checked in turn (removal leaves the arrays
+  // where they are).
+  for (size_t i = 0; i < alive;) {
+    if (age[i] >= lifetime[i]) {
       _Particles.RemoveAt(i);
+      --alive;
     } else {
       ++i;
     }
   }
-  const size_t alive = _Particles.size();
   const auto move = [alive, pDelta](float* pPosition, float* pVelocity, float pPull, float pDrift) {
     for (size_t i = 0; i < alive; ++i) {
       pVelocity[i] += pPull;
