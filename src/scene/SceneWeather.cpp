@@ -296,17 +296,17 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   // pixel of it is a blended one.
   const Vector3 mistSheet{16, 7, 3};
   pManager._MistParticle = &Precipitation(
-      pScene, "_MistParticle", {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.2f, 0, 0.1f, 16},
-      mistSheet);
+      pScene, "_MistParticle",
+      {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.35f, 0, 0.1f, 16}, mistSheet);
   pManager._MistParticleStorm = &Precipitation(
       pScene, "_MistParticleStorm",
-      {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 2.4f, 0, kStormDriftX, 24}, mistSheet);
+      {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 2.7f, 0, kStormDriftX, 24}, mistSheet);
   for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
     mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
     // Each blob fades in, holds and fades out as it spreads: nothing pops, and few of its pixels are spent while it
     // is nearly clear.
-    mist->colorOverLifetime.start = Color::White();
-    mist->colorOverLifetime.end = Color::White();
+    mist->colorOverLifetime.start = Color(1, 1, 1, 0.8f);
+    mist->colorOverLifetime.end = Color(1, 1, 1, 0.8f);
     mist->colorOverLifetime.fadeIn = 0.2f;
     mist->colorOverLifetime.fadeOut = 0.4f;
     mist->sizeOverLifetime.enabled = true;
