@@ -85,6 +85,7 @@ std::shared_ptr<Texture> EmblemTexture() {
   }
   texture->wrap = TextureWrap::CLAMP;
   texture->mipmaps = false;  // shown at about its own size
+  DrawOnly(*texture, EmblemTexture);
   return texture;
 }
 

@@ -370,6 +370,7 @@ std::shared_ptr<Texture> MakeWheel(Painted& pPainted, const std::vector<int>& pK
   p.Disc({0, 0}, 0.13f, {0.85f, 0.65f, 0.2f, 1});
   p.Disc({0, 0}, 0.09f, {1.0f, 0.85f, 0.35f, 1});
   texture->MarkDirty();
+  DrawOnly(*texture, [&pPainted, pKinds] { return MakeWheel(pPainted, pKinds); });
   return texture;
 }
 
@@ -380,6 +381,7 @@ std::shared_ptr<Texture> MakePointer() {
   // Pointing down, at the segment under it.
   p.Triangle({-0.62f, 0.75f}, {0.62f, 0.75f}, {0, -0.85f}, kWhite);
   p.Triangle({-0.45f, 0.62f}, {0.45f, 0.62f}, {0, -0.6f}, {0.9f, 0.15f, 0.15f, 1});
+  DrawOnly(*texture, MakePointer);
   return texture;
 }
 
@@ -393,6 +395,7 @@ std::shared_ptr<Texture> MakeArrow() {
   p.Box({-0.4f, 0}, {0.52f, 0.28f}, 0, 0.06f, outline);
   p.Triangle({0.13f, 0.55f}, {0.8f, 0}, {0.13f, -0.55f}, fill);
   p.Box({-0.38f, 0}, {0.44f, 0.18f}, 0, 0.04f, fill);
+  DrawOnly(*texture, MakeArrow);
   return texture;
 }
 

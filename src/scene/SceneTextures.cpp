@@ -129,6 +129,7 @@ std::shared_ptr<Texture> MakeCloverIcon(int pLeaves) {
     return false;
   });
   Paint(*texture, heart, [](float u, float v) { return InDisc(u, v, 0, 0, 0.16f); });
+  DrawOnly(*texture, [pLeaves] { return MakeCloverIcon(pLeaves); });
   return texture;
 }
 
@@ -143,6 +144,7 @@ std::shared_ptr<Texture> MakeFlowerIcon() {
     return false;
   });
   Paint(*texture, {200, 200, 200, 255}, [](float u, float v) { return InDisc(u, v, 0, 0, 0.26f); });
+  DrawOnly(*texture, MakeFlowerIcon);
   return texture;
 }
 

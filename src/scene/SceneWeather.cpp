@@ -78,7 +78,7 @@ Color32 Rgba(float pR, float pG, float pB, float pA) {
 // A white haze over the whole sky with a jagged bolt down the middle, brightest at the bolt. Wide, so it still fills
 // a landscape view when the game moves it sideways; the bolt is thin against that width.
 std::shared_ptr<Texture> FlashTexture() {
-  static const std::shared_ptr<Texture> texture = [] {
+  static const auto paint = [] {
     constexpr int kW = 512, kH = 256, kKinks = 14;
     auto t = std::make_shared<Texture>(kW, kH, "LightningFlash");
     // A fixed zigzag from the top to the bottom, in pixels; the game moves the whole plane sideways.
@@ -108,13 +108,18 @@ std::shared_ptr<Texture> FlashTexture() {
     t->wrap = TextureWrap::CLAMP;
     t->MarkDirty();
     return t;
+  };
+  static const std::shared_ptr<Texture> texture = [] {
+    auto t = paint();
+    DrawOnly(*t, paint);
+    return t;
   }();
   return texture;
 }
 
 // Soft, lumpy cloud cover for the storm sky: value noise on a few octaves, darker underneath.
 std::shared_ptr<Texture> CloudTexture() {
-  static const std::shared_ptr<Texture> texture = [] {
+  static const auto paint = [] {
     constexpr int kSize = 64;
     auto t = std::make_shared<Texture>(kSize, kSize, "StormClouds");
     const auto hash = [](int pX, int pY) {
@@ -144,6 +149,11 @@ std::shared_ptr<Texture> CloudTexture() {
       }
     }
     t->MarkDirty();
+    return t;
+  };
+  static const std::shared_ptr<Texture> texture = [] {
+    auto t = paint();
+    DrawOnly(*t, paint);
     return t;
   }();
   return texture;
@@ -179,6 +189,7 @@ std::shared_ptr<Texture> IndicatorTexture(bool pNight) {
   }
   t->wrap = TextureWrap::CLAMP;
   t->MarkDirty();
+  DrawOnly(*t, [pNight] { return IndicatorTexture(pNight); });
   return t;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
 #include "platform/services/Services.h"
 #include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
@@ -168,7 +169,8 @@ TEST_F(RewardWheelTest, TheDiscShowsEachSegmentsPrize) {
   Boot();
   CloverManager& m = M();
   for (GameObject* disc : {m._StreakWheel, m._SuperRewardWheel}) {
-    const Texture& t = *disc->GetComponent<RawImage>()->texture;
+    Texture& t = *disc->GetComponent<RawImage>()->texture;
+    RestoreTexturePixels(t);  // drawn only: a renderer earlier in the process may have given the pixels back
     for (int i = 0; i < 9; ++i) {
       const int kind = m._WheelPrizeIndexes[static_cast<size_t>(i)];
       if (kind > 2) continue;

@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 
@@ -145,6 +146,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
   ASSERT_EQ(m._CloverIconTextures.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     ASSERT_NE(m._CloverIconTextures[i], nullptr);
+    RestoreTexturePixels(*m._CloverIconTextures[i]);  // a renderer earlier in the process has them on its GPU
     if (i > 0) {
       EXPECT_NE(m._CloverIconTextures[i]->pixels(), m._CloverIconTextures[i - 1]->pixels());
     }

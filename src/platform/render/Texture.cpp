@@ -37,6 +37,16 @@ void Texture::SetPixel(int pX, int pY, Color32 pColor) {
 
 void Texture::ReleasePixels() { std::vector<Color32>().swap(_Pixels); }
 
+void DrawOnly(Texture& pTexture, std::function<std::shared_ptr<Texture>()> pRemake) {
+  pTexture.readable = false;
+  pTexture.repaint = [remake = std::move(pRemake)](Texture& pInto) {
+    const std::shared_ptr<Texture> made = remake();
+    if (made && made->width() == pInto.width() && made->height() == pInto.height()) {
+      pInto.pixels() = std::move(made->pixels());
+    }
+  };
+}
+
 void Texture::Fill(Color32 pColor) {
   std::fill(_Pixels.begin(), _Pixels.end(), pColor);
   MarkDirty();

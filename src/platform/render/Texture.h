@@ -2,10 +2,13 @@
 //
 // The renderer re-uploads when `version()` has moved since its last upload: call MarkDirty() after writing
 // pixels(). SetPixel and Fill mark it themselves. A texture that is not `readable` is for drawing only: the renderer
-// gives its pixels back once the GPU holds them (its size stays), so a picture is never kept twice.
+// gives its pixels back once the GPU holds them (its size stays), so a picture is never kept twice. A loaded picture
+// is read from its file again for a later renderer; one made in code is painted again by its `repaint`.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,8 @@ class Texture {
   // false: never drawn smaller than it is (a backdrop stretched over the view, an emblem), so no smaller copies are
   // made; making them costs a software rasterizer a program compiled on the first upload.
   bool mipmaps = true;
+  // Paints the pixels of a texture made in code again, the same as the first time (see DrawOnly).
+  std::function<void(Texture&)> repaint;
 
  private:
   int _Width;
@@ -64,5 +69,9 @@ class Texture {
   std::vector<Color32> _Pixels;
   uint64_t _Version = 1;  // 1, so a renderer that starts at 0 uploads once
 };
+
+// Marks a texture made in code as drawn only: the renderer gives its pixels back once the GPU holds them, and a later
+// renderer takes them from pRemake, which must make the same picture (a call of the maker that made pTexture).
+void DrawOnly(Texture& pTexture, std::function<std::shared_ptr<Texture>()> pRemake);
 
 }  // namespace pebble

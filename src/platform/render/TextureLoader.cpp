@@ -256,6 +256,10 @@ std::vector<std::shared_ptr<Texture>> LoadedTextures() {
 
 bool RestoreTexturePixels(Texture& pTexture) {
   if (pTexture.HasPixels()) return true;
+  if (pTexture.repaint) {
+    pTexture.repaint(pTexture);
+    if (pTexture.HasPixels()) return true;
+  }
   std::optional<DecodedPicture> picture;
   if (const std::optional<fs::path> file = Resources::Find(pTexture.name(), {".png"})) {
     FileResult result = ReadAndDecode(*file);

@@ -329,6 +329,14 @@ class GlRendererTest : public test::EngineFixture {
     return r;
   }
   Rgb Centre(Gpu& pGpu) { return Draw(pGpu, scene()).At(540, 960); }
+  // The scene drawn by a second renderer of the process, which finds the pictures the first gave back.
+  Frame DrawWithAnotherRenderer() {
+    GlRenderer other;
+    std::string why;
+    EXPECT_TRUE(other.Init(&why)) << why;
+    other.Draw(scene(), 1080, 1920);
+    return {1080, 1920, other.ReadPixels(1080, 1920)};
+  }
 };
 
 TEST_F(GlRendererTest, OpaqueDepthAndTransparentSortingOrder) {
@@ -508,16 +516,35 @@ TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {
   EXPECT_FALSE(quad.sharedMaterial->mainTexture->HasPixels());
   EXPECT_EQ(quad.sharedMaterial->mainTexture->width(), 2);
 
-  GlRenderer second;
-  std::string why;
-  ASSERT_TRUE(second.Init(&why)) << why;
-  second.Draw(scene(), 1080, 1920);
-  const Frame again{1080, 1920, second.ReadPixels(1080, 1920)};
-  EXPECT_LT(again.At(540, 960).DistanceTo({0, 1, 0}), 0.01f);
+  EXPECT_LT(DrawWithAnotherRenderer().At(540, 960).DistanceTo({0, 1, 0}), 0.01f);
   EXPECT_FALSE(quad.sharedMaterial->mainTexture->HasPixels());
   ClearTextureCache();
   Resources::SetPackFolder({});
   std::filesystem::remove_all(pack);
+}
+
+// A picture made in code and marked DrawOnly is held once as well, and a later renderer paints it again.
+TEST_F(GlRendererTest, PicturesMadeInCodeKeepNoCopyOnceUploaded) {
+  REQUIRE_GPU(gpu);
+  int painted = 0;
+  const std::function<std::shared_ptr<Texture>()> make = [&] {
+    ++painted;
+    auto texture = std::make_shared<Texture>(4, 4, "Blue");
+    texture->Fill({0, 0, 255, 255});
+    return texture;
+  };
+  MakeCamera();
+  MeshRenderer& quad = MakeQuad("Picture", {1, 1, 1, 1}, 0, false);
+  std::shared_ptr<Texture> texture = make();
+  DrawOnly(*texture, make);
+  quad.sharedMaterial->mainTexture = texture;
+  EXPECT_LT(Centre(gpu).DistanceTo({0, 0, 1}), 0.01f);
+  EXPECT_FALSE(texture->HasPixels());
+  EXPECT_EQ(painted, 1);
+
+  EXPECT_LT(DrawWithAnotherRenderer().At(540, 960).DistanceTo({0, 0, 1}), 0.01f);
+  EXPECT_EQ(painted, 2);
+  EXPECT_FALSE(texture->HasPixels());
 }
 
 TEST_F(GlRendererTest, TheViewportRectangleIsHonoured) {
