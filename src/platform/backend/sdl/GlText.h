@@ -58,6 +58,8 @@ class FontAtlas {
   // Atlas texels per em, and the distance (in texels) over which the field runs from edge to 0 or 1.
   float bakeSize() const { return _BakeSize; }
   float spread() const { return _Spread; }
+  // Texels of field round each glyph's bitmap in its cell and quad (the bake pads by the spread and one more).
+  float padding() const { return _Spread + 1; }
   Vector2 atlasSize() const { return {static_cast<float>(_Width), static_cast<float>(_Height)}; }
 
   // Glyph quads for pText in pBox; returns the laid-out text's bounds (empty when there is nothing to draw).

@@ -27,6 +27,7 @@ const Vector2 kButtonShade{1.1f, 0.9f};  // top, bottom
 constexpr float kTextWeight = 0.035f;  // of the distance field's range
 const Vector2 kTextShadowEm{0.035f, -0.06f};
 constexpr Color kTextShadow{0.0f, 0.08f, 0.04f, 0.5f};
+constexpr float kTextShadowReach = 0.16f;  // of the field's range past the face's edge (the text program's shadow)
 
 struct Pop {
   float scale = 1, alpha = 1;
@@ -214,7 +215,36 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       const Vector2 atlas = font.atlasSize();
       // The shadow is read from the atlas at an offset: one em is bakeSize texels at every size.
       command.shadowUv = {kTextShadowEm.x * font.bakeSize() / atlas.x, -kTextShadowEm.y * font.bakeSize() / atlas.y};
-      for (const gl::GlyphQuad& g : glyphs) {
+      // How far past a glyph's outline (in texels) anything of it shows: the face at its weight, the outline ring,
+      // and towards +u and +v the shadow read that far back; each plus the edge's smoothing (under one field texel
+      // per screen pixel), as much again for a smaller mipmap's blur, and a texel for the filtering. A glyph's quad is
+      // cut to that from its cell's padding: beyond it every pixel would come out clear.
+      const float fieldToTexels = 2.0f * font.spread();
+      const float face = command.weight * fieldToTexels;
+      const float ring = command.outline.a > 0.0f ? (command.weight + command.outlineWidth) * fieldToTexels : 0.0f;
+      const float shadow = command.shadow.a > 0.0f ? (command.weight + kTextShadowReach) * fieldToTexels : 0.0f;
+      const Vector2 shadowTexels = command.shadowUv * atlas;
+      for (gl::GlyphQuad g : glyphs) {
+        const Vector2 texels{std::abs(g.u1 - g.u0) * atlas.x, std::abs(g.v1 - g.v0) * atlas.y};
+        const Vector2 pixels{g.x1 - g.x0, g.y1 - g.y0};
+        if (pixels.x <= 0.0f || pixels.y <= 0.0f || texels.x <= 0.0f || texels.y <= 0.0f) continue;
+        // The field changes by at most 1 / (2 spread) a texel, so its smoothing reaches one texel per pixel.
+        const float margin = 2.0f * std::max(texels.x / pixels.x, texels.y / pixels.y) + 1.0f;
+        const auto cut = [&](float pShadowShift) {
+          return std::max(0.0f, font.padding() - std::max(face, std::max(ring, shadow + pShadowShift)) - margin);
+        };
+        // Texels cut from each side: the shadow lies towards +u and +v.
+        const bool uUp = g.u1 > g.u0, vUp = g.v1 > g.v0;
+        const float cutX0 = cut(uUp ? -shadowTexels.x : shadowTexels.x),
+                    cutX1 = cut(uUp ? shadowTexels.x : -shadowTexels.x);
+        const float cutY0 = cut(vUp ? -shadowTexels.y : shadowTexels.y),
+                    cutY1 = cut(vUp ? shadowTexels.y : -shadowTexels.y);
+        if (cutX0 + cutX1 < texels.x && cutY0 + cutY1 < texels.y) {
+          const float du = (g.u1 - g.u0) / texels.x, dv = (g.v1 - g.v0) / texels.y;
+          const float dx = pixels.x / texels.x, dy = pixels.y / texels.y;
+          g.x0 += cutX0 * dx, g.u0 += cutX0 * du, g.x1 -= cutX1 * dx, g.u1 -= cutX1 * du;
+          g.y0 += cutY0 * dy, g.v0 += cutY0 * dv, g.y1 -= cutY1 * dy, g.v1 -= cutY1 * dv;
+        }
         const auto v = [&](float x, float y, float u, float vv) {
           return gl::StreamVertex{x, y, 0, 0, 0, u, vv, g.color.r, g.color.g, g.color.b, g.color.a};
         };
