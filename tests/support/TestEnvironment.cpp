@@ -8,4 +8,11 @@ namespace {
 // reading the exiting thread's storage). Set before any GL context exists; a value given from outside wins.
 const bool kNoShaderCache = [] { return setenv("MESA_SHADER_CACHE_DISABLE", "true", 0) == 0; }();
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker the software rasterizer draws on the calling thread. Its thirty worker threads live until
+// exit, and the checker, which stops every thread before it scans, now and then crashed doing so ("Tracer caught
+// signal 11"). The pictures are the same on any number of threads; the release pass keeps them all.
+const bool kOneRasterizerThread = [] { return setenv("LP_NUM_THREADS", "0", 0) == 0; }();
+#endif
+
 }  // namespace
