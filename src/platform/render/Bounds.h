@@ -29,7 +29,8 @@ struct Bounds {
   // The world-axis box around this one after the matrix (the eight corners transformed).
   Bounds Transformed(const Matrix4& pMatrix) const;
   // True when the box lies wholly beyond one face of the view volume of pViewProj (the sides, the near or the far
-  // plane), so nothing inside it can show. A box beside a corner of the volume but beyond no single face counts as
+  // plane), so nothing inside it can show. pViewProj carries the box's space to clip space: for a mesh's own box,
+  // the view-projection times the model matrix. A box beside a corner of the volume but beyond no single face counts as
   // in view: the test may keep what cannot show, never drop what can.
   bool OutsideView(const Matrix4& pViewProj) const;
 };

@@ -228,13 +228,19 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     // its line in the first frame of its fade) is not worth a pass over its pixels.
     if (m->transparent && Invisible(*m)) continue;
     // Out of view (the owl before and after its flight), its vertices would still be shaded and its triangles set up.
+    // The mesh's own box carried into clip space: tighter than the world-axis box round it when turned.
     const Matrix4 model = r->transform().LocalToWorldMatrix();
-    const Bounds bounds = r->mesh->bounds().Transformed(model);
-    if (bounds.OutsideView(viewProj)) {
+    if (r->mesh->bounds().OutsideView(viewProj * model)) {
       ++pStats.meshesCulled;
       continue;
     }
-    Item item{ItemKind::MESH, r, m, model, r->sortingOrder, m->renderQueue, depthOf(bounds.center)};
+    Item item{ItemKind::MESH,
+              r,
+              m,
+              model,
+              r->sortingOrder,
+              m->renderQueue,
+              depthOf(Vector3(model * Vector4(r->mesh->bounds().center, 1.0f)))};
     (m->transparent ? transparent : opaque).push_back(item);
   }
   for (const ParticleSystem* s : particleSystems) {
