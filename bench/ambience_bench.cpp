@@ -1,5 +1,6 @@
 // Music and ambience: starting a long clip on the frame thread, mixing streamed voices, the memory the audio side
-// holds in a game with music, ambience and a storm, and the loudness of each layer over a played minute.
+// holds in a game with music, ambience and a storm and with every clip of the pack loaded, and the loudness of each
+// layer over a played minute.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -113,6 +114,35 @@ void BM_AudioMemoryOfAStormyGame(benchmark::State& pState) {
   Resources::ClearCache();
 }
 BENCHMARK(BM_AudioMemoryOfAStormyGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every clip of the pack loaded, as the first boot does: the effects and voices held decoded (16-bit), the long
+// loops streamed from their files. Beside it, what the decoded clips would hold as floats.
+void BM_AudioMemoryOfThePack(benchmark::State& pState) {
+  Resources::SetPackFolder(PackFolder());
+  for (auto _ : pState) {
+    Resources::ClearCache();
+    malloc_trim(0);
+    const double before = HeapMb();
+    const int clips = Resources::LoadAllAudioClips("Sounds");
+    pState.counters["clips"] = clips;
+    pState.counters["heap_MB"] = HeapMb() - before;
+    double held = 0, asFloats = 0;
+    for (const std::filesystem::directory_entry& file :
+         std::filesystem::recursive_directory_iterator(PackFolder() / "Sounds")) {
+      if (!file.is_regular_file()) continue;
+      std::filesystem::path path = file.path().lexically_relative(PackFolder());
+      path.replace_extension();
+      const auto clip = Resources::LoadAudioClip(path.generic_string());
+      if (!clip) continue;
+      held += static_cast<double>(clip->memoryBytes());
+      if (!clip->streamed()) asFloats += static_cast<double>(clip->frames()) * clip->channels() * sizeof(float);
+    }
+    pState.counters["clips_MB"] = held / (1024.0 * 1024.0);
+    pState.counters["as_floats_would_be_MB"] = asFloats / (1024.0 * 1024.0);
+  }
+  Resources::ClearCache();
+}
+BENCHMARK(BM_AudioMemoryOfThePack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- The mix of a played minute.
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kScreenshotStep = 1.0 / 60.0;  // the headless step: a seeded screenshot shows what headless plays
 // How often a running window gives the heap's freed pages back: its resident set stays flat.
-constexpr double kReturnFreedPagesSeconds = 5.0;
+constexpr double kReturnFreedPagesSeconds = 2.0;
 
 int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
   // --at is bounded, and the real clock moves by a step every frame whatever the game does, so this ends.

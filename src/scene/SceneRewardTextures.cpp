@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureLoader.h"
 
 namespace pebble::SceneRewardTextures {
 
@@ -234,6 +235,7 @@ std::shared_ptr<Texture> Make(Icon pIcon) {
       PaintShop(p);
       break;
   }
+  DrawOnly(*texture, [pIcon] { return Make(pIcon); });
   return texture;
 }
 
@@ -332,7 +334,9 @@ std::shared_ptr<Texture> MakeWheel(Painted& pPainted, const std::vector<int>& pK
       spots = {out * 0.74f, out * 0.52f - side * 0.12f, out * 0.52f + side * 0.12f};
     }
     for (size_t k = 0; k < items.size(); ++k) {
-      const std::shared_ptr<Texture> icon = IconOf(pPainted, items[k]);
+      // A copy to read from: the icon itself may have handed its pixels to a renderer already.
+      Texture icon = *IconOf(pPainted, items[k]);
+      RestoreTexturePixels(icon);
       const Vector2 c = spots[k];
       const float half = size * 0.5f;
       std::vector<Color32>& px = texture->pixels();
@@ -347,7 +351,7 @@ std::shared_ptr<Texture> MakeWheel(Painted& pPainted, const std::vector<int>& pK
           const Vector2 d = q - c;
           const float iu = glm::dot(d, side) / size + 0.5f, iv = glm::dot(d, out) / size + 0.5f;
           if (iu < 0 || iu > 1 || iv < 0 || iv > 1 || std::abs(glm::dot(d, side)) > half * 1.01f) continue;
-          const Color src = Sample(*icon, iu, iv);
+          const Color src = Sample(icon, iu, iv);
           if (src.a <= 0.0f) continue;
           Color32& dst = px[static_cast<size_t>(y * kSize + x)];
           const Color under = ToColor(dst);
