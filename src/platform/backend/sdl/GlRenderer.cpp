@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -311,7 +309,7 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   }
   for (const Camera* camera : r.cameras) r.DrawCamera(*camera, screen, _Stats);
   glViewport(0, 0, pDrawableWidth, pDrawableHeight);
-  if (!std::getenv("PEBBLE_NOUI")) r.DrawCanvases(screen, _Stats);
+  r.DrawCanvases(screen, _Stats);
   glBindVertexArray(0);
   glUseProgram(0);
 

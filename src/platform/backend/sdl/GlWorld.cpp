@@ -17,45 +17,6 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 
-// PROBE (temporary): estimated covered pixels per item.
-#include <cstdio>
-#include <cstdlib>
-namespace pebble {
-namespace {
-double ClipArea(std::vector<glm::vec2> poly) {
-  const auto clip = [&](int axis, float bound, bool keepLess) {
-    std::vector<glm::vec2> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-      bool ina = keepLess ? a[axis] <= bound : a[axis] >= bound;
-      bool inb = keepLess ? b[axis] <= bound : b[axis] >= bound;
-      if (ina) out.push_back(a);
-      if (ina != inb) {
-        float t = (bound - a[axis]) / (b[axis] - a[axis]);
-        out.push_back(a + t * (b - a));
-      }
-    }
-    poly = out;
-  };
-  clip(0, -1, false);
-  clip(0, 1, true);
-  clip(1, -1, false);
-  clip(1, 1, true);
-  double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    auto a = poly[i], b = poly[(i + 1) % poly.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  return std::abs(area) * 0.5 * 0.25;  // fraction of the screen
-}
-double TriFraction(const Matrix4& mvp, Vector3 a, Vector3 b, Vector3 c) {
-  glm::vec4 p[3] = {mvp * glm::vec4(a, 1), mvp * glm::vec4(b, 1), mvp * glm::vec4(c, 1)};
-  for (auto& q : p)
-    if (q.w <= 1e-4f) return 0;
-  return ClipArea({glm::vec2(p[0]) / p[0].w, glm::vec2(p[1]) / p[1].w, glm::vec2(p[2]) / p[2].w});
-}
-}  // namespace
-}  // namespace pebble
 namespace pebble {
 
 namespace {
@@ -125,9 +86,8 @@ bool Invisible(const Material& pMaterial) {
 
 const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
   const std::string& shader = pMaterial.shader();
-  if (shader == "CloverDrop" && std::getenv("PEBBLE_DROPUNLIT")) return pSet.unlit;
   if (shader == "CloverDrop")
-    return CloudOf(pMaterial) < 0.999f && !std::getenv("PEBBLE_NOCLOUDY") ? pSet.dropCloudy : pSet.drop;
+    return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
   if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
   if (shader == "GlyphMesh") return pSet.glyphMesh;
   return pSet.standard;
@@ -286,48 +246,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     // software rasterizer nothing to read (in the first frame, the untouched buffer's pages would fault twice).
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  if (sky && !covered && !std::getenv("PEBBLE_NOSKY")) DrawSky(pCamera, pStats);
-  if (std::getenv("PEBBLE_PROBE")) {
-    double total = 1;
-    std::fprintf(stderr, "sky 1.000\n");
-    for (const auto* list : {&opaque, &transparent})
-      for (const Item& item : *list) {
-        double f = 0;
-        std::string name;
-        if (item.kind == ItemKind::MESH) {
-          const auto& r = *static_cast<const MeshRenderer*>(item.source);
-          name = r.gameObject().name();
-          const auto& v = r.mesh->vertices();
-          const auto& t = r.mesh->triangles();
-          const Matrix4 mvp = viewProj * item.model;
-          for (size_t i = 0; i + 2 < t.size(); i += 3) f += TriFraction(mvp, v[t[i]], v[t[i + 1]], v[t[i + 2]]);
-          std::fprintf(stderr, "  tris %zu blend %d prog %s\n", t.size() / 3, (int)r.drawMaterial()->transparent,
-                       r.drawMaterial()->shader().c_str());
-        } else {
-          name = item.kind == ItemKind::PARTICLES ? static_cast<const ParticleSystem*>(item.source)->gameObject().name()
-                                                  : "glyphs";
-          const Quaternion q = pCamera.transform().rotation();
-          for (GLint i = item.first; item.kind == ItemKind::PARTICLES && i < item.first + item.count * item.corners;
-               i += item.corners) {
-            const auto& r = particleRecords[i];
-            const Vector3 c{r.x, r.y, r.z}, ax = q * Vector3(0.5f * r.size, 0, 0),
-                                            ay = q * Vector3(0, 0.5f * r.size, 0);
-            f += TriFraction(viewProj, c - ax - ay, c + ax - ay, c + ax + ay) +
-                 TriFraction(viewProj, c - ax - ay, c + ax + ay, c - ax + ay);
-          }
-          for (GLint i = item.first; item.kind == ItemKind::GLYPHS && i + 2 < item.first + item.count; i += 3) {
-            const auto& a = worldVertices[i];
-            const auto& b = worldVertices[i + 1];
-            const auto& c = worldVertices[i + 2];
-            f += TriFraction(viewProj, {a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
-          }
-        }
-        total += f;
-        std::fprintf(stderr, "%s %s n=%d %.3f\n", list == &opaque ? "O" : "T", name.c_str(),
-                     item.kind == ItemKind::PARTICLES ? item.count : item.count / 6, f);
-      }
-    std::fprintf(stderr, "TOTAL world %.3f screens\n", total);
-  }
+  if (sky && !covered) DrawSky(pCamera, pStats);
   SetCameraUniforms(viewProj, eye, pCamera.transform().rotation());
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -348,7 +267,6 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
 
 void GlRenderer::Impl::FindBackdrop(const Matrix4& pViewProj, Vector3 pEye, Vector3 pForward) {
   backdrop = nullptr;
-  if (std::getenv("PEBBLE_NOBACKDROP")) return;
   if (transparent.empty() || transparent.front().kind != ItemKind::MESH) return;
   const Item& item = transparent.front();
   const auto& renderer = *static_cast<const MeshRenderer*>(item.source);
@@ -519,16 +437,8 @@ void GlRenderer::Impl::SetBlending(bool pOn) {
   blending = pOn;
 }
 
-bool ProbeSkip(const Component* c) {
-  static const char* skip = std::getenv("PEBBLE_SKIP");
-  if (!skip) return false;
-  std::string list = std::string(",") + skip + ",";
-  return list.find("," + c->gameObject().name() + ",") != std::string::npos;
-}
-
 void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   const Material& m = *pItem.material;
-  if (pItem.kind != ItemKind::GLYPHS && ProbeSkip(static_cast<const Component*>(pItem.source))) return;
   if (pItem.kind == ItemKind::PARTICLES) {
     if (pItem.count == 0) return;
     SetBlending(true);
