@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/storage/AtomicFile.h"
+
 namespace pebble {
 
 namespace {
 
 // Files bigger than this are refused before reading: no clip the game needs comes close.
-constexpr off_t kMaxFileBytes = off_t{512} << 20;
+constexpr uint64_t kMaxFileBytes = uint64_t{512} << 20;
 
 }  // namespace
 
@@ -28,19 +30,11 @@ std::shared_ptr<const EncodedAudio> EncodedAudio::FromFile(const std::filesystem
                                                            std::vector<uint8_t>& pBytes, std::string& pError) {
   pBytes.clear();
   std::shared_ptr<EncodedAudio> audio(new EncodedAudio());
-  // Not blocking on a FIFO someone left under the name; regular files only.
-  audio->_Fd = open(pFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
-  if (audio->_Fd < 0 || fstat(audio->_Fd, &st) != 0) {
-    pError = std::string("cannot read: ") + std::strerror(errno);
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    pError = "cannot read: not a regular file";
-    return nullptr;
-  }
-  if (st.st_size > kMaxFileBytes) {
-    pError = "file too large";
+  std::string why;
+  audio->_Fd = OpenRegularFile(pFile, kMaxFileBytes, &st, &why);
+  if (audio->_Fd < 0) {
+    pError = "cannot read: " + why;
     return nullptr;
   }
   audio->_Size = static_cast<size_t>(st.st_size);

@@ -118,12 +118,35 @@ bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byt
   return true;
 }
 
+int OpenRegularFile(const std::filesystem::path& pPath, uint64_t pMaxBytes, struct stat* pStat, std::string* pWhy) {
+  const int fd = OpenRetrying(pPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const auto fail = [&](const std::string& pReason) {
+    if (fd >= 0) ::close(fd);
+    if (pWhy) *pWhy = pReason;
+    return -1;
+  };
+  if (fd < 0) return fail(std::strerror(errno));
+  if (::fstat(fd, pStat) < 0) return fail(std::strerror(errno));
+  const mode_t mode = pStat->st_mode;
+  if (!S_ISREG(mode)) {
+    return fail(S_ISDIR(mode)    ? "it is a folder, not a file"
+                : S_ISFIFO(mode) ? "it is a pipe, not a regular file"
+                : S_ISSOCK(mode) ? "it is a socket, not a regular file"
+                                 : "it is a device, not a regular file");
+  }
+  if (static_cast<uint64_t>(pStat->st_size) > pMaxBytes) {
+    return fail("it is larger than the limit of " + std::to_string(pMaxBytes) + " bytes");
+  }
+  return fd;
+}
+
 std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path& pPath, std::string* pError,
                                                     size_t pMaxBytes) {
-  // Non-blocking, so a FIFO in the file's place cannot hang the caller before fstat refuses it.
-  int fd = OpenRetrying(pPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(pPath, pMaxBytes, &st, &why);
   if (fd < 0) {
-    SetError(pError, "Cannot open", pPath, errno);
+    if (pError) *pError = "Cannot read " + pPath.string() + ": " + why;
     return std::nullopt;
   }
   auto fail = [&](const std::string& pWhy) {
@@ -131,17 +154,6 @@ std::optional<std::vector<std::byte>> ReadWholeFile(const std::filesystem::path&
     if (pError) *pError = "Cannot read " + pPath.string() + ": " + pWhy;
     return std::nullopt;
   };
-  struct stat st {};
-  if (::fstat(fd, &st) < 0) return fail(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) {
-    return fail(S_ISDIR(st.st_mode)    ? "it is a folder, not a file"
-                : S_ISFIFO(st.st_mode) ? "it is a pipe, not a regular file"
-                : S_ISSOCK(st.st_mode) ? "it is a socket, not a regular file"
-                                       : "it is a device, not a regular file");
-  }
-  if (static_cast<uint64_t>(st.st_size) > pMaxBytes) {
-    return fail("it is larger than the limit of " + std::to_string(pMaxBytes) + " bytes");
-  }
   std::vector<std::byte> bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
   // Read to the end rather than trusting the size (the file may grow), but never past the limit.

@@ -143,10 +143,10 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
     if (p->ambient >= 0) glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
     if (p->time >= 0) glUniform1f(p->time, time);
   }
+  const Vector3 right = pCameraRotation * Vector3(1, 0, 0), up = pCameraRotation * Vector3(0, 1, 0);
+  const Vector3 forward = pCameraRotation * Vector3(0, 0, 1);
   for (const gl::Program* p : {&programs.particle, &programs.particleTextured}) {
     glUseProgram(p->id);
-    const Vector3 right = pCameraRotation * Vector3(1, 0, 0), up = pCameraRotation * Vector3(0, 1, 0);
-    const Vector3 forward = pCameraRotation * Vector3(0, 0, 1);
     glUniform3fv(p->right, 1, glm::value_ptr(right));
     glUniform3fv(p->up, 1, glm::value_ptr(up));
     glUniform3fv(p->forward, 1, glm::value_ptr(forward));
