@@ -106,6 +106,7 @@ std::shared_ptr<Texture> FlashTexture() {
       }
     }
     t->wrap = TextureWrap::CLAMP;
+    t->mipmaps = false;  // spread over the whole view, never shown smaller than it is
     t->MarkDirty();
     return t;
   };
@@ -148,6 +149,8 @@ std::shared_ptr<Texture> CloudTexture() {
         t->SetPixel(x, y, Rgba(shade, shade, shade * 1.05f, 0.75f + 0.25f * n));
       }
     }
+    // Only ever shown far larger than it is: smaller copies would only cost the sky's sampler a level pick.
+    t->mipmaps = false;
     t->MarkDirty();
     return t;
   };

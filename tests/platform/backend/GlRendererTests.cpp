@@ -498,6 +498,23 @@ TEST_F(GlRendererTest, ATextureWithoutMipmapsDrawsMinifiedToo) {
   EXPECT_LT(Centre(gpu).DistanceTo({0, 1, 0}), 0.01f);
 }
 
+// Its smaller copies average what they shrink, at odd sizes too: texel-wide stripes shown at a third of their size
+// read as an even grey (a texture whose filter asks for copies it lacks draws black).
+TEST_F(GlRendererTest, AMipmappedTextureShrinksToTheMeanOfItsTexels) {
+  REQUIRE_GPU(gpu);
+  MakeCamera();
+  MeshRenderer& quad = MakeQuad("Picture", {1, 1, 1, 1}, 0, false);
+  auto stripes = std::make_shared<Texture>(999, 601, "Stripes");
+  for (int y = 0; y < stripes->height(); ++y) {
+    for (int x = 0; x < stripes->width(); ++x) {
+      stripes->SetPixel(x, y, x % 2 ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 255});
+    }
+  }
+  quad.sharedMaterial->mainTexture = stripes;
+  const Frame frame = Draw(gpu, scene());
+  for (int x = 500; x < 580; ++x) EXPECT_LT(frame.At(x, 960).DistanceTo({0.5f, 0.5f, 0.5f}), 0.03f) << x;
+}
+
 // A loaded picture lives on the GPU alone once drawn; a second renderer in the process reads its file again and
 // draws it the same.
 TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {

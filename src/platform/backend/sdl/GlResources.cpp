@@ -13,6 +13,29 @@ namespace pebble::gl {
 
 // ---- Textures
 
+namespace {
+
+// The next smaller copy of premultiplied RGBA texels: each texel the rounded mean of the 2x2 block under it (an odd
+// last row or column is folded in by clamping). Made here rather than by the driver, which renders the copies and
+// leaves the texture marked as drawn into: sampling it then flushes the frame half-drawn, on a software rasterizer
+// a wait for every tile drawn so far.
+void Halve(const uint8_t* pFrom, int pWidth, int pHeight, uint8_t* pTo) {
+  const int w = std::max(1, pWidth / 2), h = std::max(1, pHeight / 2);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row0 = pFrom + static_cast<size_t>(std::min(2 * y, pHeight - 1)) * pWidth * 4;
+    const uint8_t* row1 = pFrom + static_cast<size_t>(std::min(2 * y + 1, pHeight - 1)) * pWidth * 4;
+    uint8_t* out = pTo + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::min(2 * x, pWidth - 1) * 4, x1 = std::min(2 * x + 1, pWidth - 1) * 4;
+      for (int c = 0; c < 4; ++c) {
+        out[x * 4 + c] = static_cast<uint8_t>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void TextureCache::Create() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_White);
@@ -82,19 +105,35 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   if (fresh) glGenTextures(1, &pEntry.id);
   glBindTexture(GL_TEXTURE_2D, pEntry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
-  if (!fresh && pEntry.width == w && pEntry.height == h) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staged);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, staged);
+  const bool point = pTexture.filter == TextureFilter::POINT;
+  const bool mipmaps = !point && pTexture.mipmaps;
+  // Copies that change size or come and go are specified afresh.
+  const bool resized = fresh || pEntry.width != w || pEntry.height != h || pEntry.mipmaps != mipmaps;
+  const auto level = [&](int pLevel, int pWidth, int pHeight, const uint8_t* pTexels) {
+    // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
+    if (resized) {
+      glTexImage2D(GL_TEXTURE_2D, pLevel, GL_RGBA8, pWidth, pHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, pLevel, 0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
+    }
+  };
+  level(0, w, h, staged);
+  if (mipmaps) {
+    std::vector<uint8_t> from, to;
+    const uint8_t* source = staged;
+    for (int n = 1, lw = w, lh = h; lw > 1 || lh > 1; ++n) {
+      to.resize(static_cast<size_t>(std::max(1, lw / 2)) * std::max(1, lh / 2) * 4);
+      Halve(source, lw, lh, to.data());
+      lw = std::max(1, lw / 2), lh = std::max(1, lh / 2);
+      level(n, lw, lh, to.data());
+      from.swap(to);
+      source = from.data();
+    }
   }
   // A big staging copy is given back rather than kept for a next upload that may never come.
   constexpr size_t kKeptScratchBytes = size_t{1} << 20;
   if (_Scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_Scratch);
   if (!pTexture.readable) pTexture.ReleasePixels();
-  const bool point = pTexture.filter == TextureFilter::POINT;
-  const bool mipmaps = !point && pTexture.mipmaps;
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   point     ? GL_NEAREST
                   : mipmaps ? GL_LINEAR_MIPMAP_NEAREST
@@ -105,6 +144,7 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   pEntry.width = w;
   pEntry.height = h;
+  pEntry.mipmaps = mipmaps;
   pEntry.version = pTexture.version();
 }
 

@@ -42,6 +42,7 @@ class TextureCache {
     uint64_t version = 0;
     int width = 0, height = 0;
     bool opaque = false;  // every alpha 255
+    bool mipmaps = false;
     std::weak_ptr<Texture> source;
   };
   void Upload(Texture& pTexture, Entry& pEntry);

@@ -503,12 +503,13 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   const auto& renderer = *static_cast<const MeshRenderer*>(pItem.source);
   const gl::GpuMesh* mesh = meshes.Get(renderer.mesh);
   if (!mesh) return;
-  // A drop lays its picture on an opaque plate, so while it is not fading it needs no blending: a software
-  // rasterizer saves reading the framebuffer back under the clover's whole area.
+  // A drop lays its picture on an opaque plate (under cloud too), so while it is not fading it needs no blending: a
+  // software rasterizer saves reading the framebuffer back under the clover's whole area.
   const bool blend =
       forcedBlend >= 0
           ? forcedBlend == 1
-          : m.transparent && !(&p == &programs.drop && color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
+          : m.transparent && !((&p == &programs.drop || &p == &programs.dropCloudy) &&
+                               color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
   SetBlending(blend);
   if (&p == &programs.glyphMesh) {
     // Glyph meshes sample the renderer's own font atlas, the one their font's metrics come from.
