@@ -101,21 +101,28 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
     opaque &= p.a == 255;
   }
   pEntry.opaque = opaque;
+  const bool point = pTexture.filter == TextureFilter::POINT;
+  const bool mipmaps = !point && pTexture.mipmaps;
+  // Storage for every copy at once, fixed: given level by level, the driver would hold each copy apart until the
+  // first draw gathered them (at start-up, megabytes twice over). A change of size or of copies takes a new texture.
+  if (pEntry.id != 0 && (pEntry.width != w || pEntry.height != h || pEntry.mipmaps != mipmaps)) {
+    glDeleteTextures(1, &pEntry.id);
+    pEntry.id = 0;
+  }
   const bool fresh = pEntry.id == 0;
   if (fresh) glGenTextures(1, &pEntry.id);
   glBindTexture(GL_TEXTURE_2D, pEntry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const bool point = pTexture.filter == TextureFilter::POINT;
-  const bool mipmaps = !point && pTexture.mipmaps;
-  // Copies that change size or come and go are specified afresh.
-  const bool resized = fresh || pEntry.width != w || pEntry.height != h || pEntry.mipmaps != mipmaps;
+  if (fresh) {
+    int levels = 1;
+    if (mipmaps) {
+      for (int side = std::max(w, h); side > 1; side /= 2) ++levels;
+    }
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+  }
   const auto level = [&](int pLevel, int pWidth, int pHeight, const uint8_t* pTexels) {
     // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
-    if (resized) {
-      glTexImage2D(GL_TEXTURE_2D, pLevel, GL_RGBA8, pWidth, pHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
-    } else {
-      glTexSubImage2D(GL_TEXTURE_2D, pLevel, 0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
-    }
+    glTexSubImage2D(GL_TEXTURE_2D, pLevel, 0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
   };
   level(0, w, h, staged);
   if (mipmaps) {
