@@ -680,7 +680,16 @@ TEST_F(GlRendererTest, ParticlesDrawAtTheirPlaceAndSizeAndStreakAlongTheirMotion
   ParticleSystem& turned = emit("Turned", {0, -2.5f, 0}, 0.4f, {1, 0, 0}, false);
   turned.transform().SetEulerAngles({0, 0, 90});
   turned.Simulate(0.5f);  // half a unit along its own x, which is the world's y
+  // Beyond the view's left edge: a disc and a streak that reach into it are drawn, one wholly beyond is left out.
+  const Vector3 left = camera.ScreenToWorldPoint({0, 960, 5});
+  emit("Edge", {left.x - 0.3f, 1.5f, 0}, 1.0f, {0, 0, 0}, false);
+  emit("Incoming", {left.x - 0.5f, -1.5f, 0}, 0.1f, {40, 0, 0}, false);  // 1.4 on its way in the streak time
+  emit("Beyond", {left.x - 1.0f, 0, 0}, 0.4f, {0, 0, 0}, false);
   const Frame frame = Draw(gpu, scene());
+  for (const float y : {1.5f, -1.5f}) {
+    const Vector3 edge = camera.WorldToScreenPoint({left.x + 0.05f, y, 0});
+    EXPECT_GT(frame.At(static_cast<int>(edge.x), static_cast<int>(edge.y)).r, 0.3f) << y;
+  }
 
   // The brightness at a point given in the particle's half sizes, across (x) and along (y) the view's up axis.
   const auto seen = [&](const ParticleSystem& pSystem, float pAcross, float pAlong, float pHalfAlong = 0) {
@@ -710,7 +719,7 @@ TEST_F(GlRendererTest, ParticlesDrawAtTheirPlaceAndSizeAndStreakAlongTheirMotion
   EXPECT_NEAR(seen(streak, 0, 0.3f, halfAlong), 1, 0.02f);
   EXPECT_LT(seen(streak, 0, 1.2f, halfAlong), 0.02f);
   EXPECT_LT(seen(streak, 1.5f, 0), 0.02f);
-  EXPECT_EQ(gpu.renderer.stats().particlesDrawn, 5);
+  EXPECT_EQ(gpu.renderer.stats().particlesDrawn, 7);
 }
 
 TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {

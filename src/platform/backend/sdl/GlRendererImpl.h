@@ -88,7 +88,8 @@ struct GlRenderer::Impl {
   bool WarmOnce(uint64_t pKey);                   // false when done before
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
-  void BuildParticles(Item& pItem);
+  // The records of the particles that can show in the view, the rest left out.
+  void BuildParticles(Item& pItem, const Matrix4& pViewProj);
   void PushSky(const Camera& pCamera, float pAspect);  // the first six streamed vertices of a camera with a sky
   // A picture drawn first of the blended items that fills a sky camera's view, lies behind every opaque item and
   // faces the camera (the lightning's flash) is laid over the sky in the sky's own pass instead: one full-screen

@@ -235,7 +235,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
   for (Item& item : transparent) {
     if (item.kind == ItemKind::GLYPHS) BuildStreamed(item, pCamera);
-    if (item.kind == ItemKind::PARTICLES) BuildParticles(item);
+    if (item.kind == ItemKind::PARTICLES) BuildParticles(item, viewProj);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
   if (!particleRecords.empty()) particleBuffer.Upload(particleRecords);
@@ -395,7 +395,7 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
   pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
 }
 
-void GlRenderer::Impl::BuildParticles(Item& pItem) {
+void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
   const auto& system = *static_cast<const ParticleSystem*>(pItem.source);
   const ParticleData& data = system.particles();
   // A textured particle shows its whole square; a round one only its disc.
@@ -408,23 +408,41 @@ void GlRenderer::Impl::BuildParticles(Item& pItem) {
   const size_t n = data.size();
   particleRecords.resize(first + n * corners);
   pItem.first = static_cast<GLint>(first);
-  pItem.count = static_cast<GLsizei>(n);
+
+  // The view's six planes, facing in. Weather falls over a box wider than the view (three of four storm particles
+  // lie beyond it), and the driver would shade every corner of each before clipping it away.
+  std::array<Vector4, 6> planes;
+  for (int k = 0; k < 3; ++k) {
+    const Vector4 row{pViewProj[0][k], pViewProj[1][k], pViewProj[2][k], pViewProj[3][k]};
+    const Vector4 w{pViewProj[0][3], pViewProj[1][3], pViewProj[2][3], pViewProj[3][3]};
+    planes[2 * k] = w + row;
+    planes[2 * k + 1] = w - row;
+  }
+  for (Vector4& plane : planes) plane /= std::max(glm::length(Vector3(plane)), 1e-12f);
 
   const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
   const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
   const glm::mat3 turn = local ? glm::mat3_cast(system.transform().rotation()) : glm::mat3(1.0f);
   const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
   gl::ParticleVertex* out = particleRecords.data() + first;
-  for (size_t i = 0; i < n; ++i, out += corners) {
+  for (size_t i = 0; i < n; ++i) {
     const float t = data.lifetime[i] > 0 ? data.age[i] / data.lifetime[i] : 1.0f;
     const Vector3 centre = Vector3(toWorld * Vector4(data.Position(i), 1.0f));
     const Vector3 velocity = turn * (data.Velocity(i) + drift);
+    const float size = system.SizeAt(data.startSize[i], t);
+    // No corner lies further from the centre than twice the larger half axis: the size, plus the streak.
+    const float reach = size + glm::length(velocity) * kStreakSeconds;
+    bool outside = false;
+    for (const Vector4& plane : planes) outside |= glm::dot(Vector3(plane), centre) + plane.w < -reach;
+    if (outside) continue;
     const Color c = system.ColorAt(data.startColor[i], t);
-    const gl::ParticleVertex record{centre.x,    centre.y,    centre.z,   system.SizeAt(data.startSize[i], t),
-                                    velocity.x,  velocity.y,  velocity.z, Unorm8(c.r),
-                                    Unorm8(c.g), Unorm8(c.b), Unorm8(c.a)};
+    const gl::ParticleVertex record{centre.x,   centre.y,   centre.z,    size,        velocity.x, velocity.y,
+                                    velocity.z, Unorm8(c.r), Unorm8(c.g), Unorm8(c.b), Unorm8(c.a)};
     std::fill(out, out + corners, record);
+    out += corners;
   }
+  pItem.count = static_cast<GLsizei>(static_cast<size_t>(out - (particleRecords.data() + first)) / corners);
+  particleRecords.resize(first + static_cast<size_t>(pItem.count) * corners);
 }
 
 void GlRenderer::Impl::SetBlending(bool pOn) {
