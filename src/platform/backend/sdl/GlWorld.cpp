@@ -409,8 +409,8 @@ void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
   particleRecords.resize(first + n * corners);
   pItem.first = static_cast<GLint>(first);
 
-  // The view's six planes, facing in. Weather falls over a box wider than the view (three of four storm particles
-  // lie beyond it), and the driver would shade every corner of each before clipping it away.
+  // The view's six planes, facing in. Weather falls over a box wider than the view (the centres of three of four
+  // storm particles lie outside it), and the driver would shade every corner of each before clipping it away.
   std::array<Vector4, 6> planes;
   for (int k = 0; k < 3; ++k) {
     const Vector4 row{pViewProj[0][k], pViewProj[1][k], pViewProj[2][k], pViewProj[3][k]};
