@@ -12,14 +12,25 @@
 
 namespace pebble {
 
+namespace {
+
+// Cuts interleaved samples to whole frames, at most AudioClip::kMaxFrames of them; returns the frames kept.
+template <typename SAMPLE>
+int64_t KeepWholeFrames(std::vector<SAMPLE>& pSamples, int pChannels) {
+  const size_t channels = static_cast<size_t>(pChannels);
+  const size_t whole = std::min(pSamples.size() / channels, static_cast<size_t>(AudioClip::kMaxFrames)) * channels;
+  pSamples.resize(whole);
+  return static_cast<int64_t>(whole / channels);
+}
+
+}  // namespace
+
 AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<float> pSamples)
     : _Name(std::move(pName)),
       _SampleRate(std::clamp(pSampleRate, 1, kMaxSampleRate)),
       _Channels(std::clamp(pChannels, 1, 2)),
       _Samples(std::move(pSamples)) {
-  const size_t whole = std::min(_Samples.size() / _Channels, static_cast<size_t>(kMaxFrames)) * _Channels;
-  _Samples.resize(whole);
-  _Frames = static_cast<int64_t>(whole) / _Channels;
+  _Frames = KeepWholeFrames(_Samples, _Channels);
 }
 
 AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<int16_t> pSamples)
@@ -27,9 +38,7 @@ AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, std::vec
       _SampleRate(std::clamp(pSampleRate, 1, kMaxSampleRate)),
       _Channels(std::clamp(pChannels, 1, 2)),
       _Samples16(std::move(pSamples)) {
-  const size_t whole = std::min(_Samples16.size() / _Channels, static_cast<size_t>(kMaxFrames)) * _Channels;
-  _Samples16.resize(whole);
-  _Frames = static_cast<int64_t>(whole) / _Channels;
+  _Frames = KeepWholeFrames(_Samples16, _Channels);
 }
 
 AudioClip::AudioClip(std::string pName, int pSampleRate, int pChannels, int64_t pFrames,

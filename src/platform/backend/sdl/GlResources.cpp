@@ -126,15 +126,15 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   };
   level(0, w, h, staged);
   if (mipmaps) {
-    std::vector<uint8_t> from, to;
+    std::vector<uint8_t> copy, next;
     const uint8_t* source = staged;
     for (int n = 1, lw = w, lh = h; lw > 1 || lh > 1; ++n) {
-      to.resize(static_cast<size_t>(std::max(1, lw / 2)) * std::max(1, lh / 2) * 4);
-      Halve(source, lw, lh, to.data());
+      next.resize(static_cast<size_t>(std::max(1, lw / 2)) * std::max(1, lh / 2) * 4);
+      Halve(source, lw, lh, next.data());
       lw = std::max(1, lw / 2), lh = std::max(1, lh / 2);
-      level(n, lw, lh, to.data());
-      from.swap(to);
-      source = from.data();
+      level(n, lw, lh, next.data());
+      copy.swap(next);
+      source = copy.data();
     }
   }
   // A big staging copy is given back rather than kept for a next upload that may never come.

@@ -411,12 +411,13 @@ void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
 
   // The view's six planes, facing in. Weather falls over a box wider than the view (the centres of three of four
   // storm particles lie outside it), and the driver would shade every corner of each before clipping it away.
+  const auto row = [&](int pRow) {
+    return Vector4{pViewProj[0][pRow], pViewProj[1][pRow], pViewProj[2][pRow], pViewProj[3][pRow]};
+  };
   std::array<Vector4, 6> planes;
   for (int k = 0; k < 3; ++k) {
-    const Vector4 row{pViewProj[0][k], pViewProj[1][k], pViewProj[2][k], pViewProj[3][k]};
-    const Vector4 w{pViewProj[0][3], pViewProj[1][3], pViewProj[2][3], pViewProj[3][3]};
-    planes[2 * k] = w + row;
-    planes[2 * k + 1] = w - row;
+    planes[2 * k] = row(3) + row(k);
+    planes[2 * k + 1] = row(3) - row(k);
   }
   for (Vector4& plane : planes) plane /= std::max(glm::length(Vector3(plane)), 1e-12f);
 
