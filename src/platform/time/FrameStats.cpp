@@ -47,7 +47,7 @@ FrameStats::Summary FrameStats::Summarize() const {
     logic.push_back(f.logic * 1000.0);
     drawing.push_back(f.drawing * 1000.0);
     waiting.push_back(f.waiting * 1000.0);
-    s.over16ms += total > k60HzMs;
+    if (total > k60HzMs && s.over16ms++ < kSlowListed) s.slow.push_back({f.start - _Frames.front().start, total});
     s.over8ms += total > k120HzMs;
   }
   s.frame = Describe(std::move(frame));
@@ -73,6 +73,14 @@ std::string FrameStats::Format(const Summary& pSummary) {
   std::snprintf(line, sizeof line, "  frames over 16.7 ms: %zu, over 8.3 ms: %zu\n", pSummary.over16ms,
                 pSummary.over8ms);
   out += line;
+  if (!pSummary.slow.empty()) {
+    out += "  over 16.7 ms (s after the first frame: ms):";
+    for (const Summary::Slow& slow : pSummary.slow) {
+      std::snprintf(line, sizeof line, " %.2f: %.1f", slow.atSeconds, slow.ms);
+      out += line;
+    }
+    out += pSummary.slow.size() < pSummary.over16ms ? " ...\n" : "\n";
+  }
   return out;
 }
 
@@ -91,6 +99,9 @@ void FrameStats::EmitTrace(const Summary& pSummary) {
   part("drawing", pSummary.drawing);
   part("waiting", pSummary.waiting);
   event.Emit();
+  for (const Summary::Slow& slow : pSummary.slow) {
+    Trace::Event("slow_frame").Num("at_s", slow.atSeconds).Num("frame_ms", slow.ms).Emit();
+  }
 }
 
 }  // namespace pebble

@@ -22,7 +22,13 @@ class FrameStats {
     Part frame, logic, drawing, waiting;
     size_t over16ms = 0;  // frames longer than 16.7 ms (a missed 60 Hz refresh)
     size_t over8ms = 0;   // longer than 8.3 ms (a missed 120 Hz refresh)
+    // The first kSlowListed frames over 16.7 ms: when each began (seconds after the first frame) and its length.
+    struct Slow {
+      double atSeconds, ms;
+    };
+    std::vector<Slow> slow;
   };
+  static constexpr size_t kSlowListed = 20;
 
   // pStart: wall seconds at the frame's start; the parts in seconds.
   void AddFrame(double pStart, double pLogic, double pDrawing, double pWaiting);

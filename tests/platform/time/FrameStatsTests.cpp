@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/time/FrameStats.h"
@@ -38,14 +39,20 @@ TEST(FrameStatsTest, SummaryReadsTheWallClockSplitIntoItsParts) {
   EXPECT_NEAR(s.waiting.max, 5.0, 1e-6);
   EXPECT_EQ(s.over16ms, 1u);
   EXPECT_EQ(s.over8ms, 99u);
+  ASSERT_EQ(s.slow.size(), 1u);
+  EXPECT_NEAR(s.slow[0].atSeconds, 0.7055, 1e-6) << "the one with 20 ms of drawing, after 69 frames of 10 ms and one of 15.5";
+  EXPECT_NEAR(s.slow[0].ms, 22.5, 1e-6);
   EXPECT_EQ(FrameStats().Summarize().frames, 0u);
 }
 
 TEST(FrameStatsTest, TraceEventCarriesTheSameFigures) {
-  std::string line;
-  Trace::SetListener([&](std::string_view pLine) { line = pLine; });
+  std::vector<std::string> lines;
+  Trace::SetListener([&](std::string_view pLine) { lines.emplace_back(pLine); });
   FrameStats::EmitTrace(HundredFrames().Summarize());
   Trace::SetListener(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"event\":\"slow_frame\",\"at_s\":0.7055,\"frame_ms\":22.5"), std::string::npos) << lines[1];
+  const std::string& line = lines[0];
   for (const char* field : {"\"event\":\"stats\"", "\"frames\":100,", "\"over_16_7_ms\":1,", "\"over_8_3_ms\":99,"}) {
     EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
   }
@@ -60,6 +67,7 @@ TEST(FrameStatsTest, TraceEventCarriesTheSameFigures) {
   EXPECT_NEAR(number("waiting_median_ms"), 5.0, 1e-6);
   const std::string text = FrameStats::Format(HundredFrames().Summarize());
   EXPECT_NE(text.find("frames over 16.7 ms: 1, over 8.3 ms: 99"), std::string::npos) << text;
+  EXPECT_NE(text.find("(s after the first frame: ms): 0.71: 22.5\n"), std::string::npos) << text;
 }
 
 class EngineStatsTest : public test::EngineFixture {};
