@@ -10,6 +10,7 @@
 
 #include "app/AutoplayBot.h"
 #include "game/CloverManager.h"
+#include "game/CloverTimer.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/canvas/PointerRouter.h"
@@ -65,6 +66,18 @@ struct BenchGame {
   std::filesystem::path folder;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<AutoplayBot> bot;
+};
+
+// A game that runs with nobody answering, neither ends nor runs out of time however long a benchmark takes, and
+// shows no hint: for what runs by itself (a prize wheel, a flight).
+struct UnattendedGame : BenchGame {
+  UnattendedGame() : BenchGame(true, 1.0f) {
+    bot.reset();
+    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
+    Frames(60 * 5);
+    M()._D_ScoreToAchieve = 1 << 30;
+    M()._Timer->IsPaused = true;
+  }
 };
 
 }  // namespace pebble::bench

@@ -106,6 +106,57 @@ BENCHMARK(BM_PlayFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+// A frame while the streak wheel spins over the game (slow motion, the disc turning, its panel and title), the
+// nobody answering; against the empty frame, paired as the intro's are.
+void BM_WheelFrame(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
+  gpu.Size(w, h);
+  bench::UnattendedGame game;
+  CloverManager& m = game.M();
+  const auto spin = [&] {
+    m._Score = 0;  // below the weather programme's next step, so only the wheel is measured
+    m._Streak = 49;
+    m.CorrectAnswer(false);
+  };
+  spin();
+  for (int i = 0; i < 30; ++i) {  // the panel grown in, shader variants and uploads made
+    game.engine->Frame(kStep);
+    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.target.Finish();
+  }
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0, emptySeconds = 0;
+  int over = 0;
+  for (auto _ : pState) {
+    const auto start = Clock::now();
+    game.engine->Frame(kStep);
+    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.target.Finish();
+    const double frame = std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += frame;
+    over += frame > 1.0 / 60.0;
+    pState.PauseTiming();
+    const auto emptyStart = Clock::now();
+    EmptyFrame(gpu);
+    emptySeconds += std::chrono::duration<double>(Clock::now() - emptyStart).count();
+    if (!m._IsShowingStreakWheel) spin();
+    pState.ResumeTiming();
+  }
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["vs_empty"] = seconds / emptySeconds;
+  pState.counters["empty_ms"] = 1000.0 * emptySeconds / n;
+  pState.counters["over_16_7ms"] = over;
+  pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
+}
+BENCHMARK(BM_WheelFrame)
+    ->Args({kWidth, kHeight})
+    ->Args({2 * kWidth, 2 * kHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
 // A frame of the intro while the game's logo and title stand with every sparkle system playing (4.5 to 7.3 s into
 // it), against the empty frame.
 void BM_IntroFrame(benchmark::State& pState) {

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
-#include "game/CloverTimer.h"
 #include "platform/services/LocalGameService.h"
 #include "platform/services/Services.h"
 #include "platform/time/Time.h"
@@ -11,16 +10,7 @@
 namespace pebble {
 namespace {
 
-struct Rewards : bench::BenchGame {
-  Rewards() : BenchGame(true, 1.0f) {
-    bot.reset();  // the wheel and the flight are what runs; nobody answers
-    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");  // and no hint stops them
-    Frames(60 * 5);
-    // A game that neither ends nor runs out of time however long the benchmark takes.
-    M()._D_ScoreToAchieve = 1 << 30;
-    M()._Timer->IsPaused = true;
-  }
-};
+using Rewards = bench::UnattendedGame;  // the wheel and the flight are what runs
 
 // Each iteration is one frame of a streak wheel's spin (slow motion, the disc turning, the game around it).
 void BM_FrameDuringWheelSpin(benchmark::State& pState) {
