@@ -150,6 +150,7 @@ void BM_WheelFrame(benchmark::State& pState) {
   pState.counters["empty_ms"] = 1000.0 * emptySeconds / n;
   pState.counters["over_16_7ms"] = over;
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
+  pState.counters["veils"] = gpu.renderer.stats().veils;  // full-screen layers laid over the world in its pass
 }
 BENCHMARK(BM_WheelFrame)
     ->Args({kWidth, kHeight})

@@ -646,6 +646,51 @@ TEST_F(GlRendererTest, ABackdropDrawnWithTheSkyLooksAsItsOwnLayer) {
   EXPECT_LT(over.DistanceTo({0, 0.4f, 0.6f}), 0.03f);
 }
 
+// A plain colour over the whole screen that the canvases draw first (a screen's dimming backdrop) is laid over the
+// world in the world's own fragments once the veiled programs are made, and looks as the layer did: the sky, an
+// opaque quad brighter than white (the framebuffer keeps 1), a half-clear one over it, and the interface drawn
+// after the backdrop left as it is. Over a letterboxed view the backdrop stays a layer.
+TEST_F(GlRendererTest, ADimmingBackdropLaidOverTheWorldLooksAsItsOwnLayer) {
+  REQUIRE_GPU(gpu);
+  Camera& camera = MakeCamera({0.3f, 0.5f, 0.8f, 1});
+  camera.skyGradient = true;
+  MakeQuad("Bright", {2, 1.5f, 0.2f, 1}, 0, false).transform().SetLocalScale({2, 2, 1});
+  MakeQuad("Glass", {0, 1, 0, 0.5f}, -1, true).transform().SetPosition({1, 1, -1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& dim = Make("Dim", &canvas);
+  dim.AddComponent<RectTransform>().sizeDelta = {1080, 1920};
+  dim.AddComponent<Image>().color = {0.08f, 0.16f, 0.4f, 0.45f};
+  GameObject& panel = Make("Panel", &canvas);
+  panel.AddComponent<RectTransform>().sizeDelta = {400, 300};
+  panel.AddComponent<Image>().color = {1, 1, 1, 0.5f};
+
+  GlRenderer fresh;  // its veiled programs are not made in its first frame
+  std::string why;
+  ASSERT_TRUE(fresh.Init(&why)) << why;
+  fresh.Draw(scene(), 1080, 1920);
+  const Frame layered{1080, 1920, fresh.ReadPixels(1080, 1920)};
+  EXPECT_EQ(fresh.stats().veils, 0);
+  gpu.target.Bind();
+  Frame veiled;
+  for (int i = 0; i < 300 && gpu.renderer.stats().veils == 0; ++i) veiled = Draw(gpu, scene());
+  ASSERT_EQ(gpu.renderer.stats().veils, 1);
+  EXPECT_EQ(gpu.renderer.stats().drawCalls, fresh.stats().drawCalls - 1);
+  int differing = 0;
+  for (int y = 0; y < 1920; y += 5) {
+    for (int x = 0; x < 1080; x += 5) differing += veiled.At(x, y).DistanceTo(layered.At(x, y)) > 2.5f / 255;
+  }
+  EXPECT_EQ(differing, 0);
+  // Bright orange kept at (1, 1, 0.2) under the dim, the panel over both.
+  EXPECT_LT(veiled.At(700, 700).DistanceTo({0.55f + 0.036f, 0.55f + 0.072f, 0.11f + 0.18f}), 0.01f);
+  EXPECT_LT(veiled.At(540, 960).DistanceTo({0.5f * 0.586f + 0.5f, 0.5f * 0.622f + 0.5f, 0.5f * 0.29f + 0.5f}),
+            0.02f);
+
+  camera.rect = {0, 0.1f, 1, 0.8f};
+  Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().veils, 0);
+}
+
 // Each particle is drawn at its place and size, whichever shape carries it: a small dot (a triangle round its disc),
 // a fast one streaked along its motion across the view, a big one (an octagon round its disc), a textured one as its
 // whole square, and one in the local space of a moved and turned emitter.

@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/GlRendererImpl.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/core/Log.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
@@ -31,6 +32,7 @@ GlRenderer::GlRenderer() : _Impl(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() {
   if (!_Impl->ready) return;
   gl::DeletePrograms(_Impl->programs);
+  gl::DeletePrograms(_Impl->veiledPrograms);
   _Impl->textures.Release();
   _Impl->meshes.Release();
   _Impl->worldStream.Release();
@@ -111,6 +113,23 @@ uint64_t WarmKey(const void* pProgram, uint64_t pState, uint64_t pTexture) {
 
 }  // namespace
 
+void GlRenderer::Impl::MakeVeiledPrograms() {
+  if (veiling != Veiling::PENDING) return;
+  std::string why;
+  switch (gl::CompileNextVeiled(veiledPrograms, &why)) {
+    case gl::VeiledCompile::MORE:
+      break;
+    case gl::VeiledCompile::DONE:
+      veiling = Veiling::READY;
+      warmedAtLoad = 0;  // and warmed in the frames that follow
+      break;
+    case gl::VeiledCompile::FAILED:
+      veiling = Veiling::FAILED;
+      Log::Error("dimming backdrops stay layers of their own: " + why);
+      break;
+  }
+}
+
 bool GlRenderer::Impl::WarmOnce(uint64_t pKey) {
   if (std::find(warmed.begin(), warmed.end(), pKey) != warmed.end()) return false;
   warmed.push_back(pKey);
@@ -134,7 +153,6 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
   blending = false;
-  SetCameraUniforms(Matrix4(1.0f), Vector3(0.0f));
   bool complete = true;
 
   // A quad of streamed vertices for the programs that draw from the stream.
@@ -153,90 +171,97 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
     textures.Get(picture);
     if (spent()) complete = false;
   }
-  pScene.ForEachComponent(
-      [&](Component& pComponent) {
-        if (!complete) return;
-        if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
-          const Material* m = r->drawMaterial();
-          if (!m || !r->mesh || r->mesh->triangles().empty()) return;
-          // A backdrop may be drawn by the sky's pass, over the camera's overlay.
-          Vector2 map[3];
-          if (BackdropShape(*r, *m, map)) {
-            for (const Camera* c : cameras) {
-              const GLuint overlay = textures.Get(c->skyOverlay), picture = textures.Get(m->mainTexture);
-              if (!c->skyGradient || !WarmOnce(WarmKey(&programs.skyBackdrop, overlay, picture))) continue;
-              glDisable(GL_DEPTH_TEST);
-              SetBlending(false);
-              worldStream.Bind();
-              glUseProgram(programs.skyBackdrop.id);
-              glActiveTexture(GL_TEXTURE1);
-              glBindTexture(GL_TEXTURE_2D, picture);
-              glActiveTexture(GL_TEXTURE0);
-              glBindTexture(GL_TEXTURE_2D, overlay);
+  // Both sets of the world's programs, the veiled one once it is made.
+  for (const gl::ProgramSet* set : {&programs, &veiledPrograms}) {
+    if (set == &veiledPrograms && veiling != Veiling::READY) continue;
+    world = set;
+    SetCameraUniforms(Matrix4(1.0f), Vector3(0.0f));
+    pScene.ForEachComponent(
+        [&](Component& pComponent) {
+          if (!complete) return;
+          if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
+            const Material* m = r->drawMaterial();
+            if (!m || !r->mesh || r->mesh->triangles().empty()) return;
+            // A backdrop may be drawn by the sky's pass, over the camera's overlay.
+            Vector2 map[3];
+            if (BackdropShape(*r, *m, map)) {
+              for (const Camera* c : cameras) {
+                const GLuint overlay = textures.Get(c->skyOverlay), picture = textures.Get(m->mainTexture);
+                if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyBackdrop, overlay, picture))) continue;
+                glDisable(GL_DEPTH_TEST);
+                SetBlending(false);
+                worldStream.Bind();
+                glUseProgram(world->skyBackdrop.id);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, picture);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, overlay);
+                glDrawArrays(GL_TRIANGLES, 0, 6);
+                glEnable(GL_DEPTH_TEST);
+                if (spent()) complete = false;
+              }
+            }
+            // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
+            const bool drop = m->shader() == "CloverDrop";
+            const GLuint texture = textures.Get(m->mainTexture);
+            for (const gl::Program* program : {&world->drop, &world->dropCloudy, &world->standard}) {
+              if (drop == (program == &world->standard)) continue;
+              for (int blend : {0, 1}) {
+                if (!drop && blend == 1) continue;
+                const uint64_t state = drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
+                if (!WarmOnce(WarmKey(program, state, texture))) continue;
+                glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
+                forcedProgram = drop ? program : nullptr;
+                forcedBlend = drop ? blend : -1;
+                DrawItem({ItemKind::MESH, r, m, Matrix4(1.0f), 0, 0, 0.0f}, pStats);
+                forcedProgram = nullptr;
+                forcedBlend = -1;
+                if (spent()) complete = false;
+              }
+            }
+          } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&pComponent)) {
+            if (!s->material) return;
+            const GLuint texture = textures.Get(s->material->mainTexture);
+            if (!WarmOnce(WarmKey(&world->particle, s->material->mainTexture ? 1 : 0, texture))) return;
+            // One particle at the origin, in a record of its own.
+            particleRecords.assign(gl::ParticleBuffer::kOctagonCorners,
+                                   gl::ParticleVertex{0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255});
+            particleBuffer.Upload(particleRecords);
+            Item item{ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), 0, 0, 0.0f};
+            item.count = 1;
+            item.corners = gl::ParticleBuffer::kQuadCorners;
+            glDepthMask(GL_FALSE);
+            DrawItem(item, pStats);
+            if (spent()) complete = false;
+          } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
+            // Its sky, with the overlay a storm brings.
+            const GLuint texture = textures.Get(c->skyOverlay);
+            if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyClouded, 0, texture))) return;
+            glDisable(GL_DEPTH_TEST);
+            SetBlending(false);
+            worldStream.Bind();
+            glActiveTexture(GL_TEXTURE0);
+            for (const gl::Program* p : {&world->sky, &world->skyClouded}) {
+              glUseProgram(p->id);
+              glBindTexture(GL_TEXTURE_2D, texture);
               glDrawArrays(GL_TRIANGLES, 0, 6);
-              glEnable(GL_DEPTH_TEST);
-              if (spent()) complete = false;
             }
+            glEnable(GL_DEPTH_TEST);
+            if (spent()) complete = false;
+          } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
+            const Renderer* holder = t->gameObject().GetComponent<Renderer>();
+            const Material* m = holder ? holder->drawMaterial() : nullptr;
+            if (!m) return;
+            const GLuint gradient = textures.Get(m->GetTexture("_GradientTex"));
+            if (!WarmOnce(WarmKey(&world->glyph, 0, gradient))) return;
+            worldStream.Bind();
+            streamed(ItemKind::GLYPHS, t, *m);
+            if (spent()) complete = false;
           }
-          // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
-          const bool drop = m->shader() == "CloverDrop";
-          const GLuint texture = textures.Get(m->mainTexture);
-          for (const gl::Program* program : {&programs.drop, &programs.dropCloudy, &programs.standard}) {
-            if (drop == (program == &programs.standard)) continue;
-            for (int blend : {0, 1}) {
-              if (!drop && blend == 1) continue;
-              const uint64_t state = drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
-              if (!WarmOnce(WarmKey(program, state, texture))) continue;
-              glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
-              forcedProgram = drop ? program : nullptr;
-              forcedBlend = drop ? blend : -1;
-              DrawItem({ItemKind::MESH, r, m, Matrix4(1.0f), 0, 0, 0.0f}, pStats);
-              forcedProgram = nullptr;
-              forcedBlend = -1;
-              if (spent()) complete = false;
-            }
-          }
-        } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&pComponent)) {
-          if (!s->material) return;
-          const GLuint texture = textures.Get(s->material->mainTexture);
-          if (!WarmOnce(WarmKey(&programs.particle, s->material->mainTexture ? 1 : 0, texture))) return;
-          // One particle at the origin, in a record of its own.
-          particleRecords.assign(gl::ParticleBuffer::kOctagonCorners,
-                                 gl::ParticleVertex{0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255});
-          particleBuffer.Upload(particleRecords);
-          Item item{ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), 0, 0, 0.0f};
-          item.count = 1;
-          item.corners = gl::ParticleBuffer::kQuadCorners;
-          glDepthMask(GL_FALSE);
-          DrawItem(item, pStats);
-          if (spent()) complete = false;
-        } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
-          // Its sky, with the overlay a storm brings.
-          const GLuint texture = textures.Get(c->skyOverlay);
-          if (!c->skyGradient || !WarmOnce(WarmKey(&programs.skyClouded, 0, texture))) return;
-          glDisable(GL_DEPTH_TEST);
-          SetBlending(false);
-          worldStream.Bind();
-          glActiveTexture(GL_TEXTURE0);
-          for (const gl::Program* p : {&programs.sky, &programs.skyClouded}) {
-            glUseProgram(p->id);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-          }
-          glEnable(GL_DEPTH_TEST);
-          if (spent()) complete = false;
-        } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
-          const Renderer* holder = t->gameObject().GetComponent<Renderer>();
-          const Material* m = holder ? holder->drawMaterial() : nullptr;
-          if (!m) return;
-          const GLuint gradient = textures.Get(m->GetTexture("_GradientTex"));
-          if (!WarmOnce(WarmKey(&programs.glyph, 0, gradient))) return;
-          worldStream.Bind();
-          streamed(ItemKind::GLYPHS, t, *m);
-          if (spent()) complete = false;
-        }
-      },
-      true);
+        },
+        true);
+  }
+  world = &programs;
 
   // The canvas programs over plain colour, the font and every picture a canvas shows, as the UI pass draws them
   // (a texture's filtering and wrapping are part of a variant too).
@@ -298,10 +323,15 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   // After the first frame, which has its own to draw; the pixel warmed into is cleared just below.
   if (r.frames > 0 && (r.warmedAtLoad == 0 || r.frames % kWarmLookEvery == 0)) {
     r.warmedAtLoad = r.Warm(pScene, _Stats) ? r.frames : 0;
+  } else if (r.warmedAtLoad != 0) {
+    r.MakeVeiledPrograms();
   }
   // Whatever no camera covers is black, as on a phone with a letterboxed view.
   const bool covered = !r.cameras.empty() && r.cameras.front()->clearColor &&
                        r.cameras.front()->PixelRect(screen) == Rect(0, 0, screen.x, screen.y);
+  r.BuildCanvases(screen);
+  // Only over a world that covers the screen: a letterbox's black stays black.
+  r.FoldVeils(covered, _Stats);
   if (!covered) {
     glViewport(0, 0, pDrawableWidth, pDrawableHeight);
     glClearColor(0, 0, 0, 1);

@@ -44,6 +44,7 @@ class GlRenderer {
     int textsDrawn = 0;
     int itemsCovered = 0;         // left out: behind a quad that covers the whole view
     int skyBackdrops = 0;         // blended pictures over the whole view drawn by the sky's pass
+    int veils = 0;                // flat layers over the whole screen folded into the world's colours
     uint64_t textureUploads = 0;  // since Init
     uint64_t meshUploads = 0;     // since Init
   };

@@ -30,6 +30,11 @@ inline constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFE
 
 struct GlRenderer::Impl {
   gl::ProgramSet programs;
+  // The world's programs under a veil, made one a frame once the plain ones are warm; until then (or if they fail
+  // to build) a screen's dimming backdrop is drawn as a layer of its own.
+  gl::ProgramSet veiledPrograms;
+  enum class Veiling { PENDING, READY, FAILED } veiling = Veiling::PENDING;
+  const gl::ProgramSet* world = &programs;  // the set this frame's world draws with
   gl::TextureCache textures;
   gl::MeshCache meshes;
   gl::StreamBuffer worldStream;
@@ -123,10 +128,22 @@ struct GlRenderer::Impl {
     float weight = 0;
     Color outline = Color::Clear();
     float outlineWidth = 0;  // in the distance field's values
+    bool wholeScreen = false;      // a plain colour (no picture, no fill) over every pixel of the screen
+    Color flat = Color::Clear();  // that colour
   };
   std::vector<UiCommand> uiCommands;
   std::vector<gl::StreamVertex> uiVertices;
 
+  // The canvases' commands are built before the world draws: plain colours over the whole screen that come first
+  // of them (a dimming tint) become the world's veil, laid on in its fragments instead of a pass of their own.
+  void BuildCanvases(Vector2 pScreen);
+  size_t uiFirst = 0;  // the first command the UI pass draws; those before it are in the veil
+  Vector4 veil{0, 0, 0, 0};     // premultiplied; clear for none
+  Vector4 veilSet{0, 0, 0, 0};  // what the veiled programs hold
+  // pAllowed: the world covers the screen. Picks the world's program set.
+  void FoldVeils(bool pAllowed, Stats& pStats);
+  void MakeVeiledPrograms();  // the next one, while pending
+  Color Veiled(Color pColor) const;  // an opaque clear colour under the veil
   void DrawCanvases(Vector2 pScreen, Stats& pStats);
   void VisitUi(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);
   void AddGraphics(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);

@@ -10,6 +10,18 @@ namespace {
 // Every colour leaves a fragment shader premultiplied: textures are uploaded premultiplied, and straight colours
 // are premultiplied before they multiply a texel, so one blend function (one, one minus source alpha) serves all.
 
+// A flat colour over the whole world (a screen's dimming backdrop, the tint under a prize wheel) folded into every
+// world fragment: the same colour as blending it over the finished world, without a pass over every pixel of the
+// screen. uVeil is premultiplied.
+const char* kVeil = R"(
+precision highp float;
+uniform vec4 uVeil;
+vec4 Veiled(vec4 c) {
+  c = clamp(c, 0.0, 1.0);  // as the framebuffer would have kept it
+  return vec4(c.rgb * (1.0 - uVeil.a) + uVeil.rgb * c.a, c.a);
+}
+)";
+
 // Lighting runs per vertex: the software rasterizers the game must run on pay for every fragment instruction, and
 // the scene's lit pieces are flat or gently curved.
 const char* kMeshVertex = R"(
@@ -71,14 +83,14 @@ uniform vec4 uColor;
 void main() {
   vec4 c = texture(uMainTex, vUv) * Premultiplied(uColor * vColor);
   c.rgb = c.rgb * vLight + uLightColor * (0.12 * vGloss * c.a);
-  oColor = c;
+  oColor = Veiled(c);
 }
 )";
 
 const char* kUnlitFragment = R"(
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
-void main() { oColor = texture(uMainTex, vUv) * Premultiplied(uColor * vColor); }
+void main() { oColor = Veiled(texture(uMainTex, vUv) * Premultiplied(uColor * vColor)); }
 )";
 
 // The picture lies on a pale plate, so cells with a clear ground still read as a leaf. With CLOUDY a cloud drifts
@@ -135,7 +147,7 @@ void main() {
   vec4 c = vec4(picture.rgb * vColor.rgb, 1.0) * Premultiplied(uColor * uTint);
   // Pictures must stay readable in any light, so the light only shades them a little.
   c.rgb = c.rgb * mix(vec3(1.0), vLight, 0.3) + (uLightColor * 0.3 + 0.08) * (vGloss * c.a);
-  oColor = c;
+  oColor = Veiled(c);
 }
 )";
 
@@ -150,7 +162,7 @@ void main() {
   float coverage = smoothstep(0.5 - w, 0.5 + w, s);
   vec4 c = Premultiplied(uColor * vColor);
   if (uHasGradient > 0.5) c *= texture(uGradientTex, vUv2);
-  oColor = c * coverage;
+  oColor = Veiled(c * coverage);
 }
 )";
 
@@ -169,7 +181,7 @@ void main() {
   float coverage = smoothstep(edge - w, edge + w, s);
   vec4 c = Premultiplied(uColor * vColor);
   if (uHasGradient > 0.5) c *= mix(vec4(1.0), texture(uGradientTex, clamp(vUv2, 0.0, 1.0)), glyph);
-  oColor = c * coverage;
+  oColor = Veiled(c * coverage);
 }
 )";
 
@@ -227,7 +239,7 @@ void main() {
 #else
   c *= 1.0 - smoothstep(0.45, 1.0, length(vUv * 2.0 - 1.0));
 #endif
-  oColor = c;
+  oColor = Veiled(c);
 }
 )";
 
@@ -270,9 +282,9 @@ void main() {
   vec4 b = texture(uBackdropTex, vUv2) * vec4(uTint.rgb * uTint.a, uTint.a);
   c = b + c * (1.0 - b.a);
 #endif
-  oColor = c;
+  oColor = Veiled(c);
 #else
-  oColor = vColor;
+  oColor = Veiled(vColor);
 #endif
 }
 )";
@@ -423,6 +435,7 @@ void FindUniforms(Program& p) {
   p.corners = at("uCorners");
   p.cornerCount = at("uCornerCount");
   p.streakSeconds = at("uStreakSeconds");
+  p.veil = at("uVeil");
   // Samplers keep their units for good: the main texture on 0, the gradient or the backdrop on 1.
   glUseProgram(p.id);
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
@@ -468,50 +481,81 @@ void DeleteProgram(Program& pProgram) {
   pProgram = Program{};
 }
 
+namespace {
+
+struct Job {
+  const char* name;
+  const char* defines;
+  const char* vertex;
+  const char* fragmentHead;
+  const char* fragment;
+  Program ProgramSet::*out;
+  float shininess;
+  bool world = true;  // drawn before the canvases: it has a veiled version
+};
+
+const Job kJobs[] = {
+    {"Standard", "", kMeshVertex, kMeshFragmentHead, kStandardFragment, &ProgramSet::standard, 24.0f},
+    {"Unlit", "", kMeshVertex, kMeshFragmentHead, kUnlitFragment, &ProgramSet::unlit, 0.0f},
+    {"CloverDrop", "", kMeshVertex, kMeshFragmentHead, kDropFragment, &ProgramSet::drop, 30.0f},
+    {"CloverDrop (clouded)", "#define CLOUDY 1\n", kMeshVertex, kMeshFragmentHead, kDropFragment,
+     &ProgramSet::dropCloudy, 30.0f},
+    {"GlyphText", "", kMeshVertex, kMeshFragmentHead, kGlyphFragment, &ProgramSet::glyph, 0.0f},
+    {"GlyphMesh", "", kMeshVertex, kMeshFragmentHead, kGlyphMeshFragment, &ProgramSet::glyphMesh, 0.0f},
+    {"Particle", "", kParticleVertex, "", kParticleFragment, &ProgramSet::particle, 0.0f},
+    {"Particle (textured)", "#define TEXTURED 1\n", kParticleVertex, "", kParticleFragment,
+     &ProgramSet::particleTextured, 0.0f},
+    {"UI image", "#define IMAGE 1\n", kUiVertex, "", kUiFragment, &ProgramSet::uiImage, 0.0f, false},
+    {"UI shape", "", kUiVertex, "", kUiFragment, &ProgramSet::uiShape, 0.0f, false},
+    {"UI fill", "#define FILL 1\n", kUiVertex, "", kUiFragment, &ProgramSet::uiFill, 0.0f, false},
+    {"UI text", "#define TEXT 1\n", kUiVertex, "", kUiFragment, &ProgramSet::uiText, 0.0f, false},
+    {"Sky", "", kSkyVertex, "", kSkyFragment, &ProgramSet::sky, 0.0f},
+    {"Sky (clouded)", "#define CLOUDED 1\n", kSkyVertex, "", kSkyFragment, &ProgramSet::skyClouded, 0.0f},
+    {"Sky (clouded, backdrop)", "#define CLOUDED 1\n#define BACKDROP 1\n", kSkyVertex, "", kSkyFragment,
+     &ProgramSet::skyBackdrop, 0.0f},
+};
+
+// Without a veil a world program's colour goes out as it is: the veil's sum would cost every fragment of every
+// frame (a twentieth of a storm's).
+constexpr const char* kNoVeil = "precision highp float;\nvec4 Veiled(vec4 c) { return c; }\n";
+
+bool CompileJob(const Job& pJob, bool pVeiled, ProgramSet& pSet, std::string* pError) {
+  const std::string vertex = Source(pJob.defines, "", pJob.vertex);
+  const std::string head = std::string(pJob.world ? (pVeiled ? kVeil : kNoVeil) : "") + pJob.fragmentHead;
+  const std::string fragment = Source(pJob.defines, head.c_str(), pJob.fragment);
+  const std::string name = pVeiled ? std::string(pJob.name) + " (veiled)" : pJob.name;
+  Program& out = pSet.*pJob.out;
+  if (!CompileProgram(name.c_str(), vertex.c_str(), fragment.c_str(), out, pError)) return false;
+  if (out.shininess >= 0) {
+    glUseProgram(out.id);
+    glUniform1f(out.shininess, pJob.shininess);
+    glUseProgram(0);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CompilePrograms(ProgramSet& pSet, std::string* pError) {
-  struct Job {
-    const char* name;
-    const char* defines;
-    const char* vertex;
-    const char* fragmentHead;
-    const char* fragment;
-    Program* out;
-    float shininess;
-  };
-  const Job jobs[] = {
-      {"Standard", "", kMeshVertex, kMeshFragmentHead, kStandardFragment, &pSet.standard, 24.0f},
-      {"Unlit", "", kMeshVertex, kMeshFragmentHead, kUnlitFragment, &pSet.unlit, 0.0f},
-      {"CloverDrop", "", kMeshVertex, kMeshFragmentHead, kDropFragment, &pSet.drop, 30.0f},
-      {"CloverDrop (clouded)", "#define CLOUDY 1\n", kMeshVertex, kMeshFragmentHead, kDropFragment, &pSet.dropCloudy,
-       30.0f},
-      {"GlyphText", "", kMeshVertex, kMeshFragmentHead, kGlyphFragment, &pSet.glyph, 0.0f},
-      {"GlyphMesh", "", kMeshVertex, kMeshFragmentHead, kGlyphMeshFragment, &pSet.glyphMesh, 0.0f},
-      {"Particle", "", kParticleVertex, "", kParticleFragment, &pSet.particle, 0.0f},
-      {"Particle (textured)", "#define TEXTURED 1\n", kParticleVertex, "", kParticleFragment, &pSet.particleTextured,
-       0.0f},
-      {"UI image", "#define IMAGE 1\n", kUiVertex, "", kUiFragment, &pSet.uiImage, 0.0f},
-      {"UI shape", "", kUiVertex, "", kUiFragment, &pSet.uiShape, 0.0f},
-      {"UI fill", "#define FILL 1\n", kUiVertex, "", kUiFragment, &pSet.uiFill, 0.0f},
-      {"UI text", "#define TEXT 1\n", kUiVertex, "", kUiFragment, &pSet.uiText, 0.0f},
-      {"Sky", "", kSkyVertex, "", kSkyFragment, &pSet.sky, 0.0f},
-      {"Sky (clouded)", "#define CLOUDED 1\n", kSkyVertex, "", kSkyFragment, &pSet.skyClouded, 0.0f},
-      {"Sky (clouded, backdrop)", "#define CLOUDED 1\n#define BACKDROP 1\n", kSkyVertex, "", kSkyFragment,
-       &pSet.skyBackdrop, 0.0f},
-  };
-  for (const Job& job : jobs) {
-    const std::string vertex = Source(job.defines, "", job.vertex);
-    const std::string fragment = Source(job.defines, job.fragmentHead, job.fragment);
-    if (!CompileProgram(job.name, vertex.c_str(), fragment.c_str(), *job.out, pError)) {
+  for (const Job& job : kJobs) {
+    if (!CompileJob(job, false, pSet, pError)) {
       DeletePrograms(pSet);
       return false;
     }
-    if (job.out->shininess >= 0) {
-      glUseProgram(job.out->id);
-      glUniform1f(job.out->shininess, job.shininess);
-      glUseProgram(0);
-    }
   }
   return true;
+}
+
+VeiledCompile CompileNextVeiled(ProgramSet& pSet, std::string* pError) {
+  for (const Job& job : kJobs) {
+    if (!job.world || (pSet.*job.out).id) continue;
+    if (!CompileJob(job, true, pSet, pError)) {
+      DeletePrograms(pSet);
+      return VeiledCompile::FAILED;
+    }
+    return VeiledCompile::MORE;
+  }
+  return VeiledCompile::DONE;
 }
 
 void DeletePrograms(ProgramSet& pSet) {

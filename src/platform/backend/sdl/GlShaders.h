@@ -18,6 +18,7 @@ struct Program {
   GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
   GLint shadowColor = -1, shadowUv = -1, weight = -1, outlineColor = -1, outlineWidth = -1;
   GLint right = -1, up = -1, forward = -1, corners = -1, cornerCount = -1, streakSeconds = -1;
+  GLint veil = -1;
 };
 
 // Compiles and links one program; on failure returns false and puts the GL log (with pName) in pError.
@@ -48,6 +49,11 @@ struct ProgramSet {
 };
 
 bool CompilePrograms(ProgramSet& pSet, std::string* pError);
+// The world's programs again under a veil (a flat colour laid over each fragment), one a call, into a set of their
+// own (its canvas programs stay empty): made after start-up, as the frames go by. FAILED with pError, the set
+// emptied.
+enum class VeiledCompile { MORE, DONE, FAILED };
+VeiledCompile CompileNextVeiled(ProgramSet& pSet, std::string* pError);
 void DeletePrograms(ProgramSet& pSet);
 
 // Vertex attribute slots shared by every program (the UI's second slot carries its rectangle-local position).

@@ -136,7 +136,11 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       }
       // A plain colour: full-screen backdrops stay square, everything smaller gets a phone's rounded corners.
       const bool backdrop = rect.width >= 0.98f * pScreen.x && rect.height >= 0.98f * pScreen.y;
-      if (backdrop && !filled) command.program = &programs.uiImage;
+      if (backdrop && !filled) {
+        command.program = &programs.uiImage;
+        command.wholeScreen = rect.x <= 0 && rect.y <= 0 && rect.xMax() >= pScreen.x && rect.yMax() >= pScreen.y;
+        command.flat = color;
+      }
       if (!backdrop) command.radius = std::min(0.5f * std::min(rect.width, rect.height), kCornerRadius * unit);
       // Inside this, a rounded shape is wholly covered, and it is drawn as a plain image: the shape's edge is worked
       // out only round it. (Filled shapes are cut anywhere.)
@@ -276,14 +280,42 @@ void GlRenderer::Impl::VisitUi(const GameObject& pObject, const UIFrame& pFrame,
   }
 }
 
-void GlRenderer::Impl::DrawCanvases(Vector2 pScreen, Stats& pStats) {
+void GlRenderer::Impl::BuildCanvases(Vector2 pScreen) {
   uiCommands.clear();
   uiVertices.clear();
+  uiFirst = 0;
   for (const Canvas* canvas : canvases) {
     VisitUi(canvas->gameObject(), UIFrame::OfCanvas(*canvas, pScreen), 1.0f, pScreen);
   }
-  if (uiCommands.empty()) return;
-  uiStream.Upload(uiVertices);
+  if (!uiCommands.empty()) uiStream.Upload(uiVertices);
+}
+
+void GlRenderer::Impl::FoldVeils(bool pAllowed, Stats& pStats) {
+  veil = Vector4(0);
+  pAllowed = pAllowed && veiling == Veiling::READY;
+  for (; pAllowed && uiFirst < uiCommands.size() && uiCommands[uiFirst].wholeScreen; ++uiFirst) {
+    const Color c = uiCommands[uiFirst].flat;
+    veil = Vector4(c.r * c.a, c.g * c.a, c.b * c.a, c.a) + veil * (1.0f - c.a);
+    ++pStats.veils;
+  }
+  world = uiFirst > 0 ? &veiledPrograms : &programs;
+  if (uiFirst == 0 || veil == veilSet) return;
+  for (const gl::Program* p : veiledPrograms.all()) {
+    if (p->veil < 0) continue;
+    glUseProgram(p->id);
+    glUniform4fv(p->veil, 1, glm::value_ptr(veil));
+  }
+  veilSet = veil;
+}
+
+Color GlRenderer::Impl::Veiled(Color pColor) const {
+  const float keep = 1.0f - veil.w;
+  return {pColor.r * keep + veil.x, pColor.g * keep + veil.y, pColor.b * keep + veil.z, pColor.a};
+}
+
+void GlRenderer::Impl::DrawCanvases(Vector2 pScreen, Stats& pStats) {
+  if (uiFirst >= uiCommands.size()) return;
+  uiStream.Bind();  // uploaded before the world drew from its own buffers
 
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -296,7 +328,8 @@ void GlRenderer::Impl::DrawCanvases(Vector2 pScreen, Stats& pStats) {
   }
   const gl::Program* current = &programs.uiText;
   GLuint bound = 0;
-  for (const UiCommand& c : uiCommands) {
+  for (size_t i = uiFirst; i < uiCommands.size(); ++i) {
+    const UiCommand& c = uiCommands[i];
     const gl::Program& p = *c.program;
     if (&p != current) {
       glUseProgram(p.id);

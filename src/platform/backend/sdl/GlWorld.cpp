@@ -133,8 +133,8 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
     ambient = Vector3(kAmbientFloor) + kAmbientFromLight * lightColor;
     lightColor *= kDiffuse;
   }
-  for (const gl::Program* p : {&programs.standard, &programs.unlit, &programs.drop, &programs.dropCloudy,
-                               &programs.glyph, &programs.glyphMesh, &programs.particle, &programs.particleTextured}) {
+  for (const gl::Program* p : {&world->standard, &world->unlit, &world->drop, &world->dropCloudy,
+                               &world->glyph, &world->glyphMesh, &world->particle, &world->particleTextured}) {
     glUseProgram(p->id);
     if (p->viewProj >= 0) glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(pViewProj));
     if (p->cameraPos >= 0) glUniform3fv(p->cameraPos, 1, glm::value_ptr(pCameraPos));
@@ -145,7 +145,7 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
   }
   const Vector3 right = pCameraRotation * Vector3(1, 0, 0), up = pCameraRotation * Vector3(0, 1, 0);
   const Vector3 forward = pCameraRotation * Vector3(0, 0, 1);
-  for (const gl::Program* p : {&programs.particle, &programs.particleTextured}) {
+  for (const gl::Program* p : {&world->particle, &world->particleTextured}) {
     glUseProgram(p->id);
     glUniform3fv(p->right, 1, glm::value_ptr(right));
     glUniform3fv(p->up, 1, glm::value_ptr(up));
@@ -168,7 +168,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   const bool sky = pCamera.clearColor && pCamera.skyGradient;
   const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
   if (pCamera.clearColor && !sky) {
-    const Color c = pCamera.backgroundColor;
+    const Color c = Veiled(pCamera.backgroundColor);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   } else {
@@ -330,7 +330,7 @@ void GlRenderer::Impl::PushSky(const Camera& pCamera, float pAspect) {
 
 void GlRenderer::Impl::DrawSky(const Camera& pCamera, Stats& pStats) {
   const bool clouded = pCamera.skyOverlay && pCamera.skyOverlayColor.a > 0.0f;
-  const gl::Program& p = backdrop ? programs.skyBackdrop : clouded ? programs.skyClouded : programs.sky;
+  const gl::Program& p = backdrop ? world->skyBackdrop : clouded ? world->skyClouded : world->sky;
   glUseProgram(p.id);
   if (backdrop) {
     SetColor(p.tint, backdrop->color());
@@ -461,7 +461,7 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   if (pItem.kind == ItemKind::PARTICLES) {
     if (pItem.count == 0) return;
     SetBlending(true);
-    const gl::Program& p = m.mainTexture ? programs.particleTextured : programs.particle;
+    const gl::Program& p = m.mainTexture ? world->particleTextured : world->particle;
     glUseProgram(p.id);
     SetColor(p.tint, ColorOr(m, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}));
     const float* corners = pItem.corners == gl::ParticleBuffer::kOctagonCorners    ? kOctagonCorners.data()
@@ -477,9 +477,9 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
     return;
   }
 
-  const gl::Program& p = pItem.kind == ItemKind::GLYPHS ? programs.glyph
+  const gl::Program& p = pItem.kind == ItemKind::GLYPHS ? world->glyph
                          : forcedProgram                ? *forcedProgram
-                                                        : ProgramFor(programs, m);
+                                                        : ProgramFor(*world, m);
   glUseProgram(p.id);
   if (p.model >= 0) glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(pItem.model));
   if (p.normalMatrix >= 0) {
@@ -527,10 +527,10 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   const bool blend =
       forcedBlend >= 0
           ? forcedBlend == 1
-          : m.transparent && !((&p == &programs.drop || &p == &programs.dropCloudy) &&
+          : m.transparent && !((&p == &world->drop || &p == &world->dropCloudy) &&
                                color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
   SetBlending(blend);
-  if (&p == &programs.glyphMesh) {
+  if (&p == &world->glyphMesh) {
     // Glyph meshes sample the renderer's own font atlas, the one their font's metrics come from.
     const std::shared_ptr<Texture> gradient = m.GetTexture("_GradientTex");
     glUniform1f(p.hasGradient, gradient ? 1.0f : 0.0f);
