@@ -103,6 +103,8 @@ namespace {
 constexpr double kWarmBudgetSeconds = 0.004;
 // Once everything is warm the scene is looked over again this often, for objects made since.
 constexpr uint64_t kWarmLookEvery = 60;
+// Screens from this many pixels up lay a dimming backdrop over the world in its own pass.
+constexpr double kVeilMinPixels = 1.5e6;
 
 uint64_t WarmKey(const void* pProgram, uint64_t pState, uint64_t pTexture) {
   uint64_t h = reinterpret_cast<uintptr_t>(pProgram);
@@ -320,10 +322,13 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // A full-screen layer costs a software rasterizer little on a small screen (0.1 ms at 540 x 960), and the veiled
+  // programs hold 3 MB: they are made for large screens only.
+  const bool veilPays = static_cast<double>(pDrawableWidth) * pDrawableHeight >= kVeilMinPixels;
   // After the first frame, which has its own to draw; the pixel warmed into is cleared just below.
   if (r.frames > 0 && (r.warmedAtLoad == 0 || r.frames % kWarmLookEvery == 0)) {
     r.warmedAtLoad = r.Warm(pScene, _Stats) ? r.frames : 0;
-  } else if (r.warmedAtLoad != 0) {
+  } else if (r.warmedAtLoad != 0 && veilPays) {
     r.MakeVeiledPrograms();
   }
   // Whatever no camera covers is black, as on a phone with a letterboxed view.
@@ -331,7 +336,7 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
                        r.cameras.front()->PixelRect(screen) == Rect(0, 0, screen.x, screen.y);
   r.BuildCanvases(screen);
   // Only over a world that covers the screen: a letterbox's black stays black.
-  r.FoldVeils(covered, _Stats);
+  r.FoldVeils(covered && veilPays, _Stats);
   if (!covered) {
     glViewport(0, 0, pDrawableWidth, pDrawableHeight);
     glClearColor(0, 0, 0, 1);
