@@ -31,7 +31,7 @@ constexpr Option kOptions[] = {
     {"--no-intro", "", "open on the main menu, without the nine-second intro"},
     {"--use-items", "", "with --autoplay: the bot uses time clocks, crop dusters and good weathers"},
     {"--verbose", "", "print every log line on the terminal, not only errors (all go to the log file)"},
-    {"--stats", "", "at exit, print frame times (median, p99, max; logic, drawing, waiting) and trace them"},
+    {"--stats", "", "at exit, print frame times (median, p99, max, slow ones; logic, drawing, waiting) and trace them"},
     {"--help", "", "print this help and exit (also -h)"},
 };
 
