@@ -78,6 +78,13 @@ struct UnattendedGame : BenchGame {
     M()._D_ScoreToAchieve = 1 << 30;
     M()._Timer->IsPaused = true;
   }
+  // The answer that brings a 50 streak, and with it the streak wheel.
+  void SpinStreakWheel() {
+    CloverManager& m = M();
+    m._Score = 0;  // below the weather programme's next step, so only the wheel is measured
+    m._Streak = 49;
+    m.CorrectAnswer(false);
+  }
 };
 
 }  // namespace pebble::bench

@@ -106,7 +106,7 @@ BENCHMARK(BM_PlayFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
-// A frame while the streak wheel spins over the game (slow motion, the disc turning, its panel and title), the
+// A frame while the streak wheel spins over the game (slow motion, the disc turning, its panel and title), with
 // nobody answering; against the empty frame, paired as the intro's are.
 void BM_WheelFrame(benchmark::State& pState) {
   Gpu& gpu = TheGpu();
@@ -115,12 +115,7 @@ void BM_WheelFrame(benchmark::State& pState) {
   gpu.Size(w, h);
   bench::UnattendedGame game;
   CloverManager& m = game.M();
-  const auto spin = [&] {
-    m._Score = 0;  // below the weather programme's next step, so only the wheel is measured
-    m._Streak = 49;
-    m.CorrectAnswer(false);
-  };
-  spin();
+  game.SpinStreakWheel();
   for (int i = 0; i < 30; ++i) {  // the panel grown in, shader variants and uploads made
     game.engine->Frame(kStep);
     gpu.renderer.Draw(game.engine->scene(), w, h);
@@ -142,7 +137,7 @@ void BM_WheelFrame(benchmark::State& pState) {
     const auto emptyStart = Clock::now();
     EmptyFrame(gpu);
     emptySeconds += std::chrono::duration<double>(Clock::now() - emptyStart).count();
-    if (!m._IsShowingStreakWheel) spin();
+    if (!m._IsShowingStreakWheel) game.SpinStreakWheel();
     pState.ResumeTiming();
   }
   const auto n = static_cast<double>(pState.iterations());

@@ -16,17 +16,12 @@ using Rewards = bench::UnattendedGame;  // the wheel and the flight are what run
 void BM_FrameDuringWheelSpin(benchmark::State& pState) {
   Rewards g;
   CloverManager& m = g.M();
-  const auto spin = [&] {
-    m._Score = 0;  // below the weather programme's next step, so only the wheel is measured
-    m._Streak = 49;
-    m.CorrectAnswer(false);
-  };
-  spin();
+  g.SpinStreakWheel();
   for (auto _ : pState) {
     g.engine->Frame(1.0 / 60.0);
     if (!m._IsShowingStreakWheel) {
       pState.PauseTiming();
-      spin();
+      g.SpinStreakWheel();
       pState.ResumeTiming();
     }
   }

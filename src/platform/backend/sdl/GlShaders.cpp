@@ -515,8 +515,8 @@ const Job kJobs[] = {
      &ProgramSet::skyBackdrop, 0.0f},
 };
 
-// Without a veil a world program's colour goes out as it is: the veil's sum would cost every fragment of every
-// frame (a twentieth of a storm's).
+// Without a veil a world program's colour goes out as it is: the veil's sum in every fragment of every frame cost
+// the storm frame at 1080 x 1920 on two threads a tenth of its time.
 constexpr const char* kNoVeil = "precision highp float;\nvec4 Veiled(vec4 c) { return c; }\n";
 
 bool CompileJob(const Job& pJob, bool pVeiled, ProgramSet& pSet, std::string* pError) {
