@@ -74,10 +74,13 @@ TEST_F(AmbienceTest, CalmAfterStormAddsThePostStormLayer) {
   EXPECT_EQ(Sources("poststorm").size(), 1u);
   EXPECT_EQ(Sources("natureloop1").size(), 1u);
   StepSeconds(10.1);
-  EXPECT_TRUE(Sources("wind").empty());
-  EXPECT_EQ(H()._StormSources.size(), 1u);  // gone, but only the next registration prunes the list
+  EXPECT_TRUE(Sources("wind").empty());  // the storm's bed has faded out and is gone
+  // Ending the weather after the storm's bed went by itself does not revive it; the calm beds play on.
   H().RegisterNewWeatherState(WEATHERSTATE::END);
-  EXPECT_TRUE(H()._StormSources.empty());
+  StepSeconds(2);
+  EXPECT_TRUE(Sources("wind").empty());
+  EXPECT_EQ(Sources("poststorm").size(), 1u);
+  EXPECT_EQ(Sources("natureloop1").size(), 1u);
 }
 
 TEST_F(AmbienceTest, NormalTwiceLayersAndEndFreezesTheFades) {

@@ -21,7 +21,9 @@ TEST(SimpleEventTest, HandlersRunInOrderOnceEachSubscriptionAndStopWhenUnsubscri
   e.Unsubscribe(12345);  // unknown numbers are ignored
   e.Raise();
   EXPECT_EQ(order, "abaaa");
-  EXPECT_EQ(e.HandlerCount(), 2u);
+  e.Unsubscribe(b);  // a second unsubscribe of the same number takes nothing else with it
+  e.Raise();
+  EXPECT_EQ(order, "abaaaaa");
 }
 
 TEST(SimpleEventTest, ArgumentsReachEveryHandler) {
