@@ -20,11 +20,10 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/Time.h"
 #include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "sound/CloverAudioHandler.h"
-#include "tween/EaseType.h"
+#include "weather/SkyEffects.h"
 
 namespace pebble {
 
@@ -196,67 +195,6 @@ std::shared_ptr<Texture> IndicatorTexture(bool pNight) {
   return t;
 }
 
-// The flash flickers while the game shows it: a bright strike, a dip, a second strike, then a fade.
-class LightningFlicker : public Component {
- public:
-  void LateUpdate() override {
-    Renderer* r = gameObject().GetComponent<Renderer>();
-    if (!r) return;
-    if (!r->enabled()) {
-      _Shown = 0;
-      return;
-    }
-    _Shown += Time::deltaTime();
-    const float t = _Shown;
-    float a = 0;
-    if (t < 0.08f) {
-      a = 1;
-    } else if (t < 0.18f) {
-      a = 0.25f;
-    } else if (t < 0.3f) {
-      a = 0.9f;
-    } else {
-      a = std::max(0.0f, 0.9f * (1 - (t - 0.3f) / 0.7f));
-    }
-    r->material().SetColor(Color(1, 1, 1, a));
-  }
-
- private:
-  float _Shown = 0;
-};
-
-// The storm's cloud layer over the camera's sky: fades in while any storm particle system is emitting, out when
-// none is.
-class StormClouds : public Component {
- public:
-  std::vector<ParticleSystem*> storms;
-
-  void LateUpdate() override {
-    bool storming = false;
-    for (const ParticleSystem* s : storms) storming = storming || (s && s->isEmitting());
-    const float step = Time::deltaTime() * kCloudFadeSpeed;
-    _Amount = std::clamp(_Amount + (storming ? step : -step), 0.0f, 1.0f);
-    Camera* camera = gameObject().GetComponent<Camera>();
-    if (!camera) return;
-    Color c = kStormCloud;
-    c.a *= EaseType::easeInOutSine(_Amount);
-    camera->skyOverlayColor = c;
-  }
-
- private:
-  float _Amount = 0;
-};
-
-// An owl's wing beating about its resting angle while the owl is out.
-class WingBeat : public Component {
- public:
-  float side = 1;
-  void LateUpdate() override {
-    const float beat = std::sin(Time::timeSinceLevelLoad() * kWingBeatsPerSecond * 2 * kPi);
-    transform().SetLocalEulerAngles({-90, 0, side * (35 + 30 * beat)});
-  }
-};
-
 struct Look {
   ParticleRange lifetime, speed, size;
   Color color;
@@ -366,6 +304,8 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
     view->skyOverlayTiles = kCloudTiles;
   }
   auto& shade = camera.AddComponent<StormClouds>();
+  shade.cloudColor = kStormCloud;
+  shade.fadeSpeed = kCloudFadeSpeed;
   shade.storms = {pManager._RainParticleStorm, pManager._SnowParticleStorm, pManager._MistParticleStorm};
 
   GameObject& holder = Object(pScene, "LightningHolder", &camera, {0, 0, kFlashHolderDistance}, {0, 0, 0},
@@ -402,7 +342,9 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
          "Standard", {0.5f, 0.34f, 0.2f, 1});
     GameObject& wing = part(left ? "OwlWingLeft" : "OwlWingRight", {side * 0.42f, 0, 0.02f}, {-90, 0, side * 35},
                             {0.22f, 0.6f, 0.5f}, "Standard", {0.47f, 0.32f, 0.19f, 1});
-    wing.AddComponent<WingBeat>().side = side;
+    auto& beat = wing.AddComponent<WingBeat>();
+    beat.side = side;
+    beat.beatsPerSecond = kWingBeatsPerSecond;
   }
   owl.SetActive(false);
   pManager._OwlParent = &owl;

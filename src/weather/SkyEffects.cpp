@@ -1,0 +1,51 @@
+#include "weather/SkyEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "tween/EaseType.h"
+
+namespace pebble {
+
+float LightningFlicker::AlphaAt(float pSeconds) {
+  if (pSeconds < 0.08f) return 1;
+  if (pSeconds < 0.18f) return 0.25f;
+  if (pSeconds < 0.3f) return 0.9f;
+  return std::max(0.0f, 0.9f * (1 - (pSeconds - 0.3f) / 0.7f));
+}
+
+void LightningFlicker::LateUpdate() {
+  Renderer* r = gameObject().GetComponent<Renderer>();
+  if (!r) return;
+  if (!r->enabled()) {
+    _Shown = 0;
+    return;
+  }
+  _Shown += Time::deltaTime();
+  r->material().SetColor(Color(1, 1, 1, AlphaAt(_Shown)));
+}
+
+void StormClouds::LateUpdate() {
+  bool storming = false;
+  for (const ParticleSystem* s : storms) storming = storming || (s && s->isEmitting());
+  const float step = Time::deltaTime() * fadeSpeed;
+  _Amount = std::clamp(_Amount + (storming ? step : -step), 0.0f, 1.0f);
+  Camera* camera = gameObject().GetComponent<Camera>();
+  if (!camera) return;
+  Color c = cloudColor;
+  c.a *= EaseType::easeInOutSine(_Amount);
+  camera->skyOverlayColor = c;
+}
+
+void WingBeat::LateUpdate() {
+  const float beat = std::sin(Time::timeSinceLevelLoad() * beatsPerSecond * 2 * kPi);
+  transform().SetLocalEulerAngles({-90, 0, side * (35 + 30 * beat)});
+}
+
+}  // namespace pebble
