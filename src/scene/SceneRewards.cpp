@@ -7,8 +7,8 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Resources.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
@@ -227,26 +227,6 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
 }
 
 // ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.
-std::shared_ptr<const AudioClip> EngineClip() {
-  // A one-second loop of a small engine: a buzzing fundamental with a propeller beat, whole cycles so it wraps.
-  static const std::shared_ptr<const AudioClip> clip = [] {
-    constexpr int kRate = 22050;
-    std::vector<float> samples(kRate);
-    uint32_t noise = 12345;
-    for (int i = 0; i < kRate; ++i) {
-      const double t = static_cast<double>(i) / kRate;
-      noise = noise * 1664525u + 1013904223u;
-      const double n = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
-      const double buzz =
-          std::sin(2 * kPi * 84 * t) + 0.5 * std::sin(2 * kPi * 168 * t) + 0.3 * std::sin(2 * kPi * 252 * t);
-      const double beat = 0.75 + 0.25 * std::sin(2 * kPi * 21 * t);
-      samples[static_cast<size_t>(i)] = static_cast<float>(0.22 * beat * (buzz * 0.6 + n * 0.35));
-    }
-    return std::make_shared<const AudioClip>("Sounds/cropduster_engine", kRate, 1, std::move(samples));
-  }();
-  return clip;
-}
-
 // The inset view's frame and caption, shown while its camera draws.
 class InsetFrame : public Component {
  public:
@@ -295,9 +275,9 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   AddMesh(prop, SceneMeshes::Drop(), NewMaterial("Standard", {0.15f, 0.15f, 0.15f, 1}));
 
   auto& engine = plane->AddComponent<AudioSource>();
-  engine.clip = EngineClip();
+  engine.clip = Resources::LoadAudioClip("Sounds/cropduster_engine");
   engine.loop = true;
-  engine.volume = 0.45f;
+  engine.volume = 0.34f;
 
   // Dust falls behind and below the plane while it is near the middle; world space, so it stays where it fell.
   GameObject& dustObject = Object(pScene, "AirPlaneDust", plane, {0, -0.2f, -0.6f}, {90, 0, 0}, {1, 1, 1});

@@ -1,5 +1,9 @@
 // The boosters: their buttons, what a use does, when a click is ignored, and the crop duster's flight.
+#include <memory>
+#include <vector>
+
 #include "game/CloverTimer.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
@@ -144,6 +148,13 @@ TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {
 }
 
 TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
+  // The pack's engine loop (the tests run without the pack).
+  Resources::RegisterClip(
+      "Sounds/cropduster_engine",
+      std::make_shared<const AudioClip>("Sounds/cropduster_engine", 22050, 1, std::vector<float>(22050, 0.1f)));
+  struct Forget {
+    ~Forget() { Resources::ClearCache(); }
+  } forget;
   StartPlaying(8);  // a target far enough away
   CloverManager& m = M();
   const int score = m._Score;

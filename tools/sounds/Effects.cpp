@@ -399,6 +399,26 @@ Samples Streak(int pRate) {
   return WithReverb(c.samples(), pRate, 0.65f, 0.4f, 0.35f, 0.0);
 }
 
+// The crop duster's engine, looped while it flies: a buzzing fundamental with a propeller beat and a rasp of
+// higher partials at scattered phases. Every partial makes whole cycles in the one second, so the loop has no seam.
+Samples CropDusterEngine(int pRate) {
+  Samples s(static_cast<size_t>(pRate));
+  Rng rng(111);
+  double phase[24];
+  for (double& p : phase) p = rng.Uniform() * kTwoPi;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / pRate;
+    const double buzz = std::sin(kTwoPi * 84 * t) + 0.5 * std::sin(kTwoPi * 168 * t) + 0.3 * std::sin(kTwoPi * 252 * t);
+    double rasp = 0;
+    for (int k = 0; k < 24; ++k) rasp += std::sin(kTwoPi * 84 * (k + 4) * t + phase[k]) / (k + 4);
+    const double beat = 0.75 + 0.25 * std::sin(kTwoPi * 21 * t);
+    s[i] = static_cast<float>(beat * (buzz * 0.6 + rasp * 0.5));
+  }
+  return s;
+}
+
+bool IsLoop(std::string_view pName) { return pName == "spinning" || pName == "cropduster_engine"; }
+
 struct Recipe {
   const char* name;
   Samples (*render)(int);
@@ -423,6 +443,7 @@ const Recipe kRecipes[] = {
     {"postgamesucces", Postgamesucces, 0.85f},
     {"SFX_Button_Hit006", ButtonHit, 0.45f},
     {"streak", Streak, 0.8f},
+    {"cropduster_engine", CropDusterEngine, 0.3f},
 };
 
 }  // namespace
@@ -441,7 +462,7 @@ std::optional<Samples> RenderEffect(std::string_view pName, int pRate) {
     if (pName != r.name) continue;
     Samples s = r.render(pRate);
     // Loops are left alone: a fade or a filter's start-up would mark the seam every turn.
-    if (pName != "spinning") {
+    if (!IsLoop(pName)) {
       Biquad dcBlock = Biquad::Highpass(pRate, 25);
       for (float& x : s) x = dcBlock.Process(x);
       FadeEdges(s, static_cast<size_t>(0.0005 * pRate), static_cast<size_t>(0.01 * pRate));
