@@ -6,6 +6,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Trace.h"
+#include "platform/core/WorkerQueue.h"
 
 namespace pebble {
 
@@ -65,6 +66,7 @@ void Engine::Frame(double pRealDelta) {
   _Clock.BeginFrame(pRealDelta);
   const int64_t now = _Clock.SceneTimeNs();
   Trace::SetClock(_Clock.frameCount(), _Clock.SceneTime());
+  WorkerQueue::RunSharedCompletions();  // background work's results reach the game before its updates
   _Scheduler.BeginFrame(_Clock.frameCount(), now);
 
   // What became active since the last frame starts before this frame's input can reach it (a button shown by the
