@@ -104,6 +104,7 @@ class CloverManager : public Component {
   bool _GaveAnswer = false;
   bool _IsPaused = false;
   bool _CheckedTimeCritical = false;
+  bool _PauseOnceAllowed = false;  // the window lost the focus in a running game at a moment no pause was allowed
 
   // ---- Leaves, centre drop, atlases, turn presentation.
   CloverDrop* _CenterDrop = nullptr;

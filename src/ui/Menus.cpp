@@ -5,6 +5,7 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/SequenceNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
@@ -295,8 +296,19 @@ void CloverManager::BackFunction() {
 }
 
 bool CloverManager::HandleScreenKeys() {
-  // Leaving the window pauses a running game as its pause button would, and it stays paused until resumed.
-  if (Input::FocusLost() && _PauseButton && _PauseButton->gameObject().activeInHierarchy()) PauseClicked();
+  // Leaving the window pauses a running game as its pause button would, and it stays paused until resumed. The
+  // count-in and the wheels allow no pause, so the pause waits for the first frame that does: otherwise the game
+  // would go on without the player once they end.
+  const bool running =
+      IsSequenceRunning(seqname::GameSequence) && !_GameEnded && !_GameOver && !_GameComplete && !_IsPaused;
+  if (Input::FocusLost()) _PauseOnceAllowed = true;
+  if (!running) {
+    _PauseOnceAllowed = false;
+  } else if (_PauseOnceAllowed && _GameStarted && !_IsShowingStreakWheel && _PauseButton &&
+             _PauseButton->gameObject().activeInHierarchy()) {
+    _PauseOnceAllowed = false;
+    PauseClicked();
+  }
   if (!Input::GetKeyDown(KeyCode::ESCAPE)) return false;
   // The leaderboard service's screen lies over everything and closes itself on this key.
   if (Leaderboard::IsShowingUI()) return true;

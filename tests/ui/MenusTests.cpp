@@ -23,6 +23,7 @@ class MenusTest : public GameFixture {
   using GameFixture::engine;
   using GameFixture::M;
   using GameFixture::Step;
+  using GameFixture::StepSeconds;
   // Presses a button the way a finger does and lets the frame run.
   void Press(ObjectButton* pButton) {
     ASSERT_NE(pButton, nullptr);
@@ -255,6 +256,60 @@ TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {
   EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
   Press(M()._PauseContinueButton);
   Step(2);
+  EXPECT_FALSE(M()._IsPaused);
+}
+
+// Where no pause is allowed (the count-in, a streak wheel) a lost focus pauses the game the moment one is, and the
+// game then waits for the player however long they are away.
+TEST_F(MenusTest, LosingTheFocusWhereNoPauseIsAllowedPausesAsSoonAsOneIs) {
+  const struct {
+    const char* name;
+    std::function<void(MenusTest&)> reach;
+  } cases[] = {
+      {"Ready", [](MenusTest& t) { t.StepSeconds(0.5); }},
+      {"Set", [](MenusTest& t) { t.StepSeconds(1.5); }},
+      {"Go", [](MenusTest& t) { t.StepSeconds(2.0); }},
+      {"streak wheel",
+       [](MenusTest& t) {
+         t.StepSeconds(4.5);
+         t.M()._Streak = 50;
+         t.M().CheckStreak();
+         t.Step(10);
+         ASSERT_TRUE(t.M()._IsShowingStreakWheel);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloverManager::StartLevel = true;
+    Boot();
+    c.reach(*this);
+    headless->QueueFocusLoss();
+    Step();
+    EXPECT_FALSE(M()._IsPaused) << "no pause is allowed here";
+    ASSERT_TRUE(RunUntil([&] { return M()._IsPaused; }, 60 * 20));
+    EXPECT_TRUE(Shown(M()._PauseContainer));
+    EXPECT_TRUE(M()._GameStarted);
+    EXPECT_FALSE(M()._IsShowingStreakWheel);
+    const float frozen = M()._Timer->GetTimeLeft();
+    StepSeconds(30);
+    EXPECT_TRUE(M()._IsPaused);
+    EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
+    Press(M()._PauseContinueButton);
+    Step(2);
+    EXPECT_FALSE(M()._IsPaused);
+    StepSeconds(1);
+    EXPECT_FALSE(M()._IsPaused) << "one focus loss, one pause";
+    engine.reset();
+  }
+}
+
+// A focus lost on the menu, or once the game has ended, leaves nothing behind for the next game.
+TEST_F(MenusTest, AFocusLossOutsideAGameIsNotKeptForTheNextOne) {
+  Boot();
+  headless->QueueFocusLoss();
+  Step();
+  PlayUntilAnswerable();
+  StepSeconds(2);
   EXPECT_FALSE(M()._IsPaused);
 }
 
