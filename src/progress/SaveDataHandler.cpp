@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Notices.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/KeepAside.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveCodec.h"
 
@@ -23,6 +25,12 @@ namespace pebble {
 namespace fs = std::filesystem;
 
 namespace {
+// What the player is told in the window; the log line says which file and why.
+constexpr const char* kNoticeKeptAside = "Your saved progress was damaged. It was kept aside and a new record begun.";
+constexpr const char* kNoticeUnreadable =
+    "Your saved progress can't be read. This session's progress lasts until you quit.";
+constexpr const char* kNoticeKeptInMemory = "Progress can't be saved right now. It is kept while the game runs.";
+
 // _IsSaving changes only under this mutex, so a waiter cannot miss the worker's wake-up.
 struct SaveGate {
   std::mutex mutex;
@@ -88,13 +96,6 @@ bool FileExists(const fs::path& pPath) {
   return !pPath.empty() && fs::symlink_status(FollowLinks(pPath), ec).type() != fs::file_type::not_found && !ec;
 }
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  char text[32] = "unknown-time";
-  if (gmtime_r(&now, &utc)) std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
 }  // namespace
 
 const fs::path& SaveDataHandler::FullFileName() {
@@ -243,6 +244,7 @@ void SaveDataHandler::FinishSaving() {
                                     : "Cannot save the player record to " + path.string() + ": " + pending.error;
     if (failure != run.lastFailure) {
       Log::Error(failure + "; this run's progress is kept in memory");
+      Notices::Post(kNoticeKeptInMemory);
       run.lastFailure = failure;
     }
     return;
@@ -304,6 +306,7 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
     TheRun().fileOffLimits = error;
     Log::Error("The player record is unreadable: " + error +
                "; playing from a new record in memory, and the file is left untouched for this run");
+    Notices::Post(kNoticeUnreadable);
     return nullptr;
   }
   std::optional<SaveDataInfo> record = SaveCodec::Decode(*bytes, &error);
@@ -313,41 +316,19 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
   std::string keptAs;
   if (KeepUnreadableFile(keptAs)) {
     message += "; kept it as " + keptAs + " and starting from a new record";
+    Notices::Post(kNoticeKeptAside);
   } else {
     // Its only copy: never written over. The run goes on in memory.
     TheRun().fileOffLimits = keptAs;
     message += "; " + keptAs + ", so it stays as it is and this run's progress is kept in memory only";
+    Notices::Post(kNoticeUnreadable);
   }
   Log::Error(message);
   return nullptr;
 }
 
 bool SaveDataHandler::KeepUnreadableFile(std::string& pKeptAs) {
-  const fs::path path = FollowLinks(FullFileName());
-  const std::string base = path.string() + ".unreadable-" + UtcStamp();
-  // Several bad loads within one second must not overwrite each other's copies: link() never replaces a name.
-  for (int n = 1; n <= kMaxKeptCopies; ++n) {
-    const fs::path candidate = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-    if (::link(path.c_str(), candidate.c_str()) == 0) {
-      ::unlink(path.c_str());
-      pKeptAs = candidate.string();
-      return true;
-    }
-    if (errno == EEXIST) continue;
-    // Some file systems have no hard links; a rename after a look is the next best.
-    std::error_code ec;
-    if (errno == EPERM && !FileExists(candidate)) {
-      fs::rename(path, candidate, ec);
-      if (!ec) {
-        pKeptAs = candidate.string();
-        return true;
-      }
-    }
-    pKeptAs = "cannot keep it as " + candidate.string() + ": " + (ec ? ec.message() : std::strerror(errno));
-    return false;
-  }
-  pKeptAs = "the names for kept copies beside it are used up";
-  return false;
+  return KeepAside(FollowLinks(FullFileName()), &pKeptAs);
 }
 
 void SaveDataHandler::TraceSaved(const SaveDataInfo& pRecord) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/storage/KeepAside.h"
 #include "progress/SaveDataInfo.h"
 
 namespace pebble {
@@ -30,7 +31,7 @@ class SaveDataHandler {
   static constexpr const char* FILE_NAME = "savedata2.bytes";
   // A real record is a few hundred bytes; a file past this is not one (a link to a device, say) and is not read.
   static constexpr size_t kMaxFileBytes = 16u << 20;
-  static constexpr int kMaxKeptCopies = 999;  // per second
+  static constexpr int kMaxKeptCopies = pebble::kMaxKeptCopies;  // per second
 
   // The data folder's savedata2.bytes, fixed when first asked for; empty when there is no data folder.
   static const std::filesystem::path& FullFileName();

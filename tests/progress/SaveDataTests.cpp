@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Notices.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -42,6 +43,7 @@ class SaveDataTest : public ::testing::Test {
     _Dir = pattern;
     UseDataFolder(_Dir / "data");
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+    Notices::Reset();
     Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
       if (pLevel == LogLevel::ERROR) _Errors.emplace_back(pText);
     });
@@ -223,6 +225,10 @@ TEST_F(SaveDataTest, UnusableDataFolderKeepsTheRecordInMemory) {
   }
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 5);
   EXPECT_EQ(_Errors.size(), 1u) << "the same failure is said once a run";
+  // And told once in the window.
+  EXPECT_NE(Notices::Front().value_or("").find("can't be saved"), std::string::npos);
+  Notices::Dismiss();
+  EXPECT_FALSE(Notices::Front());
   EXPECT_FALSE(SaveDataHandler::_IsSaving);
   EXPECT_EQ(_Saves.size(), 6u) << "every save asked for is traced, written or not";
 
@@ -347,9 +353,11 @@ TEST_F(SaveDataTest, UndecodableFileIsKeptAsideAndANewPlayerStarts) {
     WriteBytes(SaveFile(), damaged);
     SaveDataHandler::ResetForTests();
     _Errors.clear();
+    Notices::Reset();
 
     SaveDataHandler::LoadSettings();
     SaveDataHandler::FinishSaving();
+    EXPECT_NE(Notices::Front().value_or("").find("kept aside"), std::string::npos);
 
     ASSERT_NE(SaveDataHandler::Data, nullptr);
     EXPECT_EQ(*SaveDataHandler::Data, Defaults());
@@ -527,6 +535,7 @@ TEST_F(SaveDataTest, DamagedFileThatCannotBeKeptAsideIsNeverReplaced) {
   EXPECT_EQ(SaveDataHandler::Data->I_Clocks, 6);
   ASSERT_EQ(_Errors.size(), 1u);
   EXPECT_NE(_Errors[0].find("used up"), std::string::npos) << _Errors[0];
+  EXPECT_NE(Notices::Front().value_or("").find("until you quit"), std::string::npos);
   EXPECT_NE(_Errors[0].find("in memory"), std::string::npos) << _Errors[0];
 }
 
