@@ -118,7 +118,8 @@ class CloverManager : public Component {
   Vector3 _CenterDropSmallScale{0, 0, 0};
   Vector3 _CenterFallOffset{0, 1, 0};
   Color _DropNormalColor{0, 0, 0, 0};
-  bool _CenterMatch = false;  // the current turn has a match (the game sequence's centerMatch)
+  Color _CenterDropTintColor{0, 0, 0, 0};  // the centre's rim at rest; a time-up fades it out
+  bool _CenterMatch = false;               // the current turn has a match (the game sequence's centerMatch)
 
   // ---- Score display and answer input.
   Text* _ScoreDisplayNew = nullptr;

@@ -78,6 +78,7 @@ void CloverManager::LayoutLeaves() {
 
 void CloverManager::RecordRestState() {
   if (!_Drops.empty()) _DropNormalColor = MaterialOf(*_Drops[0]).GetColor("_Color");
+  _CenterDropTintColor = MaterialOf(*_CenterDrop).GetColor("_TintColor");
   Transform& center = _CenterDrop->transform();
   _CenterDropScale = center.localScale();
   _CenterDropSmallScale = _CenterDropScale * 0.00001f;
@@ -156,6 +157,8 @@ void CloverManager::BuildTurn() {
   GameObject& center = _CenterDrop->gameObject();
   center.SetActive(true);
   MaterialOf(*_CenterDrop).SetColor("_Color", kWhite);
+  // A continued game's turns follow a time-up that faded the rim out.
+  MaterialOf(*_CenterDrop).SetColor("_TintColor", _CenterDropTintColor);
   ObjectExtender::PlayLocalMoveAnimation(center, _DropCenterLocalPos - _CenterFallOffset, _DropCenterLocalPos, 1.0f,
                                          0.0f, ANIMATIONTYPE::easeOutSine);
   center.transform().SetLocalScale(_CenterDropSmallScale);

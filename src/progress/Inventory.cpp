@@ -88,6 +88,8 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
       count = --data.I_Clocks;
       if (_GameOver) {
         _Timer->AddTime(_D_TimeToAddForClock, true);
+        // The faded turn stays unanswerable: the count-in gives input back before the next turn is built.
+        _CanGiveAnswer = false;
         ToggleContainer(_PostGameContainer, false);
         StopSequence(seqname::GameSequence);
         StartSequence(seqname::GameSequence, GameSequence());

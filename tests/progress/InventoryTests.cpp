@@ -1,12 +1,15 @@
 // The boosters: their buttons, what a use does, when a click is ignored, and the crop duster's flight.
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
@@ -94,6 +97,62 @@ TEST_F(InventoryTest, ATimeClockOnTheTimeUpScreenPlaysOnWithTheScoreKept) {
   EXPECT_EQ(m._Score, 350);
   EXPECT_NEAR(m._Timer->GetTimeLeft(), 58.5f, 0.2f);
   EXPECT_TRUE(m._CanGiveGameInput);
+}
+
+// The time-up fades the drops out; a continue must bring the centre drop back whole (it stayed clear, tinted away).
+TEST_F(InventoryTest, AfterAContinueTheDropsLookAsBeforeTheTimeUp) {
+  StartPlaying();
+  CloverManager& m = M();
+  // How the drops look once a turn can be answered: everything but the picture's cell, which every turn draws anew.
+  const auto look = [&] {
+    std::ostringstream s;
+    for (CloverDrop* drop : {m._CenterDrop, m._Drops[0], m._Drops[1]}) {
+      GameObject& o = drop->gameObject();
+      const auto* renderer = o.GetComponent<Renderer>();
+      const Material& mat = *renderer->drawMaterial();
+      const Vector3 scale = o.transform().localScale();
+      s << o.name() << (o.activeInHierarchy() ? " shown" : " hidden") << (renderer->enabled() ? "" : " off")
+        << " scale " << scale.x << "," << scale.y << "," << scale.z << (mat.mainTexture ? " picture" : " no picture");
+      for (const auto& [name, c] : mat.colors())
+        s << " " << name << "=" << c.r << "," << c.g << "," << c.b << "," << c.a;
+      for (const auto& [name, f] : mat.floats()) s << " " << name << "=" << f;
+      s << "\n";
+    }
+    return s.str();
+  };
+  const auto answerable = [&] {
+    const int turns = Count("turn");
+    EXPECT_TRUE(RunUntil([&] { return Count("turn") > turns && m._CanGiveAnswer; }, 60 * 10));
+  };
+  // Answers rightly and waits for the next turn.
+  const auto nextTurn = [&] {
+    CloverDrop* match = nullptr;
+    for (CloverDrop* leaf : m._Drops) {
+      if (leaf->ID == m._CurrentCorrectAnswer) match = leaf;
+    }
+    match ? m.ChooseDrop(match) : m.GoButtonClicked();
+    answerable();
+  };
+  ASSERT_TRUE(RunUntil([&] { return m._CanGiveAnswer; }, 60 * 10));
+  nextTurn();
+  const std::string before = look();
+  TimeUp();
+  StepSeconds(2);  // the drops have faded out
+  Tap(m._PostGameInventoryButton->gameObject());
+  Step();
+  ASSERT_FALSE(m._GameOver);
+  // After "Go", before the next turn is built: the faded turn takes no answer.
+  StepSeconds(3.2);
+  ASSERT_TRUE(m._CanGiveGameInput);
+  const int answers = Count("answer");
+  Tap(m._Drops[0]->gameObject());
+  Step();
+  EXPECT_EQ(Count("answer"), answers) << "an answer to the faded turn";
+  answerable();
+  for (int turn = 0; turn < 3; ++turn) {
+    if (turn > 0) nextTurn();
+    EXPECT_EQ(look(), before) << "turn " << turn << " after the continue";
+  }
 }
 
 TEST_F(InventoryTest, ClicksThatDoNotApplyChangeNothing) {
