@@ -17,6 +17,11 @@ TEST(WorkerQueueTest, JobsRunInOrderOffThisThreadAndCompletionsOnlyWhereAsked) {
   std::vector<int> ran;  // written by the worker only, read after WaitIdle
   std::atomic<bool> offThread{true};
   std::vector<int> completed;
+  // The worker waits until all 50 are queued, so the job posted from the first one lands after them.
+  std::atomic<bool> allPosted{false};
+  queue.Post([&] {
+    while (!allPosted) std::this_thread::yield();
+  });
   for (int i = 0; i < 50; ++i) {
     queue.Post(
         [&, i] {
@@ -31,6 +36,7 @@ TEST(WorkerQueueTest, JobsRunInOrderOffThisThreadAndCompletionsOnlyWhereAsked) {
         })
                     : WorkerQueue::Job());
   }
+  allPosted = true;
   queue.WaitIdle();
   queue.WaitIdle();  // the job posted from a job
   EXPECT_TRUE(offThread);
