@@ -30,6 +30,10 @@ using SceneBuild::Object;
 // the game's logo and title further back, over the clover.
 constexpr float kStudioDepth = 2.4f;
 constexpr float kLogoDepth = 5.0f;
+// The title stands a little nearer than the logo, so the logo sinking past it at the end passes behind it; its
+// place and size are scaled by the depths' ratio, so it looks where and as large as it would at the logo's depth.
+constexpr float kTitleDepth = 4.5f;
+constexpr float kTitleNearer = kTitleDepth / kLogoDepth;
 const Color kBackTop{0.06f, 0.16f, 0.2f, 1}, kBackBottom{0.02f, 0.06f, 0.09f, 1};
 const Color kEmblem{0.98f, 0.62f, 0.2f, 1}, kEmblemInk{1.0f, 0.97f, 0.9f, 1};
 const Color kTitleFill{1.0f, 0.86f, 0.3f, 1}, kTitleOutline{0.25f, 0.12f, 0.02f, 1};
@@ -178,7 +182,8 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   logo.SetActive(false);
   pManager._LogoAnimationLogo = &logo;
 
-  MyDynamicFont& title = GlyphLabel(pScene, "_LogoAnimationText", root, {0, -0.75f, kLogoDepth}, 0.44f, "PEBBLETON");
+  MyDynamicFont& title = GlyphLabel(pScene, "_LogoAnimationText", root, {0, -0.75f * kTitleNearer, kTitleDepth},
+                                    0.44f * kTitleNearer, "PEBBLETON");
   title._TextColor = kTitleFill;
   title._OutlineColor = kTitleOutline;
   title._OutlineWidth = 0.045f;

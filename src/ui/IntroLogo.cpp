@@ -45,7 +45,11 @@ std::vector<Canvas*> HideInterface(Scene& pScene, GameObject* pWatch) {
 
 void ShowInterface(const std::vector<Canvas*>& pHidden, GameObject* pWatch) {
   for (Canvas* canvas : pHidden) canvas->SetEnabled(true);
-  SetActive(pWatch, true);
+  if (!pWatch) return;
+  // Woken mid-frame, its spot follower first runs in the next frame's late updates: until then it would keep the
+  // size it had before the intro and show over the menu that opens now. It grows back when its spot shows.
+  pWatch->transform().SetLocalScale(Vector3(0.0f));
+  pWatch->SetActive(true);
 }
 
 }  // namespace
@@ -58,7 +62,9 @@ Sequence CloverManager::LogoAnimation() {
   GameObject* watch = _Timer ? &_Timer->gameObject() : nullptr;
   const std::vector<Canvas*> hidden = HideInterface(gameObject().scene(), watch);
 
-  // Studio logo.
+  // Studio logo. The intro's own sounds lie under the voice: a chime with the emblem, sparkles as the logo rises,
+  // a breath of air as it sinks, so the launch and the wait for the menu's tune are not silent.
+  AudioManager::Instance()->PlaySound("intro_chime", 1.0f, 0.6f);
   SetSortingOrder(_LogoAnimationQuenwick, 50);
   SetActive(_LogoAnimationQuenwick, true);
   SetSortingOrder(LogoBack, 49);
@@ -90,6 +96,7 @@ Sequence CloverManager::LogoAnimation() {
 
   // Entrance.
   AudioManager::Instance()->PlaySound("voices/Welcome to Pebbleton");
+  AudioManager::Instance()->PlaySound("intro_sparkle", 1.0f, 0.45f);
   for (ParticleSystem* p : sparkles) p->Play();
   SetActive(_LogoAnimationLogo, true);
   SetActive(_LogoAnimationText, true);
@@ -105,6 +112,7 @@ Sequence CloverManager::LogoAnimation() {
   co_await Wait(4.0f);
 
   // Exit.
+  AudioManager::Instance()->PlaySound("intro_whoosh", 1.0f, 0.5f);
   verticalOffset = 6.0f;
   if (_LogoAnimationLogo) {
     ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset, 0.75f,

@@ -48,7 +48,10 @@ TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
   StepSeconds(3.7);
   EXPECT_TRUE(m._LogoAnimationLogo->activeSelf());
   EXPECT_TRUE(m._LogoAnimationParticle->isPlaying());
-  StepSeconds(5.5);
+  // The frame that opens the menu shows nothing of the game's interface under it: not the watch either.
+  ASSERT_TRUE(RunUntil([&] { return m._MenuMainContainer->activeSelf(); }, 60 * 6));
+  EXPECT_EQ(m._Timer->transform().lossyScale(), Vector3(0.0f));
+  StepSeconds(0.2);
   EXPECT_TRUE(m._MenuMainContainer->activeSelf());
   EXPECT_NE(m._MusicAudioSource, nullptr);  // the menu music starts after the intro
   EXPECT_FALSE(m._LogoAnimationParticle->isEmitting());

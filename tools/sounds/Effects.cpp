@@ -399,6 +399,52 @@ Samples Streak(int pRate) {
   return WithReverb(c.samples(), pRate, 0.65f, 0.4f, 0.35f, 0.0);
 }
 
+// The intro's sounds, under the welcome voice. As the studio's emblem fades in: a soft bell chord, rolled upwards.
+Samples IntroChime(int pRate) {
+  Canvas c(pRate, 3.2);
+  static constexpr int kNotes[] = {76, 83, 88, 92};  // E5 B5 E6 G#6
+  for (int i = 0; i < 4; ++i) {
+    c.Strike(i * 0.11, MidiToHz(kNotes[i]), 0.5f - 0.06f * static_cast<float>(i), Glock(1.1), 0.004);
+    c.Strike(i * 0.11, MidiToHz(kNotes[i]) * 1.003, 0.18f, Glock(0.9), 0.004);  // a slow beat: a bell, not a beep
+  }
+  return WithReverb(c.samples(), pRate, 0.8f, 0.5f, 0.4f, 0.0);
+}
+
+// As the game's logo rises: sparkles climbing through a pentatonic scale over a faint shimmer of air.
+Samples IntroSparkle(int pRate) {
+  Canvas c(pRate, 3.8);
+  Samples& s = c.samples();
+  Rng rng(121);
+  static constexpr int kScale[] = {0, 2, 4, 7, 9};
+  for (int i = 0; i < 22; ++i) {
+    const double at = i == 0 ? 0.0 : i * 0.11 + rng.Range(0.0f, 0.05f);
+    const int note = 88 + kScale[i % 5] + 12 * (i / 10);
+    c.Strike(at, MidiToHz(note), 0.16f + 0.1f * rng.Range(0.0f, 1.0f), Glock(0.28), 0.001);
+  }
+  Biquad air = Biquad::Bandpass(pRate, 6000, 0.9);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / pRate;
+    s[i] += 0.05f * SmoothStep(t, 0.0, 1.2) * (1.0f - SmoothStep(t, 2.2, 3.6)) * air.Process(rng.Noise());
+  }
+  return WithReverb(s, pRate, 0.7f, 0.5f, 0.35f, 0.0);
+}
+
+// As logo and title sink away: a soft breath of air falling in pitch, fading into the menu's tune.
+Samples IntroWhoosh(int pRate) {
+  Canvas c(pRate, 1.4);
+  Samples& s = c.samples();
+  Rng rng(131);
+  Svf band;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / pRate;
+    band.Set(pRate, 2400.0 * std::pow(0.25, t / 1.4), 1.2);
+    // Already audible at its start: it is played as the logo begins to sink.
+    const float env = (0.2f + 0.8f * SmoothStep(t, 0.0, 0.35)) * (1.0f - SmoothStep(t, 0.5, 1.4));
+    s[i] = env * band.Process(rng.Noise()).band;
+  }
+  return WithReverb(s, pRate, 0.6f, 0.5f, 0.3f, 0.0);
+}
+
 // The crop duster's engine, looped while it flies: a buzzing fundamental with a propeller beat and a rasp of
 // higher partials at scattered phases. Every partial makes whole cycles in the one second, so the loop has no seam.
 Samples CropDusterEngine(int pRate) {
@@ -444,6 +490,9 @@ const Recipe kRecipes[] = {
     {"SFX_Button_Hit006", ButtonHit, 0.45f},
     {"streak", Streak, 0.8f},
     {"cropduster_engine", CropDusterEngine, 0.3f},
+    {"intro_chime", IntroChime, 0.55f},
+    {"intro_sparkle", IntroSparkle, 0.5f},
+    {"intro_whoosh", IntroWhoosh, 0.4f},
 };
 
 }  // namespace

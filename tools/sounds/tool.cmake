@@ -37,7 +37,8 @@ if(NOT PEBBLE_SANITIZE)
 
   # The effects: sound_synth refuses a name it has no recipe for.
   set(effects correct correct2 wrong clock beep1 spinning spinwin lightning owl rooster radio1 goodweather
-      postgamesucces SFX_Button_Hit006 streak cropduster_engine)
+      postgamesucces SFX_Button_Hit006 streak cropduster_engine
+      intro_chime intro_sparkle intro_whoosh)
   set(effect_files)
   foreach(name IN LISTS effects)
     list(APPEND effect_files ${sounds_dir}/${name}.wav)
