@@ -106,7 +106,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     }
     const std::string v = value.value_or("");
     // "--data-dir --headless" would otherwise make a folder named --headless.
-    if (!value || v.rfind("--", 0) == 0) {
+    if (!value || v.rfind("--", 0) == 0 || v == "-h") {
       return fail(n + " expects " + option->value + (value ? ", got the option '" + v + "'" : ""));
     }
     if (n == "--seed") {
@@ -132,6 +132,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
       }
     } else {
       if (v.empty()) return fail(n + " expects " + option->value + ", got an empty value");
+      // A forgotten value followed by a short option reads the same; a real name that starts so is written ./-x.
+      if (v[0] == '-') {
+        return fail(n + " expects " + option->value + ", got '" + v + "', which reads as an option (write ./" + v +
+                    " for a file of that name)");
+      }
       if (n == "--assets") {
         std::error_code ec;
         const auto type = std::filesystem::status(v, ec).type();

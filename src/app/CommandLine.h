@@ -37,8 +37,8 @@ struct ParseResult {
 // --at beyond this is refused: the frames up to it are stepped one by one.
 inline constexpr double kMaxScreenshotAt = 3600.0;
 
-// Refuses an unknown or repeated option, a value that is missing or is itself an option, a bad number, and an
-// --assets that is not a folder.
+// Refuses an unknown or repeated option, a value that is missing or is itself an option (or a file or folder name
+// that starts with a dash), a bad number, and an --assets that is not a folder.
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs);
 std::string UsageText();  // one line per option
 std::vector<std::string> OptionNames();

@@ -26,6 +26,11 @@ TEST(CommandLineSlips, AreRefusedNamingTheOption) {
       {{"--screenshot", "--at", "3"}, "--screenshot"},
       {{"--assets", "--headless"}, "--assets"},
       {{"--data-dir="}, "--data-dir"},
+      {{"--trace", "-h"}, "--trace"},  // made a trace named -h
+      {{"--data-dir", "-h"}, "--data-dir"},
+      {{"--screenshot", "-x.png"}, "--screenshot"},
+      {{"--assets=-v"}, "--assets"},
+      {{"--seed", "-h"}, "--seed"},
       {{"--assets", "/no/such/folder"}, "--assets"},
       {{"--assets", file}, "--assets"},
       {{"--seed", "1", "--seed", "2"}, "--seed"},
@@ -46,8 +51,9 @@ TEST(CommandLineSlips, AreRefusedNamingTheOption) {
   std::filesystem::remove(file);
 
   const ParseResult ok = ParseCommandLine({"--assets", std::filesystem::temp_directory_path().string(), "--verbose",
-                                           "--screenshot", "a.png", "--at", "3600"});
+                                           "--screenshot", "a.png", "--at", "3600", "--trace", "./-h"});
   ASSERT_TRUE(ok.options) << ok.error;
+  EXPECT_EQ(ok.options->traceFile, "./-h");
   EXPECT_TRUE(ok.options->verbose);
   EXPECT_DOUBLE_EQ(ok.options->screenshotAt, 3600.0);
 }
