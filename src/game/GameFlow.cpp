@@ -106,7 +106,7 @@ Sequence CloverManager::GameSequence() {
     if (Renderer* r = leaf->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
   }
   if (Renderer* r = _CenterDrop->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
-  SaveDataHandler::Data->CompletedIndexes.push_back(_CurrentRandomFlowerId);
+  SaveDataHandler::AddCompletedClover(_CurrentRandomFlowerId);
   SaveDataHandler::SaveSettings();
   Leaderboard::ReportProgress(ServiceConfig::Current().achievementCompletedClover, 100.0,
                               [this](bool pOk) { AchievementPost(pOk); });

@@ -67,7 +67,7 @@ std::string AwardPrize(int pKind, int pAmount) {
   std::string tail;
   for (int i = 0; i < 3; ++i) {
     if (!items[static_cast<size_t>(i)]) continue;
-    *counts[i] += pAmount;
+    *counts[i] = SaveDataHandler::AddItems(*counts[i], pAmount);
     tail += "+" + std::to_string(pAmount) + "     ";
   }
   SaveDataHandler::SaveSettings();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -197,6 +198,14 @@ int32_t SaveDataHandler::GetHashInt(const std::string& pKey) {
   return 0;
 }
 
+int32_t SaveDataHandler::AddItems(int32_t pCount, int32_t pAmount) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{pCount} + pAmount, kMaxItemCount));
+}
+
+void SaveDataHandler::AddCompletedClover(int32_t pFlowerIndex) {
+  if (Data && Data->CompletedIndexes.size() < kMaxCompletedClovers) Data->CompletedIndexes.push_back(pFlowerIndex);
+}
+
 bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
   FullFileName();  // fixed here, on this thread, before the worker reads it
   FinishSaving();  // an earlier write ends, and its result is said, before this one starts
@@ -275,7 +284,13 @@ bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerializ
         pError = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
       } else {
         std::vector<std::byte> bytes = SaveCodec::Encode(objectToSerialize);
-        ok = WriteFileAtomically(target, bytes, &pError);
+        // The last guard of the rule that every record written reads back (a huge table from elsewhere, say).
+        if (bytes.size() > kMaxFileBytes) {
+          pError = "the record would take " + std::to_string(bytes.size()) + " bytes, over the limit of " +
+                   std::to_string(kMaxFileBytes) + " that it is read back with";
+        } else {
+          ok = WriteFileAtomically(target, bytes, &pError);
+        }
       }
     }
   } catch (const std::exception& e) {
@@ -310,7 +325,11 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
     return nullptr;
   }
   std::optional<SaveDataInfo> record = SaveCodec::Decode(*bytes, &error);
-  if (record) return std::make_shared<SaveDataInfo>(std::move(*record));
+  if (record) {
+    for (int32_t* count : {&record->I_Clocks, &record->I_Fertilizers, &record->I_Vitamins, &record->I_Storms})
+      *count = std::min(*count, kMaxItemCount);
+    return std::make_shared<SaveDataInfo>(std::move(*record));
+  }
 
   std::string message = "Cannot read the player record " + path.string() + ": " + error;
   std::string keptAs;

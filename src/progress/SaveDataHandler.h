@@ -32,6 +32,11 @@ class SaveDataHandler {
   // A real record is a few hundred bytes; a file past this is not one (a link to a device, say) and is not read.
   static constexpr size_t kMaxFileBytes = 16u << 20;
   static constexpr int kMaxKeptCopies = pebble::kMaxKeptCopies;  // per second
+  // Item counts stop here when items are added (a button shows six digits); a stored count above it reads as it.
+  static constexpr int32_t kMaxItemCount = 999'999;
+  // Completed clovers are no longer added past this: about 4 MB of record, far above any player's and well inside
+  // kMaxFileBytes, so the game never writes a record it would refuse to read.
+  static constexpr size_t kMaxCompletedClovers = 1'000'000;
 
   // The data folder's savedata2.bytes, fixed when first asked for; empty when there is no data folder.
   static const std::filesystem::path& FullFileName();
@@ -47,6 +52,11 @@ class SaveDataHandler {
   static void ResetSaveGame();
   static void SetHashInt(const std::string& pKey, int32_t pValue);  // no save is made
   static int32_t GetHashInt(const std::string& pKey);               // 0 and an error line when absent
+
+  // pCount plus pAmount, at most kMaxItemCount.
+  static int32_t AddItems(int32_t pCount, int32_t pAmount);
+  // Appends a completed clover's flower index to Data, unless kMaxCompletedClovers are already there.
+  static void AddCompletedClover(int32_t pFlowerIndex);
 
   // The number of completed clovers, the player's level; 0 before a record is loaded.
   static int CompletedCount() { return Data ? static_cast<int>(Data->CompletedIndexes.size()) : 0; }

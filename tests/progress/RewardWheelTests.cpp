@@ -189,5 +189,20 @@ TEST_F(RewardWheelTest, TheDiscShowsEachSegmentsPrize) {
   }
 }
 
+// A count at the top of int32 plus a prize overflowed; counts stop at their maximum instead.
+TEST_F(RewardWheelTest, PrizesStopAtTheMaximumCount) {
+  StartPlaying();
+  ForceSegment(4);  // every item
+  SaveDataInfo& data = *SaveDataHandler::Data;
+  data.I_Clocks = 2147483647;
+  data.I_Fertilizers = SaveDataHandler::kMaxItemCount - 1;
+  data.I_Storms = 5;
+  M().StartSequence(M().SuperRewardSequence());
+  ASSERT_TRUE(RunUntil([&] { return Count("wheel") == 1; }, 60 * 40));
+  EXPECT_EQ(data.I_Clocks, SaveDataHandler::kMaxItemCount);
+  EXPECT_EQ(data.I_Fertilizers, SaveDataHandler::kMaxItemCount);
+  EXPECT_EQ(data.I_Storms, 8);
+}
+
 }  // namespace
 }  // namespace pebble

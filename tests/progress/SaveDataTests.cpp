@@ -568,5 +568,50 @@ TEST_F(SaveDataTest, SaveFileThatIsALinkIsWrittenThrough) {
   }
 }
 
+// Counts stop at their maximum instead of overflowing, and a stored count above it (another build, an edited file)
+// reads as the maximum.
+TEST_F(SaveDataTest, ItemCountsStopAtTheirMaximum) {
+  constexpr int32_t kMax = SaveDataHandler::kMaxItemCount;
+  const int32_t sums[][3] = {{2, 3, 5}, {kMax - 1, 3, kMax}, {kMax, 1, kMax}, {2147483647, 3, kMax}, {-3, 1, -2}};
+  for (const auto& [count, amount, sum] : sums) EXPECT_EQ(SaveDataHandler::AddItems(count, amount), sum) << count;
+
+  SaveDataInfo stored = Sample();
+  stored.I_Clocks = 2147483647;
+  stored.I_Storms = kMax + 1;
+  fs::create_directories(SaveFile().parent_path());
+  WriteBytes(SaveFile(), SaveCodec::Encode(stored));
+  SaveDataHandler::LoadSettings();
+  EXPECT_EQ(SaveDataHandler::Data->I_Clocks, kMax);
+  EXPECT_EQ(SaveDataHandler::Data->I_Storms, kMax);
+  EXPECT_EQ(SaveDataHandler::Data->I_Vitamins, 1);
+  EXPECT_TRUE(_Errors.empty());
+}
+
+// The record never grows past what its reader takes: completed clovers stop at their maximum, and a record that
+// would still be too large (a huge table read from elsewhere) is not written, so the file on disk stays readable.
+TEST_F(SaveDataTest, TheGameNeverWritesARecordItCannotRead) {
+  constexpr size_t kMax = SaveDataHandler::kMaxCompletedClovers;
+  SaveDataHandler::LoadSettings();
+  SaveDataHandler::Data->CompletedIndexes.assign(kMax - 1, 3);
+  SaveDataHandler::AddCompletedClover(4);
+  SaveDataHandler::AddCompletedClover(5);
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), static_cast<int>(kMax));
+  EXPECT_EQ(SaveDataHandler::Data->CompletedIndexes.back(), 4);
+  SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
+  EXPECT_LE(fs::file_size(SaveFile()), SaveDataHandler::kMaxFileBytes);
+
+  // 4,194,304 clovers take the record past 16 MB: the save fails with one line and the last good file stays.
+  SaveDataHandler::Data->CompletedIndexes.assign(4'194'304, 1);
+  SaveDataHandler::SaveSettings();
+  SaveDataHandler::FinishSaving();
+  ASSERT_EQ(_Errors.size(), 1u);
+  EXPECT_NE(_Errors[0].find("over the limit"), std::string::npos) << _Errors[0];
+  SaveDataHandler::ResetForTests();
+  SaveDataHandler::LoadSettings();
+  EXPECT_EQ(SaveDataHandler::CompletedCount(), static_cast<int>(kMax));
+  EXPECT_EQ(_Errors.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pebble
