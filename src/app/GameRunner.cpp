@@ -20,6 +20,7 @@
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/render/TextureLoader.h"
@@ -72,7 +73,8 @@ Prepared PrepareRun(CommandLine& pOptions) {
     std::error_code ec;
     std::filesystem::create_directories(logFolder, ec);
     std::string why;
-    if (!Log::OpenFile(logFolder / "pebbleton.log", &why)) std::fprintf(stderr, "pebbleton: %s\n", why.c_str());
+    if (!Log::OpenFile(logFolder / "pebbleton.log", &why))
+      std::fprintf(stderr, "pebbleton: %s\n", Printable(why).c_str());
   }
   if (lock == DataFolder::LockResult::UNAVAILABLE) Log::Warning("Running without the data folder's lock: " + lockError);
   if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return {1, {}};  // said when the run ends
@@ -107,7 +109,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
 int FinishRun(int pExitCode) {
   SaveDataHandler::FinishSaving();  // the last write ends whole, and a failure of it is logged
   if (!Trace::Close()) {
-    std::fprintf(stderr, "pebbleton: %s\n", Trace::WriteError().c_str());
+    std::fprintf(stderr, "pebbleton: %s\n", Printable(Trace::WriteError()).c_str());
     if (pExitCode == 0) pExitCode = 1;
   }
   Log::CloseFile();
@@ -167,7 +169,7 @@ bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow,
 int RunHeadless(CommandLine pOptions) {
   SetTexturePixelsNeeded(false);  // nothing is drawn: the bot reads picture ids, the game the atlases' cell layout
   if (const Prepared prepared = PrepareRun(pOptions); prepared.exitCode) {
-    if (!prepared.error.empty()) std::fprintf(stderr, "pebbleton: %s\n", prepared.error.c_str());
+    if (!prepared.error.empty()) std::fprintf(stderr, "pebbleton: %s\n", Printable(prepared.error).c_str());
     return FinishRun(prepared.exitCode);
   }
   Engine engine(std::make_unique<HeadlessBackend>());

@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
 #include "scene/ScenePaintAhead.h"
@@ -39,12 +40,12 @@ int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOp
   }
   std::string error;
   if (!SdlBackend::WritePng(pOptions.screenshotFile, pBackend.capture(), &error)) {
-    std::fprintf(stderr, "pebbleton: %s\n", error.c_str());
+    std::fprintf(stderr, "pebbleton: %s\n", Printable(error).c_str());
     return 1;
   }
-  std::printf("wrote %s (%d x %d, %.2f s since the start, scene time %.2f s)\n", pOptions.screenshotFile.c_str(),
-              pBackend.capture().width, pBackend.capture().height, pEngine.clock().RealTime(),
-              pEngine.clock().SceneTime());
+  std::printf("wrote %s (%d x %d, %.2f s since the start, scene time %.2f s)\n",
+              Printable(pOptions.screenshotFile).c_str(), pBackend.capture().width, pBackend.capture().height,
+              pEngine.clock().RealTime(), pEngine.clock().SceneTime());
   return 0;
 }
 
@@ -81,12 +82,12 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
                  "pebbleton: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
                  "  Play on a desktop, or run without a window: %s --headless --autoplay\n"
                  "  (--screenshot FILE renders a frame offscreen)\n",
-                 pProgram.c_str());
+                 Printable(pProgram).c_str());
     return 1;
   }
   if (const Prepared prepared = PrepareRun(pOptions); prepared.exitCode) {
     if (!prepared.error.empty()) {
-      std::fprintf(stderr, "pebbleton: %s\n", prepared.error.c_str());
+      std::fprintf(stderr, "pebbleton: %s\n", Printable(prepared.error).c_str());
       // Started from a desktop there may be no terminal to read: say it where the window would have been.
       if (!window.offscreen && !screenshot) SdlBackend::ShowError("Pebbleton 3D", prepared.error);
     }
@@ -102,7 +103,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {
-    std::fprintf(stderr, "pebbleton: %s\n", error.c_str());
+    std::fprintf(stderr, "pebbleton: %s\n", Printable(error).c_str());
     return FinishRun(1);
   }
   SdlBackend& backend = *created;

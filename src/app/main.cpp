@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "app/StopSignals.h"
+#include "platform/core/Printable.h"
 #ifdef PEBBLE_HAVE_WINDOW
 #include "app/WindowRunner.h"
 #endif
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseCommandLine(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "pebbleton: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "pebbleton: %s\n", Printable(parsed.error).c_str());
     return 2;
   }
   const CommandLine& options = *parsed.options;

@@ -40,7 +40,7 @@ Sequence CloverManager::GameSoundtrackSequence() {
     while (t > 0) {
       if (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) {
         _MusicAudioSource->Stop();
-        Log::Error("PAUSE");
+        Log::Quiet(LogLevel::ERROR, "PAUSE");  // kept at its level, yet no failure to show a player
         TraceMusic(name, "paused");
         while (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) co_await NextFrame();
         _MusicAudioSource->Play();

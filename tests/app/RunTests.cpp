@@ -111,6 +111,26 @@ TEST_F(RunTest, SecondCopyOnOneDataFolderSaysSoAndExits) {
   EXPECT_EQ(Run({"--headless", "--autoplay", "--data-dir", data.string()}).exitCode, 0);
 }
 
+// Outside text on the terminal (a settings file's bytes, an option, a file name) shows its control bytes escaped.
+TEST_F(RunTest, OutsideTextReachesTheTerminalWithItsControlBytesEscaped) {
+  const fs::path data = _Dir / "data";
+  fs::create_directories(data);
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  const std::string shown = "\\x1b]0;owned\\x07\\x1b[2J";
+  std::ofstream(data / "services.conf") << hostile << " = 1\n";
+  const std::vector<std::string> runs[] = {
+      {"--headless", "--max-seconds", "0.1", "--data-dir", data.string()},
+      {"--bogus" + hostile},
+      {"--headless", "--max-seconds", "0.1", "--data-dir", (_Dir / "other").string(), "--trace",
+       (_Dir / hostile / "t.jsonl").string()},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    const ProgramRun run = Run(args);
+    EXPECT_NE(run.err.find(shown), std::string::npos) << args.back() << ": " << run.err;
+    EXPECT_EQ(run.err.find_first_of("\x1b\x07"), std::string::npos) << args.back() << ": " << run.err;
+  }
+}
+
 TEST_F(RunTest, TraceThatCannotBeWrittenInFullFailsTheRunWithOneLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"/dev/full", "Cannot write the trace file /dev/full: No space left on device"},

@@ -7,6 +7,7 @@
 #include "game/CloverTimer.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "sound/CloverAudioHandler.h"
 #include "support/GameFixture.h"
 
@@ -143,7 +144,14 @@ TEST_F(AmbienceTest, PauseRestartsTheTrackWhileItsTimeKeepsCounting) {
   m._Timer->AddTime(1000, true);  // life_of_riley, 120 s
   StepSeconds(60);
   m._IsPaused = true;
+  // The pause's error-level line stays in the log, yet a player's terminal (errors only) does not show it.
+  Log::SetPrintLevel(LogLevel::ERROR);
+  testing::internal::CaptureStderr();
   Step();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  Log::SetPrintLevel(LogLevel::INFO);
+  EXPECT_EQ(terminal.find("PAUSE"), std::string::npos) << terminal;
+  EXPECT_EQ(Count("log", "\"level\":\"error\",\"text\":\"PAUSE\""), 1);
   EXPECT_FALSE(m._MusicAudioSource->isPlaying());
   EXPECT_EQ(Count("music", "\"paused\":true"), 1);
   StepSeconds(30);

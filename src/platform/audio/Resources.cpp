@@ -322,6 +322,7 @@ void Resources::LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds) 
   try {
     ahead.worker = std::thread([&ahead, folder = std::move(pFolder), pMaxSeconds] {
       for (const std::string& path : AudioPathsIn(folder)) {
+        if (!IsSafePath(path)) continue;  // Find would warn here; the frame thread's load says it
         ReadAhead& r = ahead.clips[path];
         r.file = Find(path, kAudioExtensions);
         if (!r.file) continue;

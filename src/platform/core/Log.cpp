@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
+#include "platform/core/Printable.h"
 #include "platform/core/Trace.h"
 
 namespace pebble {
@@ -24,18 +26,46 @@ const char* LogLevelName(LogLevel pLevel) {
 
 namespace Log {
 namespace {
+// Recursive: the listener may log.
+std::recursive_mutex g_Mutex;
 LogLevel g_PrintLevel = LogLevel::INFO;
 std::FILE* g_File = nullptr;
 Listener& TheListener() {
   static Listener l;
   return l;
 }
+
+void WriteLine(LogLevel pLevel, std::string_view pText, bool pQuiet) {
+  std::lock_guard lock(g_Mutex);
+  const bool print = pQuiet ? g_PrintLevel == LogLevel::INFO : pLevel >= g_PrintLevel;
+  if (print || g_File) {
+    const std::string shown = Printable(pText);
+    const int length = static_cast<int>(shown.size());
+    if (print) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(pLevel), length, shown.data());
+    if (g_File) {
+      std::time_t now = std::time(nullptr);
+      std::tm utc{};
+      char stamp[32] = "";
+      if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+      std::fprintf(g_File, "%s [%s] %.*s\n", stamp, LogLevelName(pLevel), length, shown.data());
+    }
+  }
+  if (TheListener()) TheListener()(pLevel, pText);
+  if (Trace::Enabled()) Trace::Event("log").Str("level", LogLevelName(pLevel)).Str("text", pText).Emit();
+}
 }  // namespace
 
-void SetPrintLevel(LogLevel pLevel) { g_PrintLevel = pLevel; }
-void SetListener(Listener pListener) { TheListener() = std::move(pListener); }
+void SetPrintLevel(LogLevel pLevel) {
+  std::lock_guard lock(g_Mutex);
+  g_PrintLevel = pLevel;
+}
+void SetListener(Listener pListener) {
+  std::lock_guard lock(g_Mutex);
+  TheListener() = std::move(pListener);
+}
 
 bool OpenFile(const std::filesystem::path& pPath, std::string* pError) {
+  std::lock_guard lock(g_Mutex);
   CloseFile();
   std::error_code ec;
   std::filesystem::path previous = pPath;
@@ -53,23 +83,13 @@ bool OpenFile(const std::filesystem::path& pPath, std::string* pError) {
 }
 
 void CloseFile() {
+  std::lock_guard lock(g_Mutex);
   if (g_File) std::fclose(g_File);
   g_File = nullptr;
 }
 
-void Write(LogLevel pLevel, std::string_view pText) {
-  const int length = static_cast<int>(pText.size());
-  if (pLevel >= g_PrintLevel) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(pLevel), length, pText.data());
-  if (g_File) {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char stamp[32] = "";
-    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::fprintf(g_File, "%s [%s] %.*s\n", stamp, LogLevelName(pLevel), length, pText.data());
-  }
-  if (TheListener()) TheListener()(pLevel, pText);
-  if (Trace::Enabled()) Trace::Event("log").Str("level", LogLevelName(pLevel)).Str("text", pText).Emit();
-}
+void Write(LogLevel pLevel, std::string_view pText) { WriteLine(pLevel, pText, false); }
+void Quiet(LogLevel pLevel, std::string_view pText) { WriteLine(pLevel, pText, true); }
 
 void Info(std::string_view pText) { Write(LogLevel::INFO, pText); }
 void Warning(std::string_view pText) { Write(LogLevel::WARNING, pText); }

@@ -1,15 +1,21 @@
 #include "platform/core/Trace.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
+#include "platform/core/Printable.h"
 
 namespace pebble::Trace {
 
 namespace {
 struct Sink {
+  // Recursive: a listener may report an event of its own.
+  std::recursive_mutex mutex;
+  std::atomic<bool> enabled{false};  // a file or a listener, read without the lock by every Enabled()
   std::FILE* file = nullptr;
   std::string path;
   std::string error;  // the first failed write; nothing more is written after it
@@ -25,11 +31,14 @@ Sink& TheSink() {
 void Fail(Sink& pSink, int pErrno) {
   if (pSink.error.empty()) pSink.error = "Cannot write the trace file " + pSink.path + ": " + std::strerror(pErrno);
 }
+
+void UpdateEnabled(Sink& pSink) { pSink.enabled = pSink.file || pSink.listener; }
 }  // namespace
 
 bool Open(const std::string& pPath) {
   Close();
   Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
   s.error.clear();
   s.path = pPath;
   s.file = std::fopen(pPath.c_str(), "we");
@@ -37,56 +46,42 @@ bool Open(const std::string& pPath) {
     Fail(s, errno);  // the run says it once, when it ends
     return false;
   }
+  UpdateEnabled(s);
   return true;
 }
 
 bool Close() {
   Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
   if (!s.file) return s.error.empty();
   if (s.error.empty() && std::fflush(s.file) != 0) Fail(s, errno);
   if (std::fclose(s.file) != 0) Fail(s, errno);
   s.file = nullptr;
+  UpdateEnabled(s);
   return s.error.empty();
 }
 
-const std::string& WriteError() { return TheSink().error; }
+const std::string& WriteError() {
+  Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
+  return s.error;
+}
 
-bool Enabled() { return TheSink().file || TheSink().listener; }
+bool Enabled() { return TheSink().enabled.load(std::memory_order_relaxed); }
 
-void SetListener(Listener pListener) { TheSink().listener = std::move(pListener); }
+void SetListener(Listener pListener) {
+  Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
+  s.listener = std::move(pListener);
+  UpdateEnabled(s);
+}
 
 void SetClock(uint64_t pFrame, double pSceneTime) {
-  TheSink().frame = pFrame;
-  TheSink().time = pSceneTime;
+  Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
+  s.frame = pFrame;
+  s.time = pSceneTime;
 }
-
-namespace {
-// The length of the well-formed UTF-8 sequence at pText[pAt], or 0: overlong forms, surrogates and code points past
-// U+10FFFF are ill-formed too.
-size_t Utf8Length(std::string_view pText, size_t pAt) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(pText[i]); };
-  const unsigned char c = byte(pAt);
-  size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pAt + n > pText.size() || byte(pAt + 1) < lo || byte(pAt + 1) > hi) return 0;
-  for (size_t i = 2; i < n; ++i)
-    if ((byte(pAt + i) & 0xC0) != 0x80) return 0;
-  return n;
-}
-}  // namespace
 
 void AppendQuoted(std::string& pOut, std::string_view pText) {
   pOut += '"';
@@ -139,11 +134,19 @@ std::string FormatNumber(double pValue) {
 }
 
 Builder::Builder(std::string_view pEvent) {
+  uint64_t frame;
+  double time;
+  {
+    Sink& s = TheSink();
+    std::lock_guard lock(s.mutex);
+    frame = s.frame;
+    time = s.time;
+  }
   _Line.reserve(128);
   _Line += "{\"frame\":";
-  _Line += std::to_string(TheSink().frame);
+  _Line += std::to_string(frame);
   _Line += ",\"time\":";
-  _Line += FormatNumber(TheSink().time);
+  _Line += FormatNumber(time);
   _Line += ",\"event\":";
   AppendQuoted(_Line, pEvent);
 }
@@ -173,6 +176,7 @@ Builder& Builder::Json(std::string_view pKey, std::string_view pRawJson) {
 void Builder::Emit() {
   _Line += '}';
   Sink& s = TheSink();
+  std::lock_guard lock(s.mutex);
   if (s.listener) s.listener(_Line);
   if (s.file && s.error.empty()) {
     _Line += '\n';

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
 namespace pebble {
@@ -14,7 +14,7 @@ namespace pebble {
 namespace {
 
 // A settings file is a few hundred bytes; anything far larger is not one.
-constexpr std::streamoff kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 std::string Trim(const std::string& pText) {
   const size_t first = pText.find_first_not_of(" \t\r");
@@ -122,24 +122,18 @@ const ServiceConfig& ServiceConfig::Current() {
   cache.path = path;
   cache.config = ServiceConfig();
   std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec)) return cache.config;
-  std::ifstream file(path, std::ios::binary);
-  std::string text;
-  if (file) {
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size > kMaxFileBytes) {
-      Log::Error("Service settings " + path.string() + " are too large to be a settings file; using the defaults");
-      return cache.config;
-    }
-    file.seekg(0);
-    text.assign(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
-    file.read(text.data(), size);
-  }
-  if (!file) {
-    Log::Error("Service settings " + path.string() + " cannot be read; using the defaults");
+  // Only a missing name means the defaults; anything else there (a dangling link included) is read or refused.
+  if (path.empty() || std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
     return cache.config;
   }
+  // The record's bounded opener: a pipe or a device left under this name is refused at once, never waited on.
+  std::string why;
+  const std::optional<std::vector<std::byte>> bytes = ReadWholeFile(path, &why, kMaxFileBytes);
+  if (!bytes) {
+    Log::Error(why + "; using the default service settings");
+    return cache.config;
+  }
+  const std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::string error;
   if (!Parse(text, cache.config, error)) {
     Log::Error("Service settings " + path.string() + ", " + error + "; using the defaults");

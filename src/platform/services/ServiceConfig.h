@@ -1,9 +1,10 @@
 // The outside services' settings: ids at the leaderboard service, the share dialog's addresses, analytics on or off.
 //
 // Read from "services.conf" in the player's data folder, one `key = value` a line, '#' starts a comment line. Every
-// key is optional; an absent file means the defaults below. A file that cannot be read, an unknown key, a line
-// without '=', or an address that is not http(s) is one error line naming the file and line, and then every value
-// is the default: a half-applied file would post to ids nobody chose.
+// key is optional; an absent file means the defaults below. A file that cannot be read (a folder, a pipe, a device
+// or over 64 KB: refused unread, never waited on), an unknown key, a line without '=', or an address that is not
+// http(s) is one error line naming the file and line, and then every value is the default: a half-applied file
+// would post to ids nobody chose.
 //
 //   key                             default
 //   feed_dialog_url                 https://www.facebook.com/dialog/feed

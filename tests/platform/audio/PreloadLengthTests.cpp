@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -129,6 +130,19 @@ TEST_F(PreloadLengthTest, ReadingAheadLoadsWhatTheLoadItselfWould) {
   ASSERT_NE(click, nullptr);
   EXPECT_EQ(click->frames(), 500);
   for (const char* path : {"Sounds/music", "Sounds/drop-in"}) EXPECT_FALSE(Cached(path)) << path;
+}
+
+// The worker writes no log line: a refused name is said once, by the frame thread's own load.
+TEST_F(PreloadLengthTest, ReadingAheadLeavesEveryWarningToTheFrameThread) {
+  Write("pack", "Sounds/click.wav", Wav(0.5));
+  Write("override", "Sounds/back\\slash.wav", Wav(0.5));
+  std::vector<std::thread::id> from;
+  Log::SetListener([&](LogLevel, std::string_view) { from.push_back(std::this_thread::get_id()); });
+  Resources::LoadAllAudioClipsAhead("Sounds", 10.0);
+  ASSERT_NE(Resources::LoadAudioClip("Sounds/click"), nullptr);  // waits for the worker
+  Resources::LoadAllAudioClips("Sounds", 10.0);
+  Log::SetListener(nullptr);
+  EXPECT_EQ(from, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 // What was read ahead from one pack is not taken once the game looks in another.

@@ -1,12 +1,17 @@
 // The local leaderboard service, its settings file, the browser opener and the address escaping.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -87,6 +92,65 @@ TEST_F(ServicesTest, SettingsFileSetsValuesAndAnyFaultMeansOneErrorAndTheDefault
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("line 2"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("using the defaults"), std::string::npos) << lines[0];
+}
+
+// Whatever stands under the file's name, the start goes on at once with one line saying what it is.
+TEST_F(ServicesTest, SettingsFileThatIsNoPlainFileIsRefusedAtOnceSayingWhatItIs) {
+  namespace fs = std::filesystem;
+  const fs::path file = folder / ServiceConfig::FileName;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a file"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is a pipe, not a regular file"},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", file); }, "it is a device, not a regular file"},
+      {"a dangling link", [&] { fs::create_symlink(folder / "gone", file); }, "No such file"},
+      {"a huge file", [&] { std::ofstream(file) << std::string(70 * 1024, '#'); }, "larger than the limit"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file);
+    c.make();
+    ServiceConfig::Forget();
+    lines.clear();
+    // A reader that waits on a pipe for a writer would never return: be that writer until it does.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      while (!done) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::yield();
+      }
+    });
+    const ServiceConfig& config = ServiceConfig::Current();
+    done = true;
+    writer.join();
+    EXPECT_EQ(config.leaderboardCompletedClovers, ServiceConfig().leaderboardCompletedClovers) << c.what;
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.what << ": " << lines[0];
+    EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+  }
+}
+
+// A file's bytes quoted in its error line reach the terminal and the log file as escapes, never as control codes.
+TEST_F(ServicesTest, ErrorLineShowsTheFilesControlBytesEscaped) {
+  const std::filesystem::path log = folder / "quoted.log";
+  ASSERT_TRUE(Log::OpenFile(log, nullptr));
+  WriteConfig(
+      "\x1b]0;owned\x07\x1b[2J\x9b"
+      "1m\xc2\x9b"
+      "2J = 1\n");
+  testing::internal::CaptureStderr();
+  ServiceConfig::Current();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  Log::CloseFile();
+  std::ifstream in(log);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& shown : {terminal, written}) {
+    EXPECT_NE(shown.find("unknown key \"\\x1b]0;owned\\x07\\x1b[2J\\x9b1m\\u{009b}2J\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find_first_of("\x1b\x07\x9b"), std::string::npos) << shown;
+  }
 }
 
 TEST_F(ServicesTest, AchievementsKeepProgressAndFirstUnlockAndTheBoardKeepsBestAndHistory) {
