@@ -8,6 +8,11 @@
 //   u32 CRC-32 (IEEE) of every byte before it
 // Decode accepts exactly this: any other magic, version, record name, member name, order or type tag,
 // a length beyond the bytes left, trailing bytes or a checksum mismatch makes the whole file unreadable.
+//
+// Format changes (every player's file on disk is one of these; golden records of each are in tests/data, written
+// once and never regenerated, and SaveCodecTest decodes them all). A change to any byte of the layout is a new
+// version: bump VERSION, add a line here and golden files there, and keep decoding the older versions.
+//   1  the first release: the layout above, nine members.
 #pragma once
 
 #include <cstddef>
