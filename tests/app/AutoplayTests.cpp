@@ -81,15 +81,7 @@ TEST_F(AutoplayTest, TheBotTapsThePartOfALeafThatNoButtonCovers) {
   m._CurrentCorrectAnswer = m._CenterDrop->ID;
 
   const Vector2 middle = *ScreenPointOf(leaf->gameObject());
-  auto* button = m._I_Fertilizer->gameObject().GetComponent<RectTransform>();
-  for (int i = 0; i < 4; ++i) {  // the canvas may count y up or down: step, and undo a step that went away
-    const Vector2 at = *ScreenPointOf(m._I_Fertilizer->gameObject());
-    const Vector2 step = (middle - at) / button->ScreenScale();
-    button->anchoredPosition += Vector2(step.x, -step.y);
-    if (glm::length(*ScreenPointOf(m._I_Fertilizer->gameObject()) - middle) > glm::length(at - middle)) {
-      button->anchoredPosition += Vector2(0.0f, 2.0f * step.y);
-    }
-  }
+  MoveUiOnto(m._I_Fertilizer->gameObject(), middle);
   ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m._I_Fertilizer)) << "the button covers the leaf's middle";
   ASSERT_TRUE(TapPointOnLeaf(m, *leaf).has_value());
   for (int key = 1; key <= m._NumClovers; ++key) {  // the digit keys of a window run aim the same way

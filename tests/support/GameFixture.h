@@ -15,6 +15,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/PointerRouter.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
@@ -91,6 +92,18 @@ class GameFixture : public ::testing::Test {
     auto p = ScreenPointOf(pObject);
     ASSERT_TRUE(p.has_value()) << pObject.name();
     headless->QueueTap(*p);
+  }
+  // Moves a UI element so that its middle lies on pScreen, a step at a time (the canvas may count y either way).
+  static void MoveUiOnto(GameObject& pObject, Vector2 pScreen) {
+    auto* rect = pObject.GetComponent<RectTransform>();
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 at = *ScreenPointOf(pObject);
+      const Vector2 step = (pScreen - at) / rect->ScreenScale();
+      rect->anchoredPosition += Vector2(step.x, -step.y);
+      if (glm::length(*ScreenPointOf(pObject) - pScreen) > glm::length(at - pScreen)) {
+        rect->anchoredPosition += Vector2(0.0f, 2.0f * step.y);
+      }
+    }
   }
   // Trace lines of one event kind that contain every given fragment.
   int Count(const std::string& pEvent, const std::string& pFragment = "") const {

@@ -55,7 +55,7 @@ void FindTopmost(const GameObject& pObject, const UIFrame& pFrame, bool pIsRoot,
 
 struct Target {
   Clickable* clickable = nullptr;
-  bool viaUi = false;
+  bool viaUi = false;  // a UI element was hit, whether or not it had a Clickable
 };
 
 Target Find(Engine& pEngine, Vector2 pScreen) {
@@ -89,9 +89,11 @@ Target Find(Engine& pEngine, Vector2 pScreen) {
 Clickable* FindClickTarget(Vector2 pScreen) { return Find(Engine::Current(), pScreen).clickable; }
 
 void RoutePointer(Engine& pEngine) {
-  const InputState& input = pEngine.input();
+  InputState& input = pEngine.input();
   if (!input.pointerDown) return;
   const Target target = Find(pEngine, input.pointerPosition);
+  // One tap, one effect: what the UI or a clickable took, the world behind it must not act on too.
+  input.pointerTaken = target.viaUi || target.clickable;
   if (!target.clickable) return;
   if (Trace::Enabled()) {
     Trace::Event("click")

@@ -5,7 +5,7 @@
 namespace pebble::Input {
 
 InputState& State() { return Engine::Current().input(); }
-bool GetPointerDown() { return State().pointerDown; }
+bool GetPointerDown() { return State().pointerDown && !State().pointerTaken; }
 Vector2 pointerPosition() { return State().pointerPosition; }
 bool GetKeyDown(KeyCode pKey) { return State().keysDown.test(static_cast<size_t>(pKey)); }
 bool GetKey(KeyCode pKey) { return State().keysHeld.test(static_cast<size_t>(pKey)); }

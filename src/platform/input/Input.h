@@ -27,7 +27,8 @@ enum class KeyCode {
 };
 
 struct InputState {
-  bool pointerDown = false;  // went down this frame
+  bool pointerDown = false;   // went down this frame
+  bool pointerTaken = false;  // the pointer routing gave this frame's tap to an interface element (or one swallowed it)
   bool pointerHeld = false;
   bool pointerUp = false;  // went up this frame
   Vector2 pointerPosition{0, 0};
@@ -39,6 +40,7 @@ struct InputState {
   // Clears what lasts only one frame.
   void BeginFrame() {
     pointerDown = false;
+    pointerTaken = false;
     pointerUp = false;
     focusLost = false;
     screenResized = false;
@@ -53,6 +55,8 @@ struct InputState {
 
 namespace Input {
 InputState& State();  // the engine's
+// A tap this frame that no interface element took: what the world behind the interface may act on. (The pointer
+// routing runs in the input phase, before any update asks.)
 bool GetPointerDown();
 Vector2 pointerPosition();
 bool GetKeyDown(KeyCode pKey);

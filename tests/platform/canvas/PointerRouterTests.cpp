@@ -9,6 +9,7 @@
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Trace.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
@@ -149,6 +150,47 @@ TEST_F(PointerRouterTest, EachTapClicksOnce) {
   Trace::SetListener(nullptr);
   ASSERT_EQ(clicks.size(), 3u);
   EXPECT_NE(clicks[2].find("\"object\":\"world\",\"via\":\"world\""), std::string::npos);
+}
+
+// What the world behind the interface sees of a tap: a component asking the input in its update, as the game does.
+class TapWatcher : public Component {
+ public:
+  void Update() override { taps += Input::GetPointerDown(); }
+  int taps = 0;
+};
+
+TEST_F(PointerRouterTest, ATapTakenByTheInterfaceReachesNothingBehindIt) {
+  TapWatcher& behind = Make("behind").AddComponent<TapWatcher>();
+  Counter& world = WorldButton("world", 5);  // across the screen, from a little above the middle up
+  world.transform().SetPosition({0, 1.5f, -5});
+  GameObject& wall = Make("wall");  // under it, without a Clickable
+  wall.transform().SetPosition({0, -2, -5});
+  wall.AddComponent<BoxCollider>().size = {1, 1, 1};
+  Counter& button = Button("button", {200, 200});
+  GameObject& veil = Ui("veil", {200, 100});
+  veil.AddComponent<Image>();
+  veil.GetComponent<RectTransform>()->anchoredPosition = {0, -300};
+  struct Case {
+    const char* where;
+    Vector2 at;
+    bool reachesTheWorld;
+  };
+  const Case cases[] = {
+      {"a button", centre, false},
+      {"a swallowing image", *ScreenPointOf(veil), false},
+      {"a world Clickable", centre + Vector2(0, 250), false},
+      {"a collider without a Clickable", *ScreenPointOf(wall), true},
+      {"nothing", {20, 20}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const int before = behind.taps;
+    Tap(c.at);
+    EXPECT_EQ(behind.taps - before, c.reachesTheWorld ? 1 : 0);
+    EXPECT_EQ(engine->input().pointerDown, true) << "the raw state still says the pointer went down";
+  }
+  EXPECT_EQ(button.clicks, 1);
+  EXPECT_EQ(world.clicks, 1);
 }
 
 TEST_F(PointerRouterTest, ScreenPointOfFindsUiAndWorldObjects) {
