@@ -31,6 +31,9 @@ constexpr const char* kNoticeKeptAside = "Your saved progress was damaged. It wa
 constexpr const char* kNoticeUnreadable =
     "Your saved progress can't be read. This session's progress lasts until you quit.";
 constexpr const char* kNoticeKeptInMemory = "Progress can't be saved right now. It is kept while the game runs.";
+constexpr const char* kNoticeLockLost =
+    "Another copy of the game may be using your saved progress, so this one stopped saving. This session's progress "
+    "lasts until you quit.";
 
 // _IsSaving changes only under this mutex, so a waiter cannot miss the worker's wake-up.
 struct SaveGate {
@@ -55,6 +58,7 @@ struct RunState {
   // The record in memory is newer than the file (a save failed or was held back): the next scene start keeps it.
   bool memoryAhead = false;
   std::string lastFailure;  // the last save failure logged, so a repeat of it is not logged again
+  bool lockLostSaid = false;
 };
 RunState& TheRun() {
   static RunState run;
@@ -97,6 +101,24 @@ bool FileExists(const fs::path& pPath) {
   return !pPath.empty() && fs::symlink_status(FollowLinks(pPath), ec).type() != fs::file_type::not_found && !ec;
 }
 
+constexpr const char* kLockLost = "the data folder's lock is lost";
+
+// The data folder's lock file was removed or replaced (the folder deleted, say) since this copy locked it: another
+// copy may own the folder now, and a save or a sweep here would undo its saves or delete its temporary files. The
+// file goes off limits for the rest of the run, said once in the log and in the window. Frame thread.
+bool LockLost() {
+  if (DataFolder::CheckLock() != DataFolder::LockState::LOST) return false;
+  RunState& run = TheRun();
+  if (run.lockLostSaid) return true;
+  run.lockLostSaid = true;
+  run.memoryAhead = true;
+  if (run.fileOffLimits.empty()) run.fileOffLimits = kLockLost;
+  Log::Error("The data folder's lock " + DataFolder::LockPath().string() +
+             " was removed or replaced while the game ran, so another copy may be using the folder; saving stops and "
+             "this run's progress is kept in memory");
+  Notices::Post(kNoticeLockLost);
+  return true;
+}
 }  // namespace
 
 const fs::path& SaveDataHandler::FullFileName() {
@@ -123,7 +145,7 @@ void SaveDataHandler::EndSaving() {
 // start, never during a save of this process, and only the holder of the data folder's lock saves there, so under
 // the lock whatever is left is litter from an earlier run; without it, it may be another copy's save in progress.
 static void SweepTemporaryFiles(const fs::path& pSaveFile) {
-  if (pSaveFile.empty() || !DataFolder::Locked()) return;
+  if (pSaveFile.empty() || LockLost() || !DataFolder::Locked()) return;
   const std::string prefix = "." + pSaveFile.filename().string() + ".tmp-";
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(pSaveFile.parent_path(), ec)) {
@@ -134,6 +156,7 @@ static void SweepTemporaryFiles(const fs::path& pSaveFile) {
 void SaveDataHandler::LoadSettings() {
   const fs::path& path = FullFileName();
   FinishSaving();
+  LockLost();  // the file may be another copy's now: this run's record stays the one in memory
   // The file is behind the player's progress (or must not be touched): reloading it would undo this run's games.
   if (Data && TheRun().memoryAhead) return;
   SweepTemporaryFiles(FollowLinks(path));
@@ -209,6 +232,7 @@ void SaveDataHandler::AddCompletedClover(int32_t pFlowerIndex) {
 bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
   FullFileName();  // fixed here, on this thread, before the worker reads it
   FinishSaving();  // an earlier write ends, and its result is said, before this one starts
+  LockLost();
   RunState& run = TheRun();
   if (!run.fileOffLimits.empty()) {
     run.memoryAhead = true;  // already said when the file was put off limits
@@ -247,6 +271,7 @@ void SaveDataHandler::FinishSaving() {
   const fs::path& path = FullFileName();
   if (!pending.ok) {
     run.memoryAhead = true;
+    if (LockLost()) return;  // the likely cause (another copy swept the temporary file): said as that
     // Said once per run, and again only when the failure changes: a read-only folder fails every save alike.
     const std::string failure = path.empty()
                                     ? "Cannot save the player record: " + pending.error
@@ -277,10 +302,12 @@ bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerializ
     } else {
       // Through a link to its target, replaced atomically in the target's folder.
       const fs::path target = FollowLinks(path);
-      // Made here rather than once at start-up, so a folder removed while the game runs comes back.
+      // Made here rather than once at start-up, so a folder removed while the game runs comes back; but not under
+      // a lost lock, when the folder may be another copy's now (asked here again: the write is what it guards).
       std::error_code ec;
-      fs::create_directories(target.parent_path(), ec);
-      if (ec) {
+      if (DataFolder::CheckLock() == DataFolder::LockState::LOST) {
+        pError = kLockLost;
+      } else if (fs::create_directories(target.parent_path(), ec); ec) {
         pError = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
       } else {
         std::vector<std::byte> bytes = SaveCodec::Encode(objectToSerialize);
@@ -333,10 +360,12 @@ std::shared_ptr<SaveDataInfo> SaveDataHandler::DeSerializeObject() {
 
   std::string message = "Cannot read the player record " + path.string() + ": " + error;
   std::string keptAs;
-  if (KeepUnreadableFile(keptAs)) {
+  // Under a lost lock moving it is a change to a folder that may be another copy's now.
+  if (!LockLost() && KeepUnreadableFile(keptAs)) {
     message += "; kept it as " + keptAs + " and starting from a new record";
     Notices::Post(kNoticeKeptAside);
   } else {
+    if (keptAs.empty()) keptAs = kLockLost;
     // Its only copy: never written over. The run goes on in memory.
     TheRun().fileOffLimits = keptAs;
     message += "; " + keptAs + ", so it stays as it is and this run's progress is kept in memory only";

@@ -613,5 +613,55 @@ TEST_F(SaveDataTest, TheGameNeverWritesARecordItCannotRead) {
   EXPECT_EQ(_Errors.size(), 1u);
 }
 
+// The lock guards the file at its name: once pebbleton.lock is removed or replaced, or the whole folder is, another
+// copy can take the folder. This copy then says so once (log and window), saves and sweeps nothing more there, and
+// keeps its run in memory, even when the name comes back.
+TEST_F(SaveDataTest, ALostLockStopsSavingAndSweeping) {
+  const fs::path folder = SaveFile().parent_path();
+  const fs::path lock = folder / DataFolder::LOCK_FILE_NAME;
+  const std::pair<const char*, std::function<void()>> faults[] = {
+      {"lock removed", [&] { fs::remove(lock); }},
+      {"lock replaced", [&] { WriteBytes(folder / "new.lock", {}), fs::rename(folder / "new.lock", lock); }},
+      {"folder removed", [&] { fs::remove_all(folder); }},
+  };
+  for (const auto& [name, fault] : faults) {
+    SCOPED_TRACE(name);
+    fs::create_directories(folder);
+    ASSERT_EQ(DataFolder::Lock(nullptr), DataFolder::LockResult::TAKEN);
+    EXPECT_EQ(DataFolder::CheckLock(), DataFolder::LockState::HELD);
+    SaveDataHandler::LoadSettings();
+    SaveDataHandler::FinishSaving();
+
+    fault();
+    EXPECT_EQ(DataFolder::CheckLock(), DataFolder::LockState::LOST);
+    // Another copy takes the folder: its own lock, its record, its save in progress.
+    fs::create_directories(folder);
+    WriteBytes(lock, {});
+    WriteBytes(SaveFile(), SaveCodec::Encode(Sample()));
+    const fs::path theirs = folder / ".savedata2.bytes.tmp-99999-0";
+    WriteBytes(theirs, Bytes(5, std::byte{1}));
+    EXPECT_EQ(DataFolder::CheckLock(), DataFolder::LockState::LOST) << "a new file at the name is not ours";
+
+    for (int i = 1; i <= 3; ++i) {
+      SaveDataHandler::LoadSettings();  // a scene start, which sweeps under a held lock
+      SaveDataHandler::Data->CompletedIndexes.push_back(i);
+      SaveDataHandler::SaveSettings();
+    }
+    SaveDataHandler::FinishSaving();
+    EXPECT_EQ(ReadBack(SaveFile()), Sample());
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_EQ(SaveDataHandler::CompletedCount(), 3) << "the run goes on from memory";
+    ASSERT_EQ(_Errors.size(), 1u);
+    EXPECT_NE(_Errors[0].find(lock.string() + " was removed or replaced"), std::string::npos) << _Errors[0];
+    EXPECT_NE(Notices::Front().value_or("").find("stopped saving"), std::string::npos);
+
+    SaveDataHandler::ResetForTests();
+    DataFolder::Unlock();
+    Notices::Reset();
+    _Errors.clear();
+    fs::remove_all(folder);
+  }
+}
+
 }  // namespace
 }  // namespace pebble

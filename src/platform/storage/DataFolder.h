@@ -34,7 +34,17 @@ enum class LockResult {
   UNAVAILABLE,     // no lock file can be opened or locked here; the reason in *pError
 };
 LockResult Lock(std::string* pError);
-bool Locked();  // whether this process holds the lock
+bool Locked();  // whether this process took the lock (see CheckLock for whether it still guards the folder)
+
+// The lock guards the file at the name, not the folder: once that file is removed or replaced (the folder deleted,
+// say) another copy can take the folder. Whoever writes there asks first; LOST stays until Unlock. Any thread.
+enum class LockState {
+  NONE,  // this process took no lock
+  HELD,  // the folder's lock file is still the one this process locked
+  LOST,  // it was removed or replaced: write nothing more there
+};
+LockState CheckLock();
+const std::filesystem::path& LockPath();  // the lock file taken; empty without one
 void Unlock();
 
 }  // namespace pebble::DataFolder
