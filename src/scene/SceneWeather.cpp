@@ -39,10 +39,12 @@ constexpr Color kLightDay{1.0f, 0.98f, 0.94f, 1};
 constexpr Color kLightNight{0.22f, 0.28f, 0.55f, 1};
 
 // ---- Precipitation: sheets above the clover emitting down; the storm variants denser, faster and wind-driven.
-constexpr float kRainRate = 200;  // particles per second at full rain
-const Vector3 kSkyPosition{0, 5, 0.5f};
-// Wide enough for a landscape view with the storm's drift pushing the fall sideways.
-const Vector3 kSheet{16, 9, 0.1f};
+constexpr float kRainRate = 356;  // particles per second at full rain
+// Wide enough for a landscape view with the storm's drift pushing the fall sideways; deep enough (z -8 to 8) to
+// reach from behind the camera, where the bottom of a tall view looks, to beyond the view's top. The rates and
+// counts are those of a 9-deep sheet times 16/9, so the fall is as dense as it was.
+const Vector3 kSkyPosition{0, 4, 0};
+const Vector3 kSheet{16, 16, 0.1f};
 // The storm swings the sideways drift by +-20 times these.
 constexpr float kWindDriftX = 0.6f;
 constexpr float kStormDriftX = 0.3f;
@@ -204,8 +206,9 @@ struct Look {
   int maxParticles;
 };
 
-ParticleSystem& Precipitation(Scene& pScene, const char* pName, const Look& pLook, Vector3 pSheet = kSheet) {
-  GameObject& o = Object(pScene, pName, nullptr, kSkyPosition, {90, 0, 0});
+ParticleSystem& Precipitation(Scene& pScene, GameObject& pHolder, const char* pName, const Look& pLook,
+                              Vector3 pSheet = kSheet) {
+  GameObject& o = Object(pScene, pName, &pHolder, kSkyPosition, {90, 0, 0});
   auto& p = o.AddComponent<ParticleSystem>();
   p.main.duration = 5;
   p.main.looping = true;
@@ -225,36 +228,40 @@ ParticleSystem& Precipitation(Scene& pScene, const char* pName, const Look& pLoo
   p.colorOverLifetime.enabled = true;
   p.colorOverLifetime.start = Color(1, 1, 1, 0.6f);
   p.colorOverLifetime.end = Color(1, 1, 1, 0.2f);
+  p.colorOverLifetime.fadeIn = 0.08f;  // born near the camera at the bottom of the view: no flake pops in
   p.material = NewMaterial("Particle", Color::White(), true);
   p.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
   return p;
 }
 
 void BuildParticles(Scene& pScene, CloverManager& pManager) {
+  GameObject& holder = Object(pScene, "WeatherHolder", nullptr, {0, 0, 0});
+  holder.AddComponent<GrowWithClover>().clover = pManager._CloverParent;
   // Rain: thin slanted streaks (the renderer streaks fast particles along their motion).
   pManager._RainParticle =
-      &Precipitation(pScene, "_RainParticle",
-                     {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 600});
+      &Precipitation(pScene, holder, "_RainParticle",
+                     {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 1067});
   pManager._RainParticleStorm = &Precipitation(
-      pScene, "_RainParticleStorm",
-      {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 700, 0.5f, kStormDriftX, 1400});
+      pScene, holder, "_RainParticleStorm",
+      {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 1244, 0.5f, kStormDriftX, 2489});
   // Snow: soft round flakes drifting slowly.
-  pManager._SnowParticle = &Precipitation(
-      pScene, "_SnowParticle", {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 75, 0.0f, 0.15f, 500});
+  pManager._SnowParticle =
+      &Precipitation(pScene, holder, "_SnowParticle",
+                     {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 133, 0.0f, 0.15f, 889});
   pManager._SnowParticleStorm =
-      &Precipitation(pScene, "_SnowParticleStorm",
-                     {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 360, 0.05f, kStormDriftX, 1200});
+      &Precipitation(pScene, holder, "_SnowParticleStorm",
+                     {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 640, 0.05f, kStormDriftX, 2133});
   // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen and every
-  // pixel of it is a blended one.
-  const Vector3 mistSheet{16, 7, 3};
+  // pixel of it is a blended one. From under the camera (z -5) to the top of the view at their height.
+  const Vector3 mistSheet{16, 9.5f, 3};
   pManager._MistParticle = &Precipitation(
-      pScene, "_MistParticle",
-      {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.35f, 0, 0.1f, 16}, mistSheet);
+      pScene, holder, "_MistParticle",
+      {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.83f, 0, 0.1f, 22}, mistSheet);
   pManager._MistParticleStorm = &Precipitation(
-      pScene, "_MistParticleStorm",
-      {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 2.7f, 0, kStormDriftX, 24}, mistSheet);
+      pScene, holder, "_MistParticleStorm",
+      {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 3.66f, 0, kStormDriftX, 33}, mistSheet);
   for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
-    mist->transform().SetLocalPosition({0, 1.5f, 0.5f});
+    mist->transform().SetLocalPosition({0, 1.5f, -0.25f});
     // Each blob fades in, holds and fades out as it spreads: nothing pops, and few of its pixels are spent while it
     // is nearly clear.
     mist->colorOverLifetime.start = Color(1, 1, 1, 0.8f);
@@ -267,17 +274,17 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   }
   // Wind: short pale streaks across the whole view. They barely move on their own; the storm's swing of the
   // sideways drift is what blows them, left and right in turn.
-  GameObject& wind = Object(pScene, "_WindParticle", nullptr, {0, 0.5f, 0.5f});
+  GameObject& wind = Object(pScene, "_WindParticle", &holder, {0, 0.5f, 1.25f});
   auto& w = wind.AddComponent<ParticleSystem>();
   w.main.startLifetime = {0.6f, 1.0f};
   w.main.startSpeed = {0.2f, 0.5f};
   w.main.startSize = {0.03f, 0.05f};
   w.main.startColor = Color(1, 1, 1, 0.55f);
-  w.main.maxParticles = 300;
+  w.main.maxParticles = 860;
   w.main.playOnAwake = false;
-  w.emission.rateOverTime = 160;
+  w.emission.rateOverTime = 460;
   w.shape.shapeType = ParticleShapeType::BOX;
-  w.shape.size = {18, 6, 4};
+  w.shape.size = {18, 6, 11.5f};  // z -4.5 to 7: the whole view at their heights
   w.velocityOverLifetime.enabled = true;
   w.velocityOverLifetime.x = kWindDriftX;
   w.colorOverLifetime.enabled = true;

@@ -48,4 +48,13 @@ void WingBeat::LateUpdate() {
   transform().SetLocalEulerAngles({-90, 0, side * (35 + 30 * beat)});
 }
 
+void GrowWithClover::LateUpdate() {
+  if (!clover) return;
+  const float scale = clover->transform().lossyScale().y;
+  if (_StartScale <= 0) _StartScale = scale;
+  if (_StartScale <= 0) return;
+  transform().SetPosition(clover->transform().position());
+  transform().SetLocalScale(Vector3(scale / _StartScale));
+}
+
 }  // namespace pebble

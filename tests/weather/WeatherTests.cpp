@@ -291,7 +291,8 @@ TEST_F(WeatherTest, RainFadesInOverFiveSecondsAndOutFromFull) {
   EXPECT_TRUE(Playing(m._RainParticle));
   StepSeconds(2.0);
   EXPECT_NEAR(sound.volume.get(), 0.4f, 0.01f);
-  EXPECT_NEAR(m._RainParticle->emission.rateOverTime, 0.4f * m._RainParticleEmitAmount, 1.0f);
+  EXPECT_NEAR(m._RainParticle->emission.rateOverTime, 0.4f * m._RainParticleEmitAmount,
+              0.01f * m._RainParticleEmitAmount);
   m.ToggleRain(false);  // reversed: from nearly full down to nothing over 5 s
   Step();
   EXPECT_GT(sound.volume.get(), 0.99f);

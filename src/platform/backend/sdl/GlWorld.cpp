@@ -423,14 +423,16 @@ void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
 
   const bool local = system.main.simulationSpace == ParticleSimulationSpace::LOCAL;
   const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
-  const glm::mat3 turn = local ? glm::mat3_cast(system.transform().rotation()) : glm::mat3(1.0f);
+  // A local system grows with its holder: sizes and streaks as well as places.
+  const glm::mat3 turn = local ? glm::mat3(toWorld) : glm::mat3(1.0f);
+  const float grow = local ? std::abs(system.transform().lossyScale().y) : 1.0f;
   const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
   gl::ParticleVertex* out = particleRecords.data() + first;
   for (size_t i = 0; i < n; ++i) {
     const float t = data.lifetime[i] > 0 ? data.age[i] / data.lifetime[i] : 1.0f;
     const Vector3 centre = Vector3(toWorld * Vector4(data.Position(i), 1.0f));
     const Vector3 velocity = turn * (data.Velocity(i) + drift);
-    const float size = system.SizeAt(data.startSize[i], t);
+    const float size = system.SizeAt(data.startSize[i], t) * grow;
     // No corner lies further from the centre than twice the larger half axis: the size, plus the streak.
     const float reach = size + glm::length(velocity) * kStreakSeconds;
     bool outside = false;
