@@ -33,6 +33,10 @@ bool TapReaches(Vector2 pPoint, const CloverDrop& pLeaf) {
   return false;
 }
 
+bool Usable(const InventoryButton* pButton) {
+  return pButton && pButton->gameObject().activeInHierarchy() && pButton->CanClick() && pButton->_Amount > 0;
+}
+
 GameObject* ShownBackButton(const CloverManager& pManager) {
   for (ObjectButton* back : pManager._BackButtons) {
     if (back && back->gameObject().activeInHierarchy()) return &back->gameObject();
@@ -98,23 +102,24 @@ std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
   return go ? ScreenPointOf(*go) : std::nullopt;
 }
 
-// A booster worth using now: the one item of each kind a player reaches for, only when the game would take it.
-GameObject* AutoplayBot::ItemToUse(CloverManager& pManager) const {
-  const SaveDataInfo& data = *SaveDataHandler::Data;
-  const auto usable = [](InventoryButton* pButton) {
-    return pButton && pButton->gameObject().activeInHierarchy() && pButton->CanClick() && pButton->_Amount > 0;
-  };
+GameObject* AutoplayBot::ClockToContinue(const CloverManager& pManager) {
   if (pManager._GameOver && pManager._PostGameContainer && pManager._PostGameContainer->activeInHierarchy() &&
-      data.I_Clocks > 0 && usable(pManager._PostGameInventoryButton)) {
+      SaveDataHandler::Data->I_Clocks > 0 && Usable(pManager._PostGameInventoryButton)) {
     return &pManager._PostGameInventoryButton->gameObject();
   }
+  return nullptr;
+}
+
+// A booster worth using now: the one item of each kind a player reaches for, only when the game would take it.
+GameObject* AutoplayBot::ItemToUse(CloverManager& pManager) const {
+  if (GameObject* clock = ClockToContinue(pManager)) return clock;
   const bool playing = pManager._CanGiveGameInput && !pManager._GameOver && !pManager._GameComplete &&
                        !pManager._IsPaused && !pManager._IsShowingStreakWheel;
   if (!playing) return nullptr;
-  if (pManager._IsBadWeather && !pManager._IsGoodWeatherActive && usable(pManager._I_Storm)) {
+  if (pManager._IsBadWeather && !pManager._IsGoodWeatherActive && Usable(pManager._I_Storm)) {
     return &pManager._I_Storm->gameObject();
   }
-  if (!pManager._IsFertilizing && !pManager._IsStorming && usable(pManager._I_Fertilizer)) {
+  if (!pManager._IsFertilizing && !pManager._IsStorming && Usable(pManager._I_Fertilizer)) {
     return &pManager._I_Fertilizer->gameObject();
   }
   return nullptr;

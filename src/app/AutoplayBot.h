@@ -35,10 +35,13 @@ class AutoplayBot {
   // Whether the bot presses retry when a game ends; the runner turns it off after the last game.
   void SetReplay(bool pReplay) { _Replay = pReplay; }
   void SetUseItems(bool pUseItems) { _UseItems = pUseItems; }
+  // Whether it will use a time clock on the time-up screen that is up now (so the game is not over yet).
+  bool WillContinue(const CloverManager& pManager) const { return _UseItems && ClockToContinue(pManager); }
 
  private:
   std::optional<Vector2> ChooseAnswer(CloverManager& pManager);
   GameObject* ItemToUse(CloverManager& pManager) const;
+  static GameObject* ClockToContinue(const CloverManager& pManager);
   bool PressWhenShown(GameObject* pButton, double pNow);
   void Tap(Engine& pEngine, Vector2 pPoint);
 

@@ -146,7 +146,22 @@ void ReportFrameStats(const Engine& pEngine) {
   FrameStats::EmitTrace(summary);
 }
 
-bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex) {
+void GameWatch::Print(int pIndex, int pScore, const char* pHow, double pLength) const {
+  std::printf("game %d: completed clovers before %d, leaves %d, target %d, score %d, %s, %.1f s\n", pIndex,
+              cloversBefore, leaves, target, pScore, pHow, pLength);
+  std::fflush(stdout);
+}
+
+bool GameWatch::PrintLost(int pIndex) {
+  Print(pIndex, lostScore, "lost", lostAt - startedAt);
+  lostWaiting = false;
+  reported = started;
+  return true;
+}
+
+bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex, bool pMayContinue) {
+  // Retry or the menu reloaded the scene: the game left on its time-up screen is over.
+  if (lostWaiting && pLoad != started) return PrintLost(pIndex);
   if (!pManager || pLoad == reported) return false;
   if (started != pLoad && pManager->_GameStarted) {
     started = pLoad;
@@ -156,15 +171,23 @@ bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow,
     startedAt = pNow;
   }
   if (started != pLoad) return false;
+  if (lostWaiting && !pManager->_GameOver) lostWaiting = false;  // a time clock continued it
   const bool won = pManager->_PostGameSuccessContainer && pManager->_PostGameSuccessContainer->activeSelf();
   const bool lost = pManager->_GameOver && pManager->_PostGameContainer && pManager->_PostGameContainer->activeSelf();
-  if (!won && !lost) return false;
-  std::printf("game %d: completed clovers before %d, leaves %d, target %d, score %d, %s, %.1f s\n", pIndex,
-              cloversBefore, leaves, target, pManager->_Score, won ? "won" : "lost", pNow - startedAt);
-  std::fflush(stdout);
-  reported = pLoad;
-  return true;
+  if (won) {
+    Print(pIndex, pManager->_Score, "won", pNow - startedAt);
+    reported = pLoad;
+    return true;
+  }
+  if (lost && !lostWaiting) {
+    lostWaiting = true;
+    lostScore = pManager->_Score;
+    lostAt = pNow;
+  }
+  return lostWaiting && !pMayContinue && PrintLost(pIndex);
 }
+
+bool GameWatch::Finish(int pIndex) { return lostWaiting && PrintLost(pIndex); }
 
 int RunHeadless(CommandLine pOptions) {
   SetTexturePixelsNeeded(false);  // nothing is drawn: the bot reads picture ids, the game the atlases' cell layout
@@ -186,7 +209,8 @@ int RunHeadless(CommandLine pOptions) {
     engine.Frame(HeadlessBackend::kDefaultStep);
     const double now = engine.clock().RealTime();
     if (!manager) manager.Reset(engine.scene().FindObjectOfType<CloverManager>());
-    if (watch.Poll(manager.Get(), engine.scene().LoadCount(), now, played + 1)) {
+    const bool mayContinue = !bot || !manager || bot->WillContinue(*manager.Get());
+    if (watch.Poll(manager.Get(), engine.scene().LoadCount(), now, played + 1, mayContinue)) {
       ++played;
       lastEnd = now;
       if (bot) bot->SetReplay(played < pOptions.games);
@@ -199,6 +223,7 @@ int RunHeadless(CommandLine pOptions) {
       break;
     }
   }
+  if (watch.Finish(played + 1)) ++played;
   if (played == 0 && !pOptions.autoplay && !StopRequested()) {
     std::printf("no game played (use --autoplay to let the bot play)\n");
   }

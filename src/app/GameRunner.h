@@ -36,15 +36,27 @@ std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOpti
 void ReportFrameStats(const Engine& pEngine);
 
 // Watches the controller for the start and the end of each game; one line per game, each scene load reported once
-// (a game never outlives its scene).
+// (a game never outlives its scene). A lost game's line waits while its time-up screen could still continue it with a
+// time clock; it is printed when the game can no longer go on (the scene reloads, nobody will continue it, the run
+// ends), with the score and the length of the whole game.
 struct GameWatch {
   uint64_t reported = 0;
   uint64_t started = 0;
   int cloversBefore = 0, leaves = 0, target = 0;
   double startedAt = 0;
+  bool lostWaiting = false;  // on its time-up screen, not yet printed
+  int lostScore = 0;
+  double lostAt = 0;
 
-  // Returns true when a game has just ended, after printing its line.
-  bool Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex);
+  // Returns true when a game has just ended, after printing its line. pMayContinue: whether a game on its time-up
+  // screen may still be continued (a person may at any time; the bot says whether it will).
+  bool Poll(const CloverManager* pManager, uint64_t pLoad, double pNow, int pIndex, bool pMayContinue = true);
+  // At the end of the run: prints the line of a lost game still on its time-up screen, and then returns true.
+  bool Finish(int pIndex);
+
+ private:
+  bool PrintLost(int pIndex);
+  void Print(int pIndex, int pScore, const char* pHow, double pLength) const;
 };
 
 }  // namespace pebble

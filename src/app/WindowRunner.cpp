@@ -49,7 +49,7 @@ int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOp
   return 0;
 }
 
-void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
+void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions, const AutoplayBot* pBot) {
   pBackend.StartAudio(pEngine.mixer());
   GameWatch watch;
   int played = 0;
@@ -62,9 +62,13 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
       trimmedAt = pEngine.clock().RealTime();
     }
     if (!manager) manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
-    if (watch.Poll(manager.Get(), pEngine.scene().LoadCount(), pEngine.clock().RealTime(), played + 1)) ++played;
+    const bool mayContinue = !pBot || !manager || pBot->WillContinue(*manager.Get());
+    if (watch.Poll(manager.Get(), pEngine.scene().LoadCount(), pEngine.clock().RealTime(), played + 1, mayContinue)) {
+      ++played;
+    }
     if (pOptions.maxSeconds > 0 && pEngine.clock().RealTime() >= pOptions.maxSeconds) break;
   }
+  watch.Finish(played + 1);
   // Between frames: every save of the record has completed by now (saves finish before they return).
   if (pBackend.CloseRequested() && Trace::Enabled()) Trace::Event("quit").Str("by", "window").Emit();
 }
@@ -114,7 +118,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
     if (screenshot) {
       exitCode = TakeScreenshot(engine, backend, pOptions);
     } else {
-      Play(engine, backend, pOptions);
+      Play(engine, backend, pOptions, bot.get());
     }
     ReportFrameStats(engine);
   }
