@@ -31,6 +31,7 @@ void CloverManager::ResetClassWideState() {
   StartLevel = false;
   SOCIAL_TRIEDLOGGINGIN = false;
   SOCIAL_CONNECTED = false;
+  BonusWheelSpun.clear();
 }
 
 CloverManager::CloverManager() {

@@ -377,6 +377,11 @@ class CloverManager : public Component {
   void InitializeWheel();
   void CheckStreak();
   Sequence SuperRewardSequence();
+  // A bonus wheel earned and not yet spun is kept across a quit or a kill and offered at the next game's start.
+  void NoteBonusWheelEarned();  // before the completed clover is saved
+  bool BonusWheelOwed();
+  Sequence OfferOwedBonusWheel();            // ends at once when none is owed
+  static inline std::string BonusWheelSpun;  // class-wide: the stored note of the wheel this run has spun
   void ToggleInventoryButtons(bool pEnabled);
   void UpdateInventoryButtonVisibleEnabled(int pId, bool pEnabled);
   void UpdateInventory();

@@ -42,6 +42,7 @@ Sequence CloverManager::GameSequence() {
   StopMusic();
   Time::SetTimeScale(1.0f);
   _GameOver = false;
+  co_await OfferOwedBonusWheel();
 
   AudioManager::Instance()->PlaySound("beep1", 1.0f, 0.8f);
   SetText(_DebugText, "Ready");
@@ -107,6 +108,7 @@ Sequence CloverManager::GameSequence() {
   }
   if (Renderer* r = _CenterDrop->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
   SaveDataHandler::AddCompletedClover(_CurrentRandomFlowerId);
+  if (SaveDataHandler::CompletedCount() % 4 == 0) NoteBonusWheelEarned();
   SaveDataHandler::SaveSettings();
   Leaderboard::ReportProgress(ServiceConfig::Current().achievementCompletedClover, 100.0,
                               [this](bool pOk) { AchievementPost(pOk); });

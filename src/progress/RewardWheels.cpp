@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
@@ -30,6 +31,8 @@ constexpr int kSegments = 9;
 constexpr float kSegmentDegrees = 360.0f / kSegments;
 constexpr float kWheelTimeScale = 0.02f;
 const char* const kBonusCaption = "4 CLOVERS BONUS";
+// The stored note of an earned bonus wheel that is not yet spun; empty or absent when none is owed.
+constexpr std::string_view kOwedWheelKey = "BONUS_WHEEL_OWED";
 
 // Which items each prize kind holds: clock, crop duster, good weather.
 constexpr std::array<std::array<bool, 3>, 6> kPrizeItems = {{
@@ -86,6 +89,24 @@ void SwitchIcons(const std::vector<GameObject*>& pIcons, int pKind) {
       SetActive(pIcons[i], false);
     }
   }
+}
+
+// What an owed wheel is noted with: the completed clovers and the counts a prize adds to. A record that still shows
+// them has not had the prize (every prize raises one, unless all its items are at their maximum and it gives
+// nothing), and one with another number of clovers never earned it: so the note and the record, kept in two files
+// and each written whole, agree whatever moment a kill came.
+std::string OwedOn(const SaveDataInfo& pRecord) {
+  return std::to_string(pRecord.CompletedIndexes.size()) + " " + std::to_string(pRecord.I_Clocks) + " " +
+         std::to_string(pRecord.I_Fertilizers) + " " + std::to_string(pRecord.I_Storms);
+}
+
+// The note of a wheel this run has spun goes once its prize is in the file; until then a kill leaves it owed.
+void ForgetSpunWheel() {
+  SettingsStore& settings = SettingsStore::Current();
+  const std::string owed = settings.GetString(kOwedWheelKey);
+  if (owed.empty() || owed != CloverManager::BonusWheelSpun) return;
+  SaveDataHandler::FinishSaving();
+  if (SaveDataHandler::RecordInFile()) settings.SetString(kOwedWheelKey, "");
 }
 
 void TraceWheel(const char* pWheel, int pSegment, int pKind, const std::string& pCaption, float pAngle) {
@@ -214,6 +235,27 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
   co_await Wait(0.01f);
 }
 
+void CloverManager::NoteBonusWheelEarned() {
+  if (SaveDataHandler::Data) SettingsStore::Current().SetString(kOwedWheelKey, OwedOn(*SaveDataHandler::Data));
+}
+
+bool CloverManager::BonusWheelOwed() {
+  ForgetSpunWheel();
+  SettingsStore& settings = SettingsStore::Current();
+  const std::string owed = settings.GetString(kOwedWheelKey);
+  if (owed.empty() || owed == BonusWheelSpun || !SaveDataHandler::Data) return false;
+  if (owed == OwedOn(*SaveDataHandler::Data)) return true;
+  // Noted by a run that ended before its clover reached the file, or after the prize did.
+  settings.SetString(kOwedWheelKey, "");
+  return false;
+}
+
+Sequence CloverManager::OfferOwedBonusWheel() {
+  if (!BonusWheelOwed()) co_return;
+  AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
+  co_await SuperRewardSequence();
+}
+
 Sequence CloverManager::SuperRewardSequence() {
   while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
@@ -237,6 +279,7 @@ Sequence CloverManager::SuperRewardSequence() {
 
   const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
   const std::string caption = kBonusCaption + AwardPrize(kind, 3);
+  BonusWheelSpun = SettingsStore::Current().GetString(kOwedWheelKey);
   SwitchIcons(_SuperRewardImages, kind);
   // The lit icons stack from the top in the order clock, crop duster, good weather.
   float y = -240.0f;
@@ -258,6 +301,7 @@ Sequence CloverManager::SuperRewardSequence() {
   if (_SuperRewardText) _SuperRewardText->SetText("");
   for (GameObject* icon : _SuperRewardImages) SetActive(icon, false);
   _IsShowingStreakWheel = false;
+  ForgetSpunWheel();
 }
 
 }  // namespace pebble

@@ -290,6 +290,8 @@ void SaveDataHandler::FinishSaving() {
   }
 }
 
+bool SaveDataHandler::RecordInFile() { return !TheRun().memoryAhead; }
+
 bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError) {
   _IsSaving = true;
   bool ok = false;

@@ -66,6 +66,8 @@ class SaveDataHandler {
   static bool SerializeObject(const SaveDataInfo& objectToSerialize);
   // Waits for the write in flight, if any, and says its result (a failure's error line).
   static void FinishSaving();
+  // After FinishSaving: the file holds the record last saved (false while this run's progress is in memory only).
+  static bool RecordInFile();
   // The worker's body: encodes and writes the file. Touches no log or trace (neither is thread-safe):
   // a failure's description goes to pError for the caller to log.
   static bool SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError);

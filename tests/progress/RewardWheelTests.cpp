@@ -1,6 +1,11 @@
 // Streak milestones and the two reward wheels.
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
 
+#include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
@@ -8,6 +13,7 @@
 #include "platform/render/TextureLoader.h"
 #include "platform/services/Services.h"
 #include "progress/InventoryButton.h"
+#include "progress/SaveCodec.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 
@@ -202,6 +208,124 @@ TEST_F(RewardWheelTest, PrizesStopAtTheMaximumCount) {
   EXPECT_EQ(data.I_Clocks, SaveDataHandler::kMaxItemCount);
   EXPECT_EQ(data.I_Fertilizers, SaveDataHandler::kMaxItemCount);
   EXPECT_EQ(data.I_Storms, 8);
+}
+
+// An earned bonus wheel outlives a kill at any moment: what a killed run leaves in its two files (the record, and the
+// note in the settings) makes the next start offer the wheel exactly when its prize is not in the record yet.
+class OwedBonusWheelTest : public test::GameFixture {
+ protected:
+  static constexpr const char* kNote = "BONUS_WHEEL_OWED";
+  // What a kill can leave: the record file and the note. The record is written on a worker thread, so it can lag
+  // behind a note written after it was asked for, and be whole while a note written after the request is not.
+  using Files = std::pair<std::string, std::string>;
+
+  OwedBonusWheelTest() {
+    Trace::SetListener([this](std::string_view pLine) {
+      trace.emplace_back(pLine);
+      if (pLine.find("\"event\":\"save\"") != std::string_view::npos) {
+        notesAtSave.push_back(SettingsStore::Current().GetString(kNote));
+      }
+    });
+  }
+  std::vector<std::string> notesAtSave;  // the note as each save of the record was asked for, this frame
+
+  std::string RecordFile() {
+    SaveDataHandler::FinishSaving();
+    std::ifstream in(SaveDataHandler::FullFileName(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static SaveDataInfo Decoded(const std::string& pBytes) {
+    const std::optional<SaveDataInfo> r =
+        SaveCodec::Decode(std::as_bytes(std::span(pBytes.data(), pBytes.size())), nullptr);
+    EXPECT_TRUE(r.has_value());
+    return r.value_or(SaveDataInfo{});
+  }
+  // Steps until pDone, gathering every pair of files a kill in one of those frames could leave.
+  void Collect(const std::function<bool()>& pDone, std::set<Files>& pOut) {
+    Files before{RecordFile(), SettingsStore::Current().GetString(kNote)};
+    for (int i = 0; i < 60 * 60 && !pDone(); ++i) {
+      notesAtSave.clear();
+      Step();
+      const Files after{RecordFile(), SettingsStore::Current().GetString(kNote)};
+      pOut.insert(after);
+      pOut.insert({before.first, after.second});
+      for (const std::string& note : notesAtSave) pOut.insert({after.first, note});
+      before = after;
+    }
+  }
+  // The program started again on pFiles, into a game: the bonus wheels it spins before the first turn.
+  int Restart(const Files& pFiles, std::set<Files>* pCollect = nullptr) {
+    engine.reset();
+    SaveDataHandler::ResetForTests();
+    std::ofstream(SaveDataHandler::FullFileName(), std::ios::binary | std::ios::trunc) << pFiles.first;
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
+    SettingsStore::Current().SetInt("WRONG_PAUSE", 0);
+    if (!pFiles.second.empty()) SettingsStore::Current().SetString(kNote, pFiles.second);
+    CloverManager::ResetClassWideState();
+    CloverManager::StartLevel = true;
+    trace.clear();
+    Boot();
+    const auto answerable = [this] { return M()._CanGiveAnswer; };
+    if (pCollect) {
+      Collect(answerable, *pCollect);
+    } else {
+      EXPECT_TRUE(RunUntil(answerable, 60 * 60));
+    }
+    return Count("wheel", "\"wheel\":\"bonus\"");
+  }
+};
+
+TEST_F(OwedBonusWheelTest, AKillAtAnyMomentLeavesTheWheelOfferedOnceNeverTwice) {
+  SetCompletedClovers(7);
+  CloverManager::StartLevel = true;
+  Boot();
+  StepSeconds(4.5);
+  std::set<Files> kills;
+  Collect(
+      [this] {
+        CloverManager& m = M();
+        if (m._CanGiveAnswer && !m._GaveAnswer) m._Score = m._D_ScoreToAchieve;  // the next right answer wins
+        if (m._CanGiveAnswer && !m._GaveAnswer) {
+          for (CloverDrop* d : m._Drops) {
+            if (d->ID == m._CenterDrop->ID) m.ChooseDrop(d);
+          }
+          if (!m._GaveAnswer) m.GoButtonClicked();
+        }
+        return m._PostGameSuccessContainer->activeSelf();
+      },
+      kills);
+  ASSERT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+  ASSERT_EQ(Count("wheel", "\"wheel\":\"bonus\""), 1);
+  EXPECT_EQ(SettingsStore::Current().GetString(kNote), "") << "spun and in the record: nothing is owed";
+
+  // The counts before the prize, from the note the clover left.
+  std::string unspun;
+  for (const Files& f : kills) {
+    if (!f.second.empty()) unspun = f.second;
+  }
+  ASSERT_FALSE(unspun.empty());
+  const auto prized = [&](const SaveDataInfo& pRecord) {
+    return pRecord.CompletedIndexes.size() == 8 && "8 " + std::to_string(pRecord.I_Clocks) + " " +
+                                                           std::to_string(pRecord.I_Fertilizers) + " " +
+                                                           std::to_string(pRecord.I_Storms) !=
+                                                       unspun;
+  };
+  // Every kill, and every kill of the start that offers the wheel again: the prize is given once in all.
+  std::set<Files> again;
+  for (const Files& f : kills) {
+    const SaveDataInfo record = Decoded(f.first);
+    const bool earned = record.CompletedIndexes.size() == 8;
+    const bool owed = earned && !prized(record);
+    SCOPED_TRACE(std::to_string(record.CompletedIndexes.size()) + " clovers, note '" + f.second + "'");
+    EXPECT_EQ(Restart(f, owed ? &again : nullptr), owed ? 1 : 0);
+  }
+  ASSERT_FALSE(again.empty());
+  for (const Files& f : again) {
+    const SaveDataInfo record = Decoded(f.first);
+    SCOPED_TRACE("killed again, note '" + f.second + "'");
+    EXPECT_EQ(Restart(f), prized(record) ? 0 : 1);
+  }
 }
 
 }  // namespace
