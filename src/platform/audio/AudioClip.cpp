@@ -152,6 +152,89 @@ std::optional<Format> ParseFormat(std::span<const uint8_t> pChunk, std::string& 
   return f;
 }
 
+// Empty when pSamples may be decoded whole, else the reason they may not.
+std::string OverDecodeLimit(int64_t pSamples) {
+  if (pSamples <= AudioClip::kMaxDecodedSamples) return {};
+  return "too long to decode: " + std::to_string(pSamples) + " samples, over the limit of " +
+         std::to_string(AudioClip::kMaxDecodedSamples);
+}
+
+// Where a WAV file's samples are, and in what format.
+struct WavLayout {
+  Format format;
+  size_t dataAt = 0, dataBytes = 0;
+};
+
+// Walks the chunk headers of a WAV file of pSize bytes, reading them through pRead(at, out, count) -> bytes read, so
+// that a file's can be walked without reading its samples. nullopt with a reason in pError, or with pError empty
+// when pMaxChunks chunks came before the format and the samples were both found.
+template <typename READ>
+std::optional<WavLayout> WalkWav(size_t pSize, READ&& pRead, std::string& pError, int pMaxChunks = INT_MAX) {
+  pError.clear();
+  uint8_t head[12];
+  if (pSize < 12 || pRead(0, head, 12) != 12 || !Tag(head, "RIFF") || !Tag(head + 8, "WAVE")) {
+    pError = "not a RIFF/WAVE file";
+    return std::nullopt;
+  }
+  // The RIFF size field is often wrong in the wild; the chunks are walked against the real byte count instead.
+  std::optional<Format> format;
+  std::optional<size_t> dataAt;
+  size_t dataBytes = 0;
+  size_t at = 12;
+  for (int chunk = 0; pSize - at >= 8; ++chunk) {
+    if (chunk == pMaxChunks) return std::nullopt;
+    uint8_t header[8];
+    if (pRead(at, header, 8) != 8) {
+      pError = "cannot read";
+      return std::nullopt;
+    }
+    const uint64_t size = U32(header + 4);
+    const size_t bodyAt = at + 8;
+    const size_t available = pSize - bodyAt;
+    if (size > available) {
+      if (Tag(header, "data") || Tag(header, "fmt ")) {
+        pError = "chunk '" + TagText(header) + "' truncated: " + std::to_string(available) + " of " +
+                 std::to_string(size) + " bytes";
+        return std::nullopt;
+      }
+      break;  // damaged trailing metadata; the audio may already be complete
+    }
+    if (Tag(header, "fmt ") && !format) {
+      uint8_t body[26];  // all that ParseFormat looks at
+      const size_t length = std::min<size_t>(static_cast<size_t>(size), sizeof body);
+      if (pRead(bodyAt, body, length) != length) {
+        pError = "cannot read";
+        return std::nullopt;
+      }
+      format = ParseFormat(std::span<const uint8_t>(body, length), pError);
+      if (!format) return std::nullopt;
+    } else if (Tag(header, "data") && !dataAt) {
+      dataAt = bodyAt;
+      dataBytes = static_cast<size_t>(size);
+    }
+    if (format && dataAt) break;
+    // Chunks are padded to an even size; a missing final pad byte is harmless.
+    at = bodyAt + static_cast<size_t>(size) + (size & 1);
+    if (at > pSize) break;
+  }
+  if (!format) {
+    pError = "no format chunk";
+    return std::nullopt;
+  }
+  if (!dataAt) {
+    pError = "no data chunk";
+    return std::nullopt;
+  }
+  const size_t frames = dataBytes / static_cast<size_t>(format->blockAlign);  // a trailing partial frame is dropped
+  if (frames == 0) {
+    pError = "no sample frames";
+    return std::nullopt;
+  }
+  pError = OverDecodeLimit(static_cast<int64_t>(frames) * format->channels);
+  if (!pError.empty()) return std::nullopt;
+  return WavLayout{*format, *dataAt, dataBytes};
+}
+
 // Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, starting from zero. Eight tables, so eight
 // bytes are folded in at a time: a minute of music is checked in a fraction of a millisecond.
 using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
@@ -259,64 +342,21 @@ std::string CheckOgg(std::span<const uint8_t> pBytes) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std::string pName, std::string& pError) {
-  pError.clear();
-  if (pBytes.size() < 12 || !Tag(pBytes.data(), "RIFF") || !Tag(pBytes.data() + 8, "WAVE")) {
-    pError = "not a RIFF/WAVE file";
-    return nullptr;
-  }
-  // The RIFF size field is often wrong in the wild; the chunks are walked against the real byte count instead.
-  std::optional<Format> format;
-  std::optional<std::span<const uint8_t>> data;
-  size_t at = 12;
-  while (pBytes.size() - at >= 8) {
-    const uint8_t* header = pBytes.data() + at;
-    const uint64_t size = U32(header + 4);
-    const size_t bodyAt = at + 8;
-    const size_t available = pBytes.size() - bodyAt;
-    if (size > available) {
-      if (Tag(header, "data") || Tag(header, "fmt ")) {
-        pError = "chunk '" + TagText(header) + "' truncated: " + std::to_string(available) + " of " +
-                 std::to_string(size) + " bytes";
-        return nullptr;
-      }
-      break;  // damaged trailing metadata; the audio may already be complete
-    }
-    const std::span<const uint8_t> body = pBytes.subspan(bodyAt, static_cast<size_t>(size));
-    if (Tag(header, "fmt ") && !format) {
-      format = ParseFormat(body, pError);
-      if (!format) return nullptr;
-    } else if (Tag(header, "data") && !data) {
-      data = body;
-    }
-    if (format && data) break;
-    // Chunks are padded to an even size; a missing final pad byte is harmless.
-    at = bodyAt + static_cast<size_t>(size) + (size & 1);
-    if (at > pBytes.size()) break;
-  }
-  if (!format) {
-    pError = "no format chunk";
-    return nullptr;
-  }
-  if (!data) {
-    pError = "no data chunk";
-    return nullptr;
-  }
-  const size_t frameBytes = static_cast<size_t>(format->blockAlign);
-  const size_t frames = data->size() / frameBytes;  // a trailing partial frame is dropped
-  if (frames == 0) {
-    pError = "no sample frames";
-    return nullptr;
-  }
-  if (frames > static_cast<size_t>(AudioClip::kMaxFrames)) {
-    pError = "too long: " + std::to_string(frames) + " frames";
-    return nullptr;
-  }
+  const auto read = [&](size_t pAt, uint8_t* pOut, size_t pCount) {
+    std::memcpy(pOut, pBytes.data() + pAt, pCount);  // the walk reads only within pBytes.size()
+    return pCount;
+  };
+  const std::optional<WavLayout> layout = WalkWav(pBytes.size(), read, pError);
+  if (!layout) return nullptr;
+  const Format* format = &layout->format;
+  const std::span<const uint8_t> data = pBytes.subspan(layout->dataAt, layout->dataBytes);
+  const size_t frames = data.size() / static_cast<size_t>(format->blockAlign);
   const size_t count = frames * static_cast<size_t>(format->channels);
   const size_t sampleBytes = static_cast<size_t>(format->bits / 8);
   if (format->tag == kFormatPcm && format->bits <= 16) {
     // Scaled to 16 bits: 8-bit values move up a byte, so both read back as exactly the floats they stand for.
     std::vector<int16_t> samples(count);
-    const uint8_t* p = data->data();
+    const uint8_t* p = data.data();
     for (size_t i = 0; i < count; ++i, p += sampleBytes) {
       samples[i] = format->bits == 8 ? static_cast<int16_t>((p[0] - 128) * 256) : static_cast<int16_t>(U16(p));
     }
@@ -324,7 +364,7 @@ std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std:
                                              std::move(samples));
   }
   std::vector<float> samples(count);
-  const uint8_t* p = data->data();
+  const uint8_t* p = data.data();
   for (size_t i = 0; i < count; ++i, p += sampleBytes) samples[i] = ConvertSample(p, format->tag, format->bits);
   return std::make_shared<const AudioClip>(std::move(pName), static_cast<int>(format->sampleRate), format->channels,
                                            std::move(samples));
@@ -337,12 +377,20 @@ std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std:
       VorbisStream::Open(EncodedAudio::InMemory(std::vector<uint8_t>(pBytes.begin(), pBytes.end())), pError);
   if (!stream) return nullptr;
   const int64_t frames = stream->frames();
-  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(stream->channels()));
+  const int channels = stream->channels();
+  pError = OverDecodeLimit(frames * channels);
+  if (!pError.empty()) return nullptr;
+  // The length comes from a granule position, which damage behind valid checksums can inflate: the samples grow
+  // as they decode, from what a few seconds take.
+  constexpr int64_t kReservedFrames = int64_t{1} << 19;
+  std::vector<float> samples;
+  samples.reserve(static_cast<size_t>(std::min(frames, kReservedFrames) * channels));
   int64_t done = 0;
   while (done < frames) {
     constexpr int kChunk = 4096;
     const int want = static_cast<int>(std::min<int64_t>(kChunk, frames - done));
-    const int got = stream->Read(samples.data() + done * stream->channels(), want);
+    samples.resize(static_cast<size_t>((done + want) * channels));
+    const int got = stream->Read(samples.data() + done * channels, want);
     if (got < 0) {
       pError = "damaged audio data";
       return nullptr;
@@ -350,13 +398,14 @@ std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std:
     if (got == 0) break;
     done += got;
   }
+  samples.resize(static_cast<size_t>(done * channels));
+  samples.shrink_to_fit();
   // The granule positions promised more than the packets held: a stream damaged behind valid checksums.
   if (done != frames) {
     pError = "damaged: " + std::to_string(done) + " of " + std::to_string(frames) + " frames decode";
     return nullptr;
   }
-  return std::make_shared<const AudioClip>(std::move(pName), stream->sampleRate(), stream->channels(),
-                                           std::move(samples));
+  return std::make_shared<const AudioClip>(std::move(pName), stream->sampleRate(), channels, std::move(samples));
 }
 
 std::shared_ptr<const AudioClip> OpenOggStream(std::span<const uint8_t> pBytes,
@@ -383,9 +432,17 @@ std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFil
     pError = "unknown audio format '" + ext + "'";
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
-  auto file = EncodedAudio::FromFile(pFile, bytes, pError);
+  auto file = EncodedAudio::OpenFile(pFile, pError);
   if (!file) return nullptr;
+  if (ext == ".wav") {
+    // The chunk headers alone tell a file too long to decode: it is refused before its samples are read. A file
+    // whose samples lie behind many chunks is read whole and checked by the decoder, still before decoding.
+    const auto read = [&](size_t pAt, uint8_t* pOut, size_t pCount) { return file->Read(pAt, pOut, pCount); };
+    constexpr int kChunksLookedAt = 64;
+    if (!WalkWav(file->size(), read, pError, kChunksLookedAt) && !pError.empty()) return nullptr;
+  }
+  std::vector<uint8_t> bytes;
+  if (!file->ReadAll(bytes, pError)) return nullptr;
   if (ext == ".ogg") {
     // Long clips stay encoded, in their file: only their headers are read here (a few hundred microseconds, not
     // the 100 ms a minute of decoding takes), and a voice decodes them as it plays. Short ones decode whole.

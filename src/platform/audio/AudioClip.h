@@ -24,6 +24,9 @@ class AudioClip {
   // mixer's fixed-point positions far from overflow. At 48 kHz it is over six hours.
   static constexpr int64_t kMaxFrames = int64_t{1} << 30;
   static constexpr int kMaxSampleRate = 768000;
+  // A clip decoded whole holds at most this many samples (over five minutes of 48 kHz stereo: 64 MB at 16 bits,
+  // 128 MB as floats); a file that would decode to more is refused before its samples are read or allocated.
+  static constexpr int64_t kMaxDecodedSamples = int64_t{1} << 25;
 
   // pChannels is 1 or 2; pSamples is interleaved. Out-of-range values are clamped, a trailing partial frame dropped.
   AudioClip(std::string pName, int pSampleRate, int pChannels, std::vector<float> pSamples);
@@ -65,12 +68,13 @@ class AudioClip {
 };
 
 // WAV (RIFF/WAVE): PCM integer 8, 16, 24 or 32 bit, IEEE float 32 or 64 bit, plain or extensible format header,
-// mono or stereo, any sample rate. 8 and 16-bit files give a 16-bit clip. A malformed, truncated or unsupported file
-// gives nullptr and a reason in pError.
+// mono or stereo, any sample rate. 8 and 16-bit files give a 16-bit clip. A malformed, truncated or unsupported file,
+// or one over AudioClip::kMaxDecodedSamples, gives nullptr and a reason in pError.
 std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
 
 // Ogg Vorbis: one logical stream, mono or stereo, any sample rate. Every page must be present and pass its
-// checksum; a damaged, truncated or unsupported file gives nullptr and a reason in pError.
+// checksum; a damaged, truncated or unsupported file, or one over AudioClip::kMaxDecodedSamples, gives nullptr and a
+// reason in pError.
 std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> pBytes, std::string pName, std::string& pError);
 // The same checks, then a streamed clip over the bytes: only the headers are read now, the sound as it plays.
 std::shared_ptr<const AudioClip> OpenOggStream(std::vector<uint8_t> pBytes, std::string pName, std::string& pError);
@@ -82,7 +86,8 @@ std::shared_ptr<const AudioClip> OpenOggStream(std::span<const uint8_t> pBytes,
 inline constexpr double kStreamAboveSeconds = 8.0;
 
 // Reads a whole audio file and decodes it by its extension (.wav or .ogg, in any case). A long Ogg file streams
-// from the file itself: it stays open, and the clip holds none of its bytes.
+// from the file itself: it stays open, and the clip holds none of its bytes. A WAV file's chunk headers are read
+// first, so one that would decode past the limit is refused unread.
 std::shared_ptr<const AudioClip> LoadAudioFile(const std::filesystem::path& pFile, std::string pName,
                                                std::string& pError);
 

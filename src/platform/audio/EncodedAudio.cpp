@@ -26,9 +26,7 @@ std::shared_ptr<const EncodedAudio> EncodedAudio::InMemory(std::vector<uint8_t> 
   return audio;
 }
 
-std::shared_ptr<const EncodedAudio> EncodedAudio::FromFile(const std::filesystem::path& pFile,
-                                                           std::vector<uint8_t>& pBytes, std::string& pError) {
-  pBytes.clear();
+std::shared_ptr<const EncodedAudio> EncodedAudio::OpenFile(const std::filesystem::path& pFile, std::string& pError) {
   std::shared_ptr<EncodedAudio> audio(new EncodedAudio());
   struct stat st {};
   std::string why;
@@ -40,13 +38,15 @@ std::shared_ptr<const EncodedAudio> EncodedAudio::FromFile(const std::filesystem
   audio->_Size = static_cast<size_t>(st.st_size);
   audio->_ChangeSeconds = st.st_mtim.tv_sec;
   audio->_ChangeNanoseconds = st.st_mtim.tv_nsec;
-  pBytes.resize(audio->_Size);
-  if (audio->Read(0, pBytes.data(), pBytes.size()) != pBytes.size()) {
-    pBytes.clear();
-    pError = "cannot read";
-    return nullptr;
-  }
   return audio;
+}
+
+bool EncodedAudio::ReadAll(std::vector<uint8_t>& pBytes, std::string& pError) const {
+  pBytes.resize(_Size);
+  if (Read(0, pBytes.data(), pBytes.size()) == pBytes.size()) return true;
+  pBytes.clear();
+  pError = "cannot read";
+  return false;
 }
 
 EncodedAudio::~EncodedAudio() {

@@ -19,10 +19,11 @@ namespace pebble {
 class EncodedAudio {
  public:
   static std::shared_ptr<const EncodedAudio> InMemory(std::vector<uint8_t> pBytes);
-  // Opens pFile and reads it whole into pBytes for the caller's checks; the result reads from the file from then on.
-  // nullptr and a reason in pError when it cannot be opened or read.
-  static std::shared_ptr<const EncodedAudio> FromFile(const std::filesystem::path& pFile, std::vector<uint8_t>& pBytes,
-                                                      std::string& pError);
+  // Opens pFile, which reads from the file from then on; nullptr and a reason in pError when it cannot be opened.
+  // Its headers can be looked at (with Read) before it is read whole for the caller's checks (with ReadAll).
+  static std::shared_ptr<const EncodedAudio> OpenFile(const std::filesystem::path& pFile, std::string& pError);
+  // Every byte into pBytes; false and a reason in pError when they cannot all be read.
+  bool ReadAll(std::vector<uint8_t>& pBytes, std::string& pError) const;
   ~EncodedAudio();
   EncodedAudio(const EncodedAudio&) = delete;
   EncodedAudio& operator=(const EncodedAudio&) = delete;

@@ -1,8 +1,10 @@
 #include "platform/render/TextureLoader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -18,6 +20,28 @@
 #include "platform/render/Texture.h"
 #include "platform/storage/AtomicFile.h"
 
+namespace pebble {
+namespace {
+
+// stb_image grows its inflate buffer for as long as the compressed data runs on, whatever the header says, so a
+// 1 MB file could take a gigabyte. Each of its allocations is held to what the picture being decoded can need.
+thread_local size_t t_PngAllocationLimit = SIZE_MAX;
+thread_local bool t_PngOverLimit = false;
+
+void* PngAllocate(void* pOld, size_t pBytes) {
+  if (pBytes > t_PngAllocationLimit) {
+    t_PngOverLimit = true;
+    return nullptr;  // stb fails the decode and frees what it holds
+  }
+  return std::realloc(pOld, pBytes);
+}
+
+}  // namespace
+}  // namespace pebble
+
+#define STBI_MALLOC(pBytes) pebble::PngAllocate(nullptr, pBytes)
+#define STBI_REALLOC(pOld, pBytes) pebble::PngAllocate(pOld, pBytes)
+#define STBI_FREE(pBlock) std::free(pBlock)
 // Static, so another library that also carries stb_image cannot clash with this copy at link time.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -106,6 +130,28 @@ std::string CheckPngChunks(const unsigned char* pData, size_t pSize) {
 
 std::atomic<bool> g_PixelsNeeded{true};
 
+// The most any one allocation may take while decoding this PNG, from its header (IHDR, the first chunk): the
+// inflated rows (each with its filter byte, over the seven passes of an interlaced picture) with room for the
+// decoder's doubling of its guess, the pixels at up to 16 bits a channel, and the compressed data gathered twice.
+constexpr size_t kPngAllocationSlack = 64u << 10;
+size_t PngAllocationLimit(const unsigned char* pData, size_t pSize, int pWidth, int pHeight) {
+  const size_t depth = pData[24], interlaced = pData[28] != 0;
+  static constexpr size_t kComponents[7] = {1, 1, 3, 1, 2, 1, 4};  // by colour type: grey, RGB, palette, +alpha
+  const size_t components = pData[25] < 7 ? kComponents[pData[25]] : 4;
+  const auto rows = [&](size_t pW, size_t pH) { return pH * ((pW * components * depth + 7) / 8 + 1); };
+  const size_t w = static_cast<size_t>(pWidth), h = static_cast<size_t>(pHeight);
+  size_t raw = rows(w, h);
+  if (interlaced) {
+    static constexpr size_t kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kY0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr size_t kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+    raw = 0;
+    for (int p = 0; p < 7; ++p) {
+      if (w > kX0[p] && h > kY0[p]) raw += rows((w - kX0[p] + kDx[p] - 1) / kDx[p], (h - kY0[p] + kDy[p] - 1) / kDy[p]);
+    }
+  }
+  return std::max({2 * raw, 8 * w * h, 2 * pSize}) + kPngAllocationSlack;
+}
+
 std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std::string& pError) {
   if (pSize > kMaxPictureFileBytes) {
     pError = "the file is over the limit of " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
@@ -123,8 +169,18 @@ std::optional<DecodedPicture> DecodePixels(const void* pData, size_t pSize, std:
     }
     if (!g_PixelsNeeded) return DecodedPicture{width, height, {}};
   }
+  t_PngAllocationLimit = width > 0 && height > 0
+                             ? PngAllocationLimit(static_cast<const unsigned char*>(pData), pSize, width, height)
+                             : 2 * pSize + kPngAllocationSlack;
+  t_PngOverLimit = false;
   stbi_uc* decoded =
       stbi_load_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(pSize), &width, &height, &channels, 4);
+  t_PngAllocationLimit = SIZE_MAX;
+  if (!decoded && t_PngOverLimit) {
+    pError = "its compressed pixels inflate past what " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels need";
+    return std::nullopt;
+  }
   if (!decoded) {
     // stb's reasons are terse and may quote raw chunk bytes; keep the log line printable.
     pError = "not a readable PNG (";

@@ -1,7 +1,8 @@
 // Pictures by path: PNG files decoded into Textures, cached, under the shared resource failure policy.
 //
 // Pictures wider or taller than kMaxPictureSide, files over kMaxPictureFileBytes, and PNGs whose chunk checksums do
-// not match are refused (a placeholder and one warning, as for any damaged picture) before anything is decoded.
+// not match are refused (a placeholder and one warning, as for any damaged picture) before anything is decoded; a PNG
+// whose compressed pixels inflate past what its size needs is refused once they do, before they take more memory.
 //
 // LoadTexture("Pictures/atlas1") reads Pictures/atlas1.png from the override folder, else from the pack (see
 // Resources). Rows are flipped on the way in: a PNG stores its top row first, a Texture its bottom row, so the

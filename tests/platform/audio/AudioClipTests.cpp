@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -245,6 +246,26 @@ TEST_F(ResourcesTest, MissingIsSilentDamagedWarnsOncePerPath) {
   Resources::ClearCache();
   EXPECT_EQ(Resources::LoadAudioClip("Sounds/cut"), nullptr);
   EXPECT_EQ(_Warnings.size(), 3u);
+}
+
+// A WAV file whose samples would decode past the limit is refused from its chunk headers: its samples are neither
+// read nor decoded (the process's peak memory stays far below the file's 64 MB), and the sound is silent.
+TEST_F(ResourcesTest, AWavThatWouldDecodePastTheLimitIsRefusedUnread) {
+  Bytes header = MakeWav({1, 16, 2, 48000}, {});
+  const uint64_t dataBytes = static_cast<uint64_t>(AudioClip::kMaxDecodedSamples + 2) * 2;
+  for (size_t i = 0; i < 4; ++i) header[40 + i] = static_cast<uint8_t>(dataBytes >> (8 * i));
+  const fs::path file = Write("override", "Sounds/long.wav", header);
+  fs::resize_file(file, header.size() + dataBytes);  // sparse: no disk, and reads as silence
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(Resources::LoadAudioClip("Sounds/long"), nullptr);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 << 10) << "kB of peak memory more";
+  ASSERT_EQ(_Warnings.size(), 1u);
+  EXPECT_NE(_Warnings[0].find(file.string()), std::string::npos) << _Warnings[0];
+  EXPECT_NE(_Warnings[0].find("over the limit"), std::string::npos) << _Warnings[0];
 }
 
 TEST_F(ResourcesTest, PathsThatEscapeTheFoldersAreRefused) {

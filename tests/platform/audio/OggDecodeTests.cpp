@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <fstream>
@@ -157,6 +158,53 @@ TEST(OggDecode, DamageBehindValidChecksumsNeverCrashes) {
       EXPECT_LE(clip->frames(), 22050);
     }
   }
+}
+
+// The file with its last page split in two after the first packet, the second page (the last) claiming pFrames in
+// all: a length that damage behind valid checksums can claim, and that the packets fall far short of.
+Bytes ClaimingFrames(const Bytes& pGood, uint64_t pFrames) {
+  const size_t at = PageStarts(pGood).back();
+  const size_t segments = pGood[at + 26];
+  const uint8_t* lacing = &pGood[at + 27];
+  size_t split = 0, firstBytes = 0;
+  while (lacing[split] == 255) firstBytes += lacing[split++];
+  firstBytes += lacing[split++];
+  Bytes out(pGood.begin(), pGood.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto page = [&](size_t pFrom, size_t pTo, size_t pBodyFrom, size_t pBodyTo, uint64_t pGranule, uint8_t pFlags,
+                        uint8_t pSequence) {
+    const size_t start = out.size();
+    out.insert(out.end(), pGood.begin() + static_cast<std::ptrdiff_t>(at),
+               pGood.begin() + static_cast<std::ptrdiff_t>(at + 27));
+    out[start + 5] = pFlags;
+    for (int i = 0; i < 8; ++i) out[start + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(pGranule >> (8 * i));
+    out[start + 18] = pSequence;
+    out[start + 26] = static_cast<uint8_t>(pTo - pFrom);
+    out.insert(out.end(), lacing + pFrom, lacing + pTo);
+    const uint8_t* body = lacing + segments;
+    out.insert(out.end(), body + pBodyFrom, body + pBodyTo);
+    FixChecksum(out, start);
+  };
+  const size_t bodyBytes = pGood.size() - at - 27 - segments;
+  page(0, split, 0, firstBytes, 0, 0x00, pGood[at + 18]);
+  page(split, segments, firstBytes, bodyBytes, pFrames, 0x04, static_cast<uint8_t>(pGood[at + 18] + 1));
+  return out;
+}
+
+// A length from a damaged granule position is refused before the samples are allocated when it is past the limit,
+// and below it the samples grow only as far as they decode.
+TEST(OggDecode, AClaimedLengthCostsOnlyWhatDecodes) {
+  const Bytes good = ReadData("tone441-882-stereo-44100.ogg");
+  std::string error;
+  EXPECT_EQ(Decode(ClaimingFrames(good, AudioClip::kMaxDecodedSamples / 2 + 1), error), nullptr);
+  EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(Decode(ClaimingFrames(good, AudioClip::kMaxDecodedSamples / 2), error), nullptr);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_NE(error.find("frames decode"), std::string::npos) << error;
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 << 10) << "kB of peak memory more, for 128 MB claimed";
 }
 
 TEST(OggDecode, ResourcesFindOggWhenThereIsNoWav) {

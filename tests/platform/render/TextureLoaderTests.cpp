@@ -7,12 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "platform/audio/Resources.h"
+#include "platform/core/Crc32.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"
@@ -39,6 +41,27 @@ Bytes EncodePng(int pWidth, int pHeight, const std::vector<Color32>& pRows) {
       },
       &out, pWidth, pHeight, 4, pRows.data(), pWidth * 4);
   return out;
+}
+
+// A 1 x 1 picture whose compressed pixels inflate to pInflated bytes of zeros, far more than its one row needs.
+Bytes InflatingPng(int pInflated) {
+  const Bytes plain = EncodePng(1, 1, {Color32{255, 0, 0, 255}});
+  Bytes png(plain.begin(), plain.begin() + 33);  // the signature and the header chunk
+  Bytes zeros(static_cast<size_t>(pInflated), 0);
+  int size = 0;
+  unsigned char* compressed = stbi_zlib_compress(zeros.data(), pInflated, &size, 8);
+  const auto chunk = [&](const char* pType, const unsigned char* pData, size_t pSize) {
+    for (int i = 0; i < 4; ++i) png.push_back(static_cast<unsigned char>(pSize >> (24 - 8 * i)));
+    const size_t typeAt = png.size();
+    png.insert(png.end(), pType, pType + 4);
+    png.insert(png.end(), pData, pData + pSize);
+    const uint32_t crc = Crc32(std::as_bytes(std::span(png).subspan(typeAt)));
+    for (int i = 0; i < 4; ++i) png.push_back(static_cast<unsigned char>(crc >> (24 - 8 * i)));
+  };
+  chunk("IDAT", compressed, static_cast<size_t>(size));
+  chunk("IEND", nullptr, 0);
+  STBIW_FREE(compressed);
+  return png;
 }
 
 class TextureLoaderTest : public test::ResourceFolderFixture {
@@ -104,6 +127,8 @@ TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarn
       {"Pictures/pixels", badPixels, "checksum of a IDAT chunk"},
       {"Pictures/huge", EncodePng(kMaxPictureSide + 1, 1, std::vector<Color32>(kMaxPictureSide + 1, kRed)),
        "over the limit of 4096"},
+      // Decoded, the extra bytes would be dropped after they were inflated, all of them, into memory.
+      {"Pictures/inflating", InflatingPng(1 << 20), "inflate past what 1 x 1 pixels need"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
