@@ -265,11 +265,14 @@ uint32_t OggCrc(uint32_t pCrc, const uint8_t* p, size_t pCount) {
 }
 
 constexpr size_t kOggHeaderBytes = 27;
+constexpr uint8_t kOggBeginningOfStream = 0x02;
 constexpr uint8_t kOggEndOfStream = 0x04;
 
 // Every page is walked here before decoding: they must tile the buffer, pass their checksum, and the last must end
-// the stream, so a damaged or cut file is refused as a whole rather than played up to its damage. The stream's second
-// packet, the comment header, is copied to pComments on the way. An empty string means the pages are sound.
+// the stream, so a damaged or cut file is refused as a whole rather than played up to its damage. They must all be of
+// one stream, begun by the first page and ended by the last: the decoder's open leaks what it allocated for a second
+// stream whose headers do not decode. The stream's second packet, the comment header, is copied to pComments on the
+// way. An empty string means the pages are sound.
 std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>& pComments) {
   if (pBytes.size() < kOggHeaderBytes || !Tag(pBytes.data(), "OggS")) return "not an Ogg file";
   size_t at = 0;
@@ -292,6 +295,9 @@ std::string CheckOggPages(std::span<const uint8_t> pBytes, std::vector<uint8_t>&
     crc = OggCrc(crc, kZeros, 4);
     crc = OggCrc(crc, page + 26, size - 26);
     if (crc != U32(page + 22)) return "damaged: page at byte " + std::to_string(at) + " fails its checksum";
+    if (ended || ((page[5] & kOggBeginningOfStream) != 0) != (at == 0) || U32(page + 14) != U32(pBytes.data() + 14)) {
+      return "damaged: page at byte " + std::to_string(at) + " is not of the one stream the first page begins";
+    }
     // A packet runs on through segments of 255 bytes, across pages too, and ends at the first shorter one.
     const uint8_t* body = page + kOggHeaderBytes + segments;
     for (size_t i = 0; i < segments && packet < 2; ++i) {

@@ -160,6 +160,40 @@ TEST(OggDecode, DamageBehindValidChecksumsNeverCrashes) {
   }
 }
 
+// Pages of a second stream, or of one begun or ended out of place, are refused by the page checks before the decoder
+// sees them: its open leaks 8 bytes on a second stream whose headers do not decode (the sanitizer build's leak check
+// fails this test without the checks), and the game plays one stream a file.
+TEST(OggDecode, PagesOutsideTheOneStreamAreRefusedBeforeDecoding) {
+  const Bytes good = ReadData("tone441-mono-22050.ogg");
+  const size_t last = PageStarts(good).back();
+  const auto changed = [&](bool pSerial, bool pBegins) {
+    Bytes b = good;
+    if (pSerial) b[last + 14] ^= 0x10;
+    if (pBegins) b[last + 5] |= 0x02;
+    FixChecksum(b, last);
+    return b;
+  };
+  Bytes afterEnd = good;
+  afterEnd.insert(afterEnd.end(), good.begin() + static_cast<std::ptrdiff_t>(last), good.end());
+  const struct {
+    const char* label;
+    Bytes bytes;
+  } cases[] = {
+      {"a second stream begins", changed(true, true)},
+      {"a page of another stream", changed(true, false)},
+      {"the stream begins again", changed(false, true)},
+      {"a page after the last", afterEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    EXPECT_EQ(Decode(c.bytes, error), nullptr);
+    EXPECT_NE(error.find("not of the one stream"), std::string::npos) << error;
+    EXPECT_EQ(OpenOggStream(c.bytes, "x", error), nullptr);
+    EXPECT_NE(error.find("not of the one stream"), std::string::npos) << error;
+  }
+}
+
 // The file with its last page split in two after the first packet, the second page (the last) claiming pFrames in
 // all: a length that damage behind valid checksums can claim, and that the packets fall far short of.
 Bytes ClaimingFrames(const Bytes& pGood, uint64_t pFrames) {
