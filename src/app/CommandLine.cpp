@@ -31,6 +31,8 @@ constexpr Option kOptions[] = {
     {"--no-intro", "", "open on the main menu, without the nine-second intro"},
     {"--use-items", "", "with --autoplay: the bot uses time clocks, crop dusters and good weathers"},
     {"--verbose", "", "print every log line on the terminal, not only errors (all go to the log file)"},
+    {"--render-scale", "auto|1|0.75|0.5",
+     "the world's scale in a window; auto (default) lowers it while frames run late"},
     {"--stats", "", "at exit, print frame times (median, p99, max, slow ones; logic, drawing, waiting) and trace them"},
     {"--help", "", "print this help and exit (also -h)"},
 };
@@ -124,6 +126,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
       if (!ParseSize(v, c.windowWidth, c.windowHeight)) {
         return fail("--window expects WIDTHxHEIGHT in points, 16 to 16384 each, like 540x960, got '" + v + "'");
       }
+    } else if (n == "--render-scale") {
+      if (v == "auto") {
+        c.renderScale = 0.0f;
+      } else if (!ParseNumber(v, c.renderScale) ||
+                 (c.renderScale != 1.0f && c.renderScale != 0.75f && c.renderScale != 0.5f)) {
+        return fail("--render-scale expects auto, 1, 0.75 or 0.5, got '" + v + "'");
+      }
     } else if (n == "--at") {
       if (!ParseNumber(v, c.screenshotAt) || !std::isfinite(c.screenshotAt) || c.screenshotAt < 0 ||
           c.screenshotAt > kMaxScreenshotAt) {
@@ -155,6 +164,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
   if (c.headless && seen.count("--window")) {
     return fail("--window sizes the window, and the headless screen is fixed: drop one");
   }
+  if (c.headless && seen.count("--render-scale"))
+    return fail("--render-scale applies to a window; headless draws nothing");
   return ParseResult{c, {}};
 }
 

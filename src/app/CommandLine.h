@@ -27,6 +27,7 @@ struct CommandLine {
   bool help = false;
   bool noIntro = false;
   bool stats = false;  // a frame-time summary at exit, and as a trace event
+  float renderScale = 0.0f;  // the world's drawing scale in a window; 0: auto
 };
 
 struct ParseResult {

@@ -81,6 +81,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
   window.width = pOptions.windowWidth;
   window.height = pOptions.windowHeight;
   window.offscreen = !SdlBackend::HasDisplay();
+  window.worldScale = pOptions.renderScale;
   if (window.offscreen && !screenshot) {
     std::fprintf(stderr,
                  "pebbleton: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
@@ -121,6 +122,10 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
       Play(engine, backend, pOptions, bot.get());
     }
     ReportFrameStats(engine);
+    if (pOptions.stats) {
+      std::fputs(RenderScaleGovernor::Format(backend.governor().tally()).c_str(), stdout);
+      RenderScaleGovernor::EmitTrace(backend.governor().tally());
+    }
   }
   return FinishRun(exitCode);
 }

@@ -44,11 +44,25 @@ TEST(WindowOptions, MalformedOrContradictoryOptionsNameTheOption) {
       {{"--at", "2"}, "--at"},  // a time without a screenshot
       {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
       {{"--headless", "--window", "540x960"}, "--window"},
+      {{"--render-scale", "0.6"}, "--render-scale"},  // between the steps
+      {{"--render-scale", "2"}, "--render-scale"},
+      {{"--render-scale", "Auto"}, "--render-scale"},
+      {{"--render-scale"}, "--render-scale"},
+      {{"--headless", "--render-scale", "0.5"}, "--render-scale"},  // headless draws nothing
   };
   for (const Case& c : bad) {
     auto r = ParseCommandLine(c.args);
     EXPECT_FALSE(r.options) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
     EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+  }
+}
+
+TEST(WindowOptions, RenderScaleIsAutoUnlessFixed) {
+  EXPECT_EQ(ParseCommandLine({}).options->renderScale, 0.0f);
+  for (const auto& [text, scale] : {std::pair{"auto", 0.0f}, {"1", 1.0f}, {"0.75", 0.75f}, {"0.5", 0.5f}}) {
+    const auto r = ParseCommandLine({"--render-scale", text});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->renderScale, scale) << text;
   }
 }
 

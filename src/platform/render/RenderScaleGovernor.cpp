@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/core/Trace.h"
 
 namespace pebble {
 
@@ -77,6 +80,44 @@ bool RenderScaleGovernor::AddFrame(double pCost, double pLength) {
     _RoomFor = 0;
   }
   return false;
+}
+
+std::string RenderScaleGovernor::Format(const Tally& pTally) {
+  std::string out = "world scale:";
+  char part[96];
+  const char* separator = " ";
+  for (size_t i = 0; i < kLevels; ++i) {
+    if (pTally.frames[i] == 0) continue;
+    std::snprintf(part, sizeof part, "%s%g for %.1f s (%llu frames)", separator, kScales[i], pTally.seconds[i],
+                  static_cast<unsigned long long>(pTally.frames[i]));
+    out += part;
+    separator = ", ";
+  }
+  std::snprintf(part, sizeof part, "; %llu change%s\n", static_cast<unsigned long long>(pTally.changes),
+                pTally.changes == 1 ? "" : "s");
+  return out + part;
+}
+
+void RenderScaleGovernor::EmitTrace(const Tally& pTally) {
+  if (!Trace::Enabled()) return;
+  std::string scales = "[", seconds = "[", frames = "[";
+  for (size_t i = 0; i < kLevels; ++i) {
+    const char* comma = i ? "," : "";
+    scales += comma + Trace::FormatNumber(kScales[i]);
+    seconds += comma + Trace::FormatNumber(pTally.seconds[i]);
+    frames += comma + std::to_string(pTally.frames[i]);
+  }
+  Trace::Event("render_scales")
+      .Int("changes", static_cast<int64_t>(pTally.changes))
+      .Json("scales", scales + "]")
+      .Json("seconds", seconds + "]")
+      .Json("frames", frames + "]")
+      .Emit();
+}
+
+void RenderScaleGovernor::TraceChange(float pScale, double pFrameSeconds) {
+  if (!Trace::Enabled()) return;
+  Trace::Event("render_scale").Num("scale", pScale).Num("frame_ms", pFrameSeconds * 1000.0).Emit();
 }
 
 }  // namespace pebble

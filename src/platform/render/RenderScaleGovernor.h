@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pebble {
 
@@ -62,6 +63,13 @@ class RenderScaleGovernor {
     uint64_t changes = 0;
   };
   const Tally& tally() const { return _Tally; }
+  // "world scale: 1 for 281.4 s (16884 frames), 0.75 for 18.6 s (1116 frames); 3 changes" for the terminal.
+  static std::string Format(const Tally& pTally);
+  // The same as a "render_scales" trace event (when a trace is open): `changes`, and `scales`, `seconds` and
+  // `frames` as arrays, sharpest first.
+  static void EmitTrace(const Tally& pTally);
+  // The "render_scale" trace event of a change: the new scale and the frame time that caused it.
+  static void TraceChange(float pScale, double pFrameSeconds);
 
  private:
   void MoveTo(size_t pLevel);

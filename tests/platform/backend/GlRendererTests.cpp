@@ -573,6 +573,96 @@ TEST_F(GlRendererTest, TheViewportRectangleIsHonoured) {
   EXPECT_LT(frame.At(980, 960).DistanceTo({0, 0, 1}), 0.01f);
 }
 
+// Below scale 1 the world is drawn into a target that much smaller and stretched over the screen, while the
+// interface is drawn at the screen's size: a panel with a text over the world, and a quad that hangs from the camera
+// (as the HUD's watch does), come out byte for byte the same at every scale, a red quad's edge in the world still
+// stands where it should, and back at 1 the frame is the one drawn before.
+TEST_F(GlRendererTest, TheWorldIsDrawnAtItsScaleAndTheInterfaceAtTheScreens) {
+  REQUIRE_GPU(gpu);
+  struct Restore {
+    GlRenderer& r;
+    ~Restore() { r.SetWorldScale(1.0f); }
+  } restore{gpu.renderer};
+  Camera& camera = MakeCamera({0.3f, 0.5f, 0.8f, 1});
+  camera.skyGradient = true;
+  MakeQuad("Red", {1, 0, 0, 1}, 0, false).transform().SetLocalScale({1.5f, 1.5f, 1});
+  MeshRenderer& badge = MakeQuad("Badge", {0, 0.8f, 0.2f, 1}, 0, false);
+  badge.gameObject().SetParent(&camera.gameObject());
+  badge.transform().SetLocalPosition({-0.7f, 1.4f, 3.0f});
+  badge.transform().SetLocalRotation(Quaternion(Vector3(0, 0, 0.3f)));
+  badge.transform().SetLocalScale({0.3f, 0.3f, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& panel = Make("Panel", &canvas);
+  auto& rect = panel.AddComponent<RectTransform>();
+  rect.sizeDelta = {700, 260};
+  rect.anchoredPosition = {0, -600};
+  panel.AddComponent<Image>().color = {1, 1, 1, 1};
+  GameObject& label = Make("Label", &panel);
+  label.AddComponent<RectTransform>().sizeDelta = {700, 260};
+  Text& text = label.AddComponent<Text>();
+  text.SetText("Sharp 123");
+  text.fontSize = 90;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  text.color = {0.1f, 0.2f, 0.1f, 1};
+
+  const Frame sharp = Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().worldWidth, 1080);
+  // The panel's inside, clear of its rounded corners: from (540 - 310, 360 - 90) to (540 + 310, 360 + 90).
+  const auto panelOf = [](const Frame& pFrame) {
+    std::vector<uint8_t> inside;
+    for (int y = 360 - 90; y < 360 + 90; ++y) {
+      for (int x = 540 - 310; x < 540 + 310; ++x) {
+        const size_t i = (static_cast<size_t>(1919 - y) * 1080 + static_cast<size_t>(x)) * 4;
+        inside.insert(inside.end(), pFrame.pixels.begin() + static_cast<long>(i),
+                      pFrame.pixels.begin() + static_cast<long>(i) + 4);
+      }
+    }
+    return inside;
+  };
+  // Where the quad's left edge lies on screen: the first red pixel along the middle row.
+  const auto redFrom = [](const Frame& pFrame) {
+    for (int x = 0; x < 1080; ++x) {
+      if (pFrame.At(x, 960).r > 0.5f && pFrame.At(x, 960).b < 0.5f) return x;
+    }
+    return -1;
+  };
+  const int sharpEdge = redFrom(sharp);
+  ASSERT_GT(sharpEdge, 100);
+  const std::vector<uint8_t> sharpPanel = panelOf(sharp);
+  // The badge, turned so its edges cross pixels at a slant, and round it.
+  const Vector2 badgeAt = Vector2(camera.WorldToScreenPoint(badge.transform().position(), {1080, 1920}));
+  const auto badgeOf = [&](const Frame& pFrame) {
+    std::vector<bool> block;
+    for (int y = static_cast<int>(badgeAt.y) - 110; y < static_cast<int>(badgeAt.y) + 110; ++y) {
+      for (int x = static_cast<int>(badgeAt.x) - 110; x < static_cast<int>(badgeAt.x) + 110; ++x) {
+        const size_t i = (static_cast<size_t>(1919 - y) * 1080 + static_cast<size_t>(x)) * 4;
+        // Its outline, not the filtered sky round it.
+        block.push_back(pFrame.pixels[i + 1] > 170 && pFrame.pixels[i] < 30);
+      }
+    }
+    return block;
+  };
+  ASSERT_LT(sharp.At(static_cast<int>(badgeAt.x), static_cast<int>(badgeAt.y)).DistanceTo({0, 0.8f, 0.2f}), 0.01f);
+  const std::vector<bool> sharpBadge = badgeOf(sharp);
+  for (const float scale : {0.875f, 0.75f, 0.625f, 0.5f}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    gpu.renderer.SetWorldScale(scale);
+    const Frame frame = Draw(gpu, scene());
+    EXPECT_EQ(gpu.renderer.stats().worldWidth, std::lround(1080 * scale));
+    EXPECT_EQ(gpu.renderer.stats().worldHeight, std::lround(1920 * scale));
+    EXPECT_TRUE(panelOf(frame) == sharpPanel) << "the interface is drawn at the screen's own size";
+    EXPECT_TRUE(badgeOf(frame) == sharpBadge) << "what hangs from the camera is drawn at the screen's size";
+    EXPECT_NEAR(redFrom(frame), sharpEdge, 1.5f / scale);
+    EXPECT_LT(frame.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
+    EXPECT_LT(frame.At(20, 1500).DistanceTo(sharp.At(20, 1500)), 0.02f) << "the sky's gradient";
+  }
+  gpu.renderer.SetWorldScale(1.0f);
+  const Frame again = Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().worldWidth, 1080);
+  EXPECT_TRUE(again.pixels == sharp.pixels) << "at 1 the world is drawn straight, as before";
+}
+
 // Meshes out of view are left out, and only those: a quad just over the view's left edge (turned or not) still
 // shows in the first column, one just beyond it or behind the eye is not drawn. The view's half width at the quads'
 // distance is 5 tan 30 degrees times 1080 / 1920, 1.624.
@@ -683,8 +773,7 @@ TEST_F(GlRendererTest, ADimmingBackdropLaidOverTheWorldLooksAsItsOwnLayer) {
   EXPECT_EQ(differing, 0);
   // Bright orange kept at (1, 1, 0.2) under the dim, the panel over both.
   EXPECT_LT(veiled.At(700, 700).DistanceTo({0.55f + 0.036f, 0.55f + 0.072f, 0.11f + 0.18f}), 0.01f);
-  EXPECT_LT(veiled.At(540, 960).DistanceTo({0.5f * 0.586f + 0.5f, 0.5f * 0.622f + 0.5f, 0.5f * 0.29f + 0.5f}),
-            0.02f);
+  EXPECT_LT(veiled.At(540, 960).DistanceTo({0.5f * 0.586f + 0.5f, 0.5f * 0.622f + 0.5f, 0.5f * 0.29f + 0.5f}), 0.02f);
 
   camera.rect = {0, 0.1f, 1, 0.8f};
   Draw(gpu, scene());

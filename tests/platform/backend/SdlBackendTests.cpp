@@ -10,8 +10,10 @@
 #include "game/CloverDrop.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Camera.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
@@ -106,6 +108,27 @@ TEST_F(SdlBackendTest, OffscreenWindowDrawsTheRealSceneAndReadsBackTheDrawable) 
   EXPECT_GT(std::filesystem::file_size(png), 100u);
   EXPECT_FALSE(SdlBackend::WritePng(png.string(), SdlBackend::Image{2, 2, {}}, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// With frames far over the display's interval the governor lowers the world's scale between two frames, traces the
+// change with the frame time that caused it, and the next frame's world is drawn that much smaller; frames that
+// compiled programs are not judged.
+TEST_F(SdlBackendTest, SlowFramesLowerTheWorldsScaleAndTraceIt) {
+  BOOT_OR_SKIP(540, 960);
+  std::vector<std::string> lines;
+  Trace::SetListener([&](std::string_view pLine) {
+    if (pLine.find("\"render_scale\"") != std::string_view::npos) lines.emplace_back(pLine);
+  });
+  sdl->SetDisplayInterval(1e-5);  // no frame fits
+  Step(120);
+  Trace::SetListener(nullptr);
+  EXPECT_EQ(sdl->governor().scale(), 0.5f);
+  EXPECT_EQ(sdl->governor().tally().changes, 1u) << "straight to the floor, and nothing fits there either";
+  EXPECT_EQ(sdl->renderer().stats().worldWidth, 270);
+  EXPECT_EQ(sdl->renderer().stats().worldHeight, 480);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"scale\":0.5,\"frame_ms\":"), std::string::npos) << lines[0];
+  EXPECT_GT(sdl->governor().tally().seconds[RenderScaleGovernor::kLevels - 1], 0.0);
 }
 
 // The bot reads where leaves are on the screen and taps there: both backends must agree to the pixel. Each run

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -39,6 +40,7 @@ GlRenderer::~GlRenderer() {
   _Impl->uiStream.Release();
   _Impl->particleBuffer.Release();
   _Impl->font.Release();
+  _Impl->ReleaseWorldTarget();
 }
 
 bool GlRenderer::Init(std::string* pError) {
@@ -133,6 +135,7 @@ void GlRenderer::Impl::MakeVeiledPrograms() {
 }
 
 bool GlRenderer::Impl::WarmOnce(uint64_t pKey) {
+  pKey ^= (static_cast<uint64_t>(warmingInto) + 1) * 0x9e3779b97f4a7c15ull;
   if (std::find(warmed.begin(), warmed.end(), pKey) != warmed.end()) return false;
   warmed.push_back(pKey);
   return true;
@@ -173,96 +176,105 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
     textures.Get(picture);
     if (spent()) complete = false;
   }
-  // Both sets of the world's programs, the veiled one once it is made.
-  for (const gl::ProgramSet* set : {&programs, &veiledPrograms}) {
-    if (set == &veiledPrograms && veiling != Veiling::READY) continue;
-    world = set;
-    SetCameraUniforms(Matrix4(1.0f), Vector3(0.0f));
-    pScene.ForEachComponent(
-        [&](Component& pComponent) {
-          if (!complete) return;
-          if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
-            const Material* m = r->drawMaterial();
-            if (!m || !r->mesh || r->mesh->triangles().empty()) return;
-            // A backdrop may be drawn by the sky's pass, over the camera's overlay.
-            Vector2 map[3];
-            if (BackdropShape(*r, *m, map)) {
-              for (const Camera* c : cameras) {
-                const GLuint overlay = textures.Get(c->skyOverlay), picture = textures.Get(m->mainTexture);
-                if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyBackdrop, overlay, picture))) continue;
-                glDisable(GL_DEPTH_TEST);
-                SetBlending(false);
-                worldStream.Bind();
-                glUseProgram(world->skyBackdrop.id);
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, picture);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, overlay);
+  // Both sets of the world's programs, the veiled one once it is made, into the frame's target and the world's own.
+  const GLuint window = static_cast<GLuint>(target);
+  for (const GLuint into : {window, worldTarget.framebuffer}) {
+    if (into != window && (!scalingPrepared || worldTarget.framebuffer == 0)) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    warmingInto = into;
+    for (const gl::ProgramSet* set : {&programs, &veiledPrograms}) {
+      if (set == &veiledPrograms && veiling != Veiling::READY) continue;
+      world = set;
+      SetCameraUniforms(Matrix4(1.0f), Vector3(0.0f));
+      pScene.ForEachComponent(
+          [&](Component& pComponent) {
+            if (!complete) return;
+            if (const auto* r = dynamic_cast<const MeshRenderer*>(&pComponent)) {
+              const Material* m = r->drawMaterial();
+              if (!m || !r->mesh || r->mesh->triangles().empty()) return;
+              // A backdrop may be drawn by the sky's pass, over the camera's overlay.
+              Vector2 map[3];
+              if (BackdropShape(*r, *m, map)) {
+                for (const Camera* c : cameras) {
+                  const GLuint overlay = textures.Get(c->skyOverlay), picture = textures.Get(m->mainTexture);
+                  if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyBackdrop, overlay, picture))) continue;
+                  glDisable(GL_DEPTH_TEST);
+                  SetBlending(false);
+                  worldStream.Bind();
+                  glUseProgram(world->skyBackdrop.id);
+                  glActiveTexture(GL_TEXTURE1);
+                  glBindTexture(GL_TEXTURE_2D, picture);
+                  glActiveTexture(GL_TEXTURE0);
+                  glBindTexture(GL_TEXTURE_2D, overlay);
+                  glDrawArrays(GL_TRIANGLES, 0, 6);
+                  glEnable(GL_DEPTH_TEST);
+                  if (spent()) complete = false;
+                }
+              }
+              // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
+              const bool drop = m->shader() == "CloverDrop";
+              const GLuint texture = textures.Get(m->mainTexture);
+              for (const gl::Program* program : {&world->drop, &world->dropCloudy, &world->standard}) {
+                if (drop == (program == &world->standard)) continue;
+                for (int blend : {0, 1}) {
+                  if (!drop && blend == 1) continue;
+                  const uint64_t state =
+                      drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
+                  if (!WarmOnce(WarmKey(program, state, texture))) continue;
+                  glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
+                  forcedProgram = drop ? program : nullptr;
+                  forcedBlend = drop ? blend : -1;
+                  DrawItem({ItemKind::MESH, r, m, Matrix4(1.0f), 0, 0, 0.0f}, pStats);
+                  forcedProgram = nullptr;
+                  forcedBlend = -1;
+                  if (spent()) complete = false;
+                }
+              }
+            } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&pComponent)) {
+              if (!s->material) return;
+              const GLuint texture = textures.Get(s->material->mainTexture);
+              if (!WarmOnce(WarmKey(&world->particle, s->material->mainTexture ? 1 : 0, texture))) return;
+              // One particle at the origin, in a record of its own.
+              particleRecords.assign(gl::ParticleBuffer::kOctagonCorners,
+                                     gl::ParticleVertex{0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255});
+              particleBuffer.Upload(particleRecords);
+              Item item{ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), 0, 0, 0.0f};
+              item.count = 1;
+              item.corners = gl::ParticleBuffer::kQuadCorners;
+              glDepthMask(GL_FALSE);
+              DrawItem(item, pStats);
+              if (spent()) complete = false;
+            } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
+              // Its sky, with the overlay a storm brings.
+              const GLuint texture = textures.Get(c->skyOverlay);
+              if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyClouded, 0, texture))) return;
+              glDisable(GL_DEPTH_TEST);
+              SetBlending(false);
+              worldStream.Bind();
+              glActiveTexture(GL_TEXTURE0);
+              for (const gl::Program* p : {&world->sky, &world->skyClouded}) {
+                glUseProgram(p->id);
+                glBindTexture(GL_TEXTURE_2D, texture);
                 glDrawArrays(GL_TRIANGLES, 0, 6);
-                glEnable(GL_DEPTH_TEST);
-                if (spent()) complete = false;
               }
+              glEnable(GL_DEPTH_TEST);
+              if (spent()) complete = false;
+            } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
+              const Renderer* holder = t->gameObject().GetComponent<Renderer>();
+              const Material* m = holder ? holder->drawMaterial() : nullptr;
+              if (!m) return;
+              const GLuint gradient = textures.Get(m->GetTexture("_GradientTex"));
+              if (!WarmOnce(WarmKey(&world->glyph, 0, gradient))) return;
+              worldStream.Bind();
+              streamed(ItemKind::GLYPHS, t, *m);
+              if (spent()) complete = false;
             }
-            // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
-            const bool drop = m->shader() == "CloverDrop";
-            const GLuint texture = textures.Get(m->mainTexture);
-            for (const gl::Program* program : {&world->drop, &world->dropCloudy, &world->standard}) {
-              if (drop == (program == &world->standard)) continue;
-              for (int blend : {0, 1}) {
-                if (!drop && blend == 1) continue;
-                const uint64_t state = drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
-                if (!WarmOnce(WarmKey(program, state, texture))) continue;
-                glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
-                forcedProgram = drop ? program : nullptr;
-                forcedBlend = drop ? blend : -1;
-                DrawItem({ItemKind::MESH, r, m, Matrix4(1.0f), 0, 0, 0.0f}, pStats);
-                forcedProgram = nullptr;
-                forcedBlend = -1;
-                if (spent()) complete = false;
-              }
-            }
-          } else if (const auto* s = dynamic_cast<const ParticleSystem*>(&pComponent)) {
-            if (!s->material) return;
-            const GLuint texture = textures.Get(s->material->mainTexture);
-            if (!WarmOnce(WarmKey(&world->particle, s->material->mainTexture ? 1 : 0, texture))) return;
-            // One particle at the origin, in a record of its own.
-            particleRecords.assign(gl::ParticleBuffer::kOctagonCorners,
-                                   gl::ParticleVertex{0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255});
-            particleBuffer.Upload(particleRecords);
-            Item item{ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), 0, 0, 0.0f};
-            item.count = 1;
-            item.corners = gl::ParticleBuffer::kQuadCorners;
-            glDepthMask(GL_FALSE);
-            DrawItem(item, pStats);
-            if (spent()) complete = false;
-          } else if (const auto* c = dynamic_cast<const Camera*>(&pComponent)) {
-            // Its sky, with the overlay a storm brings.
-            const GLuint texture = textures.Get(c->skyOverlay);
-            if (!c->skyGradient || !WarmOnce(WarmKey(&world->skyClouded, 0, texture))) return;
-            glDisable(GL_DEPTH_TEST);
-            SetBlending(false);
-            worldStream.Bind();
-            glActiveTexture(GL_TEXTURE0);
-            for (const gl::Program* p : {&world->sky, &world->skyClouded}) {
-              glUseProgram(p->id);
-              glBindTexture(GL_TEXTURE_2D, texture);
-              glDrawArrays(GL_TRIANGLES, 0, 6);
-            }
-            glEnable(GL_DEPTH_TEST);
-            if (spent()) complete = false;
-          } else if (const auto* t = dynamic_cast<const TextMesh*>(&pComponent)) {
-            const Renderer* holder = t->gameObject().GetComponent<Renderer>();
-            const Material* m = holder ? holder->drawMaterial() : nullptr;
-            if (!m) return;
-            const GLuint gradient = textures.Get(m->GetTexture("_GradientTex"));
-            if (!WarmOnce(WarmKey(&world->glyph, 0, gradient))) return;
-            worldStream.Bind();
-            streamed(ItemKind::GLYPHS, t, *m);
-            if (spent()) complete = false;
-          }
-        },
-        true);
+          },
+          true);
+    }
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, window);
+  warmingInto = window;
   world = &programs;
 
   // The canvas programs over plain colour, the font and every picture a canvas shows, as the UI pass draws them
@@ -284,6 +296,12 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
     for (const gl::Program* p : {&programs.uiImage, &programs.uiShape, &programs.uiFill, &programs.uiText}) {
       ui(*p, textures.Get(nullptr));
       ui(*p, font.texture());
+    }
+    if (scalingPrepared && worldTarget.color && WarmOnce(WarmKey(&programs.stretch, 0, worldTarget.color))) {
+      glDisable(GL_BLEND);
+      StretchWorld({1, 1}, {1, 1}, pStats);
+      glEnable(GL_BLEND);
+      glViewport(0, 0, 1, 1);
     }
     pScene.ForEachComponent(
         [&](Component& pComponent) {
@@ -315,6 +333,17 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   r.Gather(pScene);
 
   const Vector2 screen{static_cast<float>(pDrawableWidth), static_cast<float>(pDrawableHeight)};
+  // Below 1 the cameras draw into the world target at its size, in whole pixels (an aspect off by under half a
+  // pixel's share); the canvases still lay out against the screen.
+  const bool scaled = r.worldScale < 1.0f;
+  const int worldWidth =
+      scaled ? std::max(1, static_cast<int>(std::lround(pDrawableWidth * r.worldScale))) : pDrawableWidth;
+  const int worldHeight =
+      scaled ? std::max(1, static_cast<int>(std::lround(pDrawableHeight * r.worldScale))) : pDrawableHeight;
+  const Vector2 worldScreen{static_cast<float>(worldWidth), static_cast<float>(worldHeight)};
+  _Stats.worldWidth = worldWidth;
+  _Stats.worldHeight = worldHeight;
+  if (r.scalingPrepared || scaled) r.SizeWorldTarget(scaled ? worldWidth : 1, scaled ? worldHeight : 1);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
   // Clockwise fronts, as the engine winds them; culling stays off, so gl_FrontFacing only flips lit normals.
@@ -326,23 +355,33 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
   // programs hold 3 MB: they are made for large screens only.
   const bool veilPays = static_cast<double>(pDrawableWidth) * pDrawableHeight >= kVeilMinPixels;
   // After the first frame, which has its own to draw; the pixel warmed into is cleared just below.
+  const size_t warmedBefore = r.warmed.size();
   if (r.frames > 0 && (r.warmedAtLoad == 0 || r.frames % kWarmLookEvery == 0)) {
     r.warmedAtLoad = r.Warm(pScene, _Stats) ? r.frames : 0;
   } else if (r.warmedAtLoad != 0 && veilPays) {
+    _Stats.firstDraws += r.veiling == Impl::Veiling::PENDING;
     r.MakeVeiledPrograms();
   }
+  _Stats.firstDraws += static_cast<int>(r.warmed.size() - warmedBefore) + (r.frames == 0);
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, r.worldTarget.framebuffer);
   // Whatever no camera covers is black, as on a phone with a letterboxed view.
   const bool covered = !r.cameras.empty() && r.cameras.front()->clearColor &&
-                       r.cameras.front()->PixelRect(screen) == Rect(0, 0, screen.x, screen.y);
+                       r.cameras.front()->PixelRect(worldScreen) == Rect(0, 0, worldScreen.x, worldScreen.y);
   r.BuildCanvases(screen);
   // Only over a world that covers the screen: a letterbox's black stays black.
   r.FoldVeils(covered && veilPays, _Stats);
   if (!covered) {
-    glViewport(0, 0, pDrawableWidth, pDrawableHeight);
+    glViewport(0, 0, worldWidth, worldHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
   }
-  for (const Camera* camera : r.cameras) r.DrawCamera(*camera, screen, _Stats);
+  using Part = Impl::ViewPart;
+  for (const Camera* camera : r.cameras) r.DrawCamera(*camera, worldScreen, _Stats, scaled ? Part::WORLD : Part::ALL);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.target));
+    r.StretchWorld(worldScreen, screen, _Stats);
+    for (const Camera* camera : r.cameras) r.DrawCamera(*camera, screen, _Stats, Part::ATTACHED);
+  }
   glViewport(0, 0, pDrawableWidth, pDrawableHeight);
   r.DrawCanvases(screen, _Stats);
   glBindVertexArray(0);
@@ -358,6 +397,69 @@ void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeig
 }
 
 void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::SetWorldScale(float pScale) {
+  _Impl->worldScale = std::isfinite(pScale) ? std::clamp(pScale, 0.5f, 1.0f) : 1.0f;
+}
+
+float GlRenderer::worldScale() const { return _Impl->worldScale; }
+
+void GlRenderer::PrepareWorldScaling() {
+  if (_Impl->scalingPrepared) return;
+  _Impl->scalingPrepared = true;
+  _Impl->warmedAtLoad = 0;  // looked over again, into the world target
+}
+
+void GlRenderer::Impl::SizeWorldTarget(int pWidth, int pHeight) {
+  if (worldTarget.framebuffer && worldTarget.width >= pWidth && worldTarget.height >= pHeight) return;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  if (!worldTarget.framebuffer) {
+    glGenFramebuffers(1, &worldTarget.framebuffer);
+    glGenTextures(1, &worldTarget.color);
+    glGenRenderbuffers(1, &worldTarget.depth);
+    glBindTexture(GL_TEXTURE_2D, worldTarget.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  worldTarget.width = std::max(worldTarget.width, pWidth);
+  worldTarget.height = std::max(worldTarget.height, pHeight);
+  glBindTexture(GL_TEXTURE_2D, worldTarget.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, worldTarget.width, worldTarget.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glBindRenderbuffer(GL_RENDERBUFFER, worldTarget.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, worldTarget.width, worldTarget.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, worldTarget.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldTarget.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldTarget.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void GlRenderer::Impl::ReleaseWorldTarget() {
+  if (!worldTarget.framebuffer) return;
+  glDeleteFramebuffers(1, &worldTarget.framebuffer);
+  glDeleteTextures(1, &worldTarget.color);
+  glDeleteRenderbuffers(1, &worldTarget.depth);
+  worldTarget = WorldTarget{};
+}
+
+void GlRenderer::Impl::StretchWorld(Vector2 pUsed, Vector2 pScreen, Stats& pStats) {
+  const Vector2 size{static_cast<float>(worldTarget.width), static_cast<float>(worldTarget.height)};
+  glViewport(0, 0, static_cast<GLsizei>(pScreen.x), static_cast<GLsizei>(pScreen.y));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  blending = false;
+  glUseProgram(programs.stretch.id);
+  glUniform4f(programs.stretch.mainST, pUsed.x / size.x, pUsed.y / size.y, (pUsed.x - 0.5f) / size.x,
+              (pUsed.y - 0.5f) / size.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, worldTarget.color);
+  glBindVertexArray(0);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++pStats.drawCalls;
+}
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int pWidth, int pHeight) {
   if (pWidth <= 0 || pHeight <= 0) return {};

@@ -30,6 +30,14 @@ class GlRenderer {
   static void PrepareAhead();
   // The drawable size is in pixels; cameras and canvases lay out against it.
   void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight);
+  // The world's scale a side (1 to 0.5) for the frames drawn from now on. Below 1 the world (every camera) is drawn
+  // into a target of its own that much smaller, then stretched over the screen with filtering, and the canvases are
+  // drawn over it at the screen's own size; at 1 it is drawn straight into the framebuffer as ever.
+  void SetWorldScale(float pScale);
+  float worldScale() const;
+  // Makes the world target and warms the world's programs into it as well, a few a frame like the rest, so the first
+  // frame drawn below 1 compiles nothing: for a caller whose scale may change.
+  void PrepareWorldScaling();
   // Returns when the GPU has finished everything drawn so far (a software rasterizer works behind the calls).
   void Finish();
   // RGBA8, top row first, of the last drawn frame.
@@ -42,9 +50,12 @@ class GlRenderer {
     int meshesCulled = 0;  // out of a camera's view, not drawn
     int particlesDrawn = 0;
     int textsDrawn = 0;
-    int itemsCovered = 0;         // left out: behind a quad that covers the whole view
-    int skyBackdrops = 0;         // blended pictures over the whole view drawn by the sky's pass
-    int veils = 0;                // flat layers over the whole screen folded into the world's colours
+    int itemsCovered = 0;  // left out: behind a quad that covers the whole view
+    int skyBackdrops = 0;  // blended pictures over the whole view drawn by the sky's pass
+    int veils = 0;         // flat layers over the whole screen folded into the world's colours
+    int worldWidth = 0;    // the pixels the world was drawn at
+    int worldHeight = 0;
+    int firstDraws = 0;           // programs drawn in a new state (a compile, on a software rasterizer)
     uint64_t textureUploads = 0;  // since Init
     uint64_t meshUploads = 0;     // since Init
   };

@@ -86,12 +86,32 @@ struct GlRenderer::Impl {
   bool FindCover(const Matrix4& pViewProj, Vector3 pEye);
   void HideCovered(Stats& pStats);
 
+  // ---- The world below the screen's size (GlRenderer.cpp)
+  // One target, as large as the largest scale asked for since the screen last grew; smaller scales draw into its
+  // lower-left part, so changing the scale between them allocates nothing.
+  struct WorldTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  WorldTarget worldTarget;
+  float worldScale = 1.0f;
+  bool scalingPrepared = false;                   // the world's programs are warmed into the world target too
+  void SizeWorldTarget(int pWidth, int pHeight);  // at least this large
+  void ReleaseWorldTarget();
+  // Draws the world target's lower-left pUsed pixels over the whole of the bound framebuffer.
+  void StretchWorld(Vector2 pUsed, Vector2 pScreen, Stats& pStats);
+
   // ---- Warming (GlRenderer.cpp)
   std::vector<uint64_t> warmed;                   // the program, blending, depth and texture combinations drawn once
   uint64_t warmedAtLoad = 0;                      // frame of the last full look over the scene that found nothing new
   bool Warm(const Scene& pScene, Stats& pStats);  // true once everything the scene holds is warm
-  bool WarmOnce(uint64_t pKey);                   // false when done before
-  void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats);
+  bool WarmOnce(uint64_t pKey);                   // false when done before, into the framebuffer warmed into
+  GLuint warmingInto = 0;  // a software rasterizer compiles its variants per target format as well
+  // What of a camera's view a pass draws: all of it, or with the world drawn below the screen's size, the world
+  // (sky included) and then, at the screen's size over the stretched world, what hangs from the camera itself (the
+  // watch on the HUD, the intro's card): it belongs to the interface.
+  enum class ViewPart { ALL, WORLD, ATTACHED };
+  void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats, ViewPart pPart = ViewPart::ALL);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
   // The records of the particles that can show in the view, the rest left out.
   void BuildParticles(Item& pItem, const Matrix4& pViewProj);
@@ -127,8 +147,8 @@ struct GlRenderer::Impl {
     Vector2 shadowUv{0, 0};
     float weight = 0;
     Color outline = Color::Clear();
-    float outlineWidth = 0;  // in the distance field's values
-    bool wholeScreen = false;      // a plain colour (no picture, no fill) over every pixel of the screen
+    float outlineWidth = 0;       // in the distance field's values
+    bool wholeScreen = false;     // a plain colour (no picture, no fill) over every pixel of the screen
     Color flat = Color::Clear();  // that colour
   };
   std::vector<UiCommand> uiCommands;
@@ -137,12 +157,12 @@ struct GlRenderer::Impl {
   // The canvases' commands are built before the world draws: plain colours over the whole screen that come first
   // of them (a dimming tint) become the world's veil, laid on in its fragments instead of a pass of their own.
   void BuildCanvases(Vector2 pScreen);
-  size_t uiFirst = 0;  // the first command the UI pass draws; those before it are in the veil
+  size_t uiFirst = 0;           // the first command the UI pass draws; those before it are in the veil
   Vector4 veil{0, 0, 0, 0};     // premultiplied; clear for none
   Vector4 veilSet{0, 0, 0, 0};  // what the veiled programs hold
   // pAllowed: the world covers the screen. Picks the world's program set.
   void FoldVeils(bool pAllowed, Stats& pStats);
-  void MakeVeiledPrograms();  // the next one, while pending
+  void MakeVeiledPrograms();         // the next one, while pending
   Color Veiled(Color pColor) const;  // an opaque clear colour under the veil
   void DrawCanvases(Vector2 pScreen, Stats& pStats);
   void VisitUi(const GameObject& pObject, const UIFrame& pFrame, float pAlpha, Vector2 pScreen);

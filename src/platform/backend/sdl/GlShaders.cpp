@@ -306,6 +306,28 @@ void main() {
 }
 )";
 
+// The world drawn below the screen's size, stretched over the whole screen: one triangle past its corners, read
+// from the part of the texture the world used (uMainST: uv per unit of the screen, then the last texel centre
+// the filter may read, so the unused rest of the texture never bleeds in).
+const char* kStretchVertex = R"(
+uniform vec4 uMainST;
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
+  vUv = corner * uMainST.xy;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform vec4 uMainST;
+uniform sampler2D uMainTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uMainTex, min(vUv, uMainST.zw)).rgb, 1.0); }
+)";
+
 // One source, four programs: IMAGE (texture times colour), SHAPE (a rectangle rounded by uRadius, blurred by
 // uSoftness, shaded top to bottom by uShade), FILL (a shape or image cut by uFill) and TEXT (the distance-field
 // font atlas over a soft shadow).
@@ -513,6 +535,7 @@ const Job kJobs[] = {
     {"Sky (clouded)", "#define CLOUDED 1\n", kSkyVertex, "", kSkyFragment, &ProgramSet::skyClouded, 0.0f},
     {"Sky (clouded, backdrop)", "#define CLOUDED 1\n#define BACKDROP 1\n", kSkyVertex, "", kSkyFragment,
      &ProgramSet::skyBackdrop, 0.0f},
+    {"World stretched", "", kStretchVertex, "", kStretchFragment, &ProgramSet::stretch, 0.0f, false},
 };
 
 // Without a veil a world program's colour goes out as it is: the veil's sum in every fragment of every frame cost

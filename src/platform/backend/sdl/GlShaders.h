@@ -41,10 +41,11 @@ struct ProgramSet {
   Program sky;               // a camera's sky: the vertex colours' gradient, opaque
   Program skyClouded;        // the same under its overlay texture times uColor
   Program skyBackdrop;       // the clouded sky under a backdrop picture times uTint
+  Program stretch;           // the world drawn smaller than the screen, filtered over all of it
 
-  std::array<Program*, 15> all() {
-    return {&standard, &unlit,   &drop,   &dropCloudy, &glyph, &glyphMesh,  &particle,   &particleTextured,
-            &uiImage,  &uiShape, &uiFill, &uiText,     &sky,   &skyClouded, &skyBackdrop};
+  std::array<Program*, 16> all() {
+    return {&standard, &unlit,   &drop,   &dropCloudy, &glyph, &glyphMesh,  &particle,    &particleTextured,
+            &uiImage,  &uiShape, &uiFill, &uiText,     &sky,   &skyClouded, &skyBackdrop, &stretch};
   }
 };
 

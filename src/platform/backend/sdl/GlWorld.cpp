@@ -154,7 +154,7 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
   }
 }
 
-void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats) {
+void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats, ViewPart pPart) {
   const Rect px = pCamera.PixelRect(pScreen);
   const GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
   const GLsizei w = static_cast<GLsizei>(std::lround(px.xMax())) - x;
@@ -165,9 +165,18 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   // The sky covers every pixel of the view with opaque colour: clearing the colour first would be a pass for nothing.
-  const bool sky = pCamera.clearColor && pCamera.skyGradient;
+  const bool sky = pCamera.clearColor && pCamera.skyGradient && pPart != ViewPart::ATTACHED;
   const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
-  if (pCamera.clearColor && !sky) {
+  const GameObject& view = pCamera.gameObject();
+  const auto inPart = [&](const Component& pComponent) {
+    if (pPart == ViewPart::ALL) return true;
+    bool attached = false;
+    for (const GameObject* o = &pComponent.gameObject(); o && !attached; o = o->parent()) attached = o == &view;
+    return attached == (pPart == ViewPart::ATTACHED);
+  };
+  if (pPart == ViewPart::ATTACHED) {
+    // Cleared below, once there is something to draw.
+  } else if (pCamera.clearColor && !sky) {
     const Color c = Veiled(pCamera.backgroundColor);
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
@@ -183,7 +192,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   transparent.clear();
   for (const MeshRenderer* r : renderers) {
     const Material* m = r->drawMaterial();
-    if (!m || !r->mesh || r->mesh->triangles().empty()) continue;
+    if (!m || !r->mesh || r->mesh->triangles().empty() || !inPart(*r)) continue;
     // Every shader multiplies by _Color: a blended piece faded out to nothing (the intro's card once it has gone,
     // its line in the first frame of its fade) is not worth a pass over its pixels.
     if (m->transparent && Invisible(*m)) continue;
@@ -204,17 +213,24 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
     (m->transparent ? transparent : opaque).push_back(item);
   }
   for (const ParticleSystem* s : particleSystems) {
-    if (!s->material || s->particles().empty()) continue;
+    if (!s->material || s->particles().empty() || !inPart(*s)) continue;
     transparent.push_back({ItemKind::PARTICLES, s, s->material.get(), Matrix4(1.0f), s->sortingOrder,
                            s->material->renderQueue, depthOf(s->transform().position())});
   }
   for (const TextMesh* t : glyphTexts) {
     const Renderer* r = t->gameObject().GetComponent<Renderer>();
-    if (t->text.empty() || !r || !r->enabled() || !r->drawMaterial()) continue;
+    if (t->text.empty() || !r || !r->enabled() || !r->drawMaterial() || !inPart(*t)) continue;
     transparent.push_back({ItemKind::GLYPHS, t, r->drawMaterial(), t->transform().LocalToWorldMatrix(), r->sortingOrder,
                            r->drawMaterial()->renderQueue, depthOf(t->transform().position())});
   }
 
+  if (pPart == ViewPart::ATTACHED) {
+    if (opaque.empty() && transparent.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glClear(kDepthClear);
+  }
   // Opaque front to back, so the depth test rejects hidden fragments before they are shaded.
   std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
     return a.queue != b.queue ? a.queue < b.queue : a.depth < b.depth;
@@ -439,7 +455,7 @@ void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
     for (const Vector4& plane : planes) outside |= glm::dot(Vector3(plane), centre) + plane.w < -reach;
     if (outside) continue;
     const Color c = system.ColorAt(data.startColor[i], t);
-    const gl::ParticleVertex record{centre.x,   centre.y,   centre.z,    size,        velocity.x, velocity.y,
+    const gl::ParticleVertex record{centre.x,   centre.y,    centre.z,    size,        velocity.x, velocity.y,
                                     velocity.z, Unorm8(c.r), Unorm8(c.g), Unorm8(c.b), Unorm8(c.a)};
     std::fill(out, out + corners, record);
     out += corners;
@@ -526,11 +542,10 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   if (!mesh) return;
   // A drop lays its picture on an opaque plate (under cloud too), so while it is not fading it needs no blending: a
   // software rasterizer saves reading the framebuffer back under the clover's whole area.
-  const bool blend =
-      forcedBlend >= 0
-          ? forcedBlend == 1
-          : m.transparent && !((&p == &world->drop || &p == &world->dropCloudy) &&
-                               color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
+  const bool blend = forcedBlend >= 0
+                         ? forcedBlend == 1
+                         : m.transparent && !((&p == &world->drop || &p == &world->dropCloudy) &&
+                                              color.a * ColorOr(m, "_TintColor", Color::White()).a >= 1.0f);
   SetBlending(blend);
   if (&p == &world->glyphMesh) {
     // Glyph meshes sample the renderer's own font atlas, the one their font's metrics come from.

@@ -153,6 +153,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& pOptions, std::str
   b->_Renderer = std::make_unique<GlRenderer>();
   std::string why;
   if (!b->_Renderer->Init(&why)) return fail("the renderer cannot start: " + why);
+  if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(b->_Window, &mode) == 0 && mode.refresh_rate > 0) {
+    b->_Governor.SetInterval(1.0 / mode.refresh_rate);
+  }
+  b->SetWorldScale(pOptions.worldScale);
   b->UpdateSizes();
   SDL_DisableScreenSaver();
   Log::Info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " + version + ", " +
@@ -306,8 +310,24 @@ void SdlBackend::Render(const Scene& pScene) {
   }
   const int w = static_cast<int>(_DrawableSize.x), h = static_cast<int>(_DrawableSize.y);
   if (w <= 0 || h <= 0) return;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t drawStart = SDL_GetPerformanceCounter();
+  _Renderer->SetWorldScale(_Governor.scale());
   _Renderer->Draw(pScene, w, h);
-  if (_FrameTiming) _Renderer->Finish();
+  // What the drawing cost, to the end of the driver's work: a software rasterizer works behind the calls, and the
+  // swap's own wait for the display must not count.
+  if (_FrameTiming || !_Governor.fixed()) _Renderer->Finish();
+  const double cost = static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / frequency;
+  const double length = _LastDrawStart ? static_cast<double>(drawStart - _LastDrawStart) / frequency : 0.0;
+  _LastDrawStart = drawStart;
+  // A frame that compiled programs is start-up work, not what the scene costs.
+  if (_Governor.AddFrame(_Renderer->stats().firstDraws > 0 ? -1.0 : cost, length)) {
+    RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
+    char line[96];
+    std::snprintf(line, sizeof line, "the world is drawn at %g of the window a side (a frame's drawing %.1f ms)",
+                  _Governor.scale(), cost * 1000.0);
+    Log::Info(line);
+  }
   if (_Capturing) {
     // Read before the swap: afterwards the back buffer's content is undefined.
     _Capture = Image{w, h, _Renderer->ReadPixels(w, h)};
@@ -318,6 +338,15 @@ void SdlBackend::Render(const Scene& pScene) {
   if (_FrameTiming) {
     _LastPresent = static_cast<double>(SDL_GetPerformanceCounter() - presentStart) /
                    static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+}
+
+void SdlBackend::SetWorldScale(float pScale) {
+  if (pScale > 0.0f) {
+    _Governor.Fix(pScale);
+  } else {
+    _Governor.Free();
+    _Renderer->PrepareWorldScaling();
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/render/RenderScaleGovernor.h"
 
 struct SDL_Window;
 
@@ -28,7 +29,8 @@ class SdlBackend : public Backend {
   struct Options {
     int width = 540;  // window size in points; portrait by default
     int height = 960;
-    bool offscreen = false;  // SDL's offscreen video driver: real frames through EGL without a display
+    bool offscreen = false;   // SDL's offscreen video driver: real frames through EGL without a display
+    float worldScale = 0.0f;  // the world's drawing scale a side, 1 to 0.5; 0: the governor picks it frame by frame
     std::string title = "Pebbleton 3D";
   };
   // RGBA8 rows, top row first.
@@ -77,6 +79,13 @@ class SdlBackend : public Backend {
   // A message box with no window behind it, for an error that ends the program before its window opens.
   static void ShowError(const std::string& pTitle, const std::string& pText);
 
+  // 0 hands the world's scale to the governor, 1 to 0.5 fixes it; from the next frame on.
+  void SetWorldScale(float pScale);
+  const RenderScaleGovernor& governor() const { return _Governor; }
+  // The display's interval the governor budgets for (taken from the display mode at start; tests set their own).
+  void SetDisplayInterval(double pSeconds) { _Governor.SetInterval(pSeconds); }
+  const GlRenderer& renderer() const { return *_Renderer; }
+
   // A window point (SDL's, y down) as a screen position: scaled to the drawable, y flipped.
   static Vector2 WindowToScreen(Vector2 pWindowPoint, Vector2 pWindowSize, Vector2 pDrawableSize);
 
@@ -103,6 +112,8 @@ class SdlBackend : public Backend {
   double _CaptureAt = 0.0;
   bool _Captured = false;
   Image _Capture;
+  RenderScaleGovernor _Governor;
+  uint64_t _LastDrawStart = 0;  // performance counter when the previous frame began drawing
 };
 
 }  // namespace pebble
