@@ -14,6 +14,7 @@ inline const SeqName HandleSpecialVariations("HandleSpecialVariations");
 inline const SeqName FadeCameraColorTo("FadeCameraColorTo");
 inline const SeqName AddTimeAnimation("AddTimeAnimation");
 inline const SeqName ScaleAnimation("ScaleAnimation");
+inline const SeqName HoldRepeatSequence("HoldRepeatSequence");
 inline const SeqName StormSequence("StormSequence");
 inline const SeqName RainFade("RainFade");
 inline const SeqName LightningSequence("LightningSequence");

@@ -176,6 +176,7 @@ Text& VolumeRow(Scene& pScene, const std::string& pName, GameObject& pPanel, flo
   pDown = &Button(pScene, pName + "Down", pPanel, At(kMiddle, {90, pY}, kStepButtonSize), "\u2013", kButton, 80);
   Text& value = Label(pScene, pName + "Display", pPanel, At(kMiddle, {245, pY}, {180, 110}), "", kButtonFont);
   pUp = &Button(pScene, pName + "Up", pPanel, At(kMiddle, {400, pY}, kStepButtonSize), "+", kButton, 80);
+  pDown->_RepeatWhileHeld = pUp->_RepeatWhileHeld = true;
   return value;
 }
 

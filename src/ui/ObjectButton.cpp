@@ -1,10 +1,13 @@
 #include "ui/ObjectButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "game/SequenceNames.h"
+#include "platform/canvas/PointerRouter.h"
 #include "platform/core/Trace.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
@@ -28,7 +31,43 @@ void ObjectButton::OnClick() {
   StopSequence(seqname::ScaleAnimation);
   StartSequence(seqname::ScaleAnimation, ScaleAnimation());
   AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
+  if (_RepeatWhileHeld) {
+    StopSequence(seqname::HoldRepeatSequence);
+    StartSequence(seqname::HoldRepeatSequence, HoldRepeatSequence());
+  }
   OnClicked.Raise();
+}
+
+namespace {
+// A held button waits this long before it repeats, then repeats from the slow rate up to the fast one over
+// kRepeatRamp seconds; its click sounds at most every kRepeatSoundGap, so a fast repeat ticks rather than buzzes.
+constexpr float kRepeatDelay = 0.4f;
+constexpr float kRepeatSlow = 8.0f, kRepeatFast = 30.0f;  // presses a second
+constexpr float kRepeatRamp = 1.0f;
+constexpr float kRepeatSoundGap = 0.1f;
+}  // namespace
+
+// On real time: a held volume button behaves the same under any time scale.
+Sequence ObjectButton::HoldRepeatSequence() {
+  float held = 0.0f, untilNext = kRepeatDelay, sinceSound = 0.0f;
+  while (true) {
+    co_await NextFrame();
+    const InputState& input = Input::State();
+    if (!input.pointerHeld || FindClickTarget(input.pointerPosition) != this) co_return;
+    const float dt = Time::unscaledDeltaTime();
+    held += dt;
+    untilNext -= dt;
+    sinceSound += dt;
+    while (untilNext <= 0.0f) {
+      const float ramp = std::clamp((held - kRepeatDelay) / kRepeatRamp, 0.0f, 1.0f);
+      untilNext += 1.0f / (kRepeatSlow + (kRepeatFast - kRepeatSlow) * ramp);
+      if (sinceSound >= kRepeatSoundGap) {
+        AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
+        sinceSound = 0.0f;
+      }
+      OnClicked.Raise();
+    }
+  }
 }
 
 Sequence ObjectButton::ScaleAnimation() {

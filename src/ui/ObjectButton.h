@@ -21,6 +21,9 @@ class ObjectButton : public Clickable {
   void OnDisable() override;
 
   SimpleEvent OnClicked;
+  // Held down, the button presses itself again (after a pause, then faster the longer it is held) until the pointer
+  // lifts or leaves it: a step of 1 % takes 50 presses to mute a volume.
+  bool _RepeatWhileHeld = false;
   float _ScaleAnimSpeed = 10.0f;
   float _ScaleAnimPercentage = 0.15f;
   Vector3 _NormalScale{1, 1, 1};
@@ -28,6 +31,7 @@ class ObjectButton : public Clickable {
 
  private:
   Sequence ScaleAnimation();
+  Sequence HoldRepeatSequence();
 
   bool _Started = false;
   bool _Swelling = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/KeyboardPlayer.h"
@@ -169,6 +170,45 @@ TEST_F(MenusTest, QuitConfirmationYesReloadsToTheMenuNoReturnsToPause) {
   EXPECT_TRUE(Shown(M()._MenuMainContainer));
   EXPECT_EQ(Count("reload", "\"StartLevel\":false"), 1);
   EXPECT_EQ(Count("button", "\"button\":\"_PauseQuitConfirmYes\""), 1);
+}
+
+// Muting takes 50 steps of 1 %: held, a volume button repeats, faster the longer it is held, and stops on release.
+TEST_F(MenusTest, AHeldVolumeButtonRepeatsFasterAndStopsWhenReleased) {
+  std::optional<Vector2> holdAt;
+  bool first = false;
+  Boot([&](Engine& pEngine) {
+    if (!holdAt) return;
+    InputState& input = pEngine.input();
+    input.pointerHeld = true;
+    input.pointerPosition = *holdAt;
+    input.pointerDown = first;
+    first = false;
+  });
+  CloverManager& m = M();
+  Press(m._MenuMainSettingsButton);
+  SaveDataHandler::Data->VolumeBackground = 100;
+  const auto hold = [&](ObjectButton* pButton, double pSeconds) {
+    holdAt = ScreenPointOf(pButton->gameObject());
+    first = true;
+    StepSeconds(pSeconds);
+    holdAt.reset();
+    Step();
+  };
+  hold(m._SettingsVolumeDown, 0.3);  // shorter than the pause before repeating: one step
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 99);
+  hold(m._SettingsVolumeDown, 1.0);
+  const int afterOneSecond = 99 - SaveDataHandler::Data->VolumeBackground;
+  EXPECT_GE(afterOneSecond, 6);
+  hold(m._SettingsVolumeDown, 1.5);
+  const int stopped = SaveDataHandler::Data->VolumeBackground;
+  EXPECT_GT(99 - afterOneSecond - stopped, 2 * afterOneSecond) << "held longer, it runs faster";
+  StepSeconds(1);
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, stopped);  // released: nothing repeats
+  hold(m._SettingsVolumeDown, 4.0);
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 0);
+  hold(m._MusicSettingsVolumeUp, 2.5);  // a new player's 50 up to full
+  EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 100);
+  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "100%");
 }
 
 TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
