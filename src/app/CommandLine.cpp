@@ -184,6 +184,47 @@ std::string UsageText() {
   return text;
 }
 
+namespace {
+
+std::string ShellQuoted(const std::string& pArg) {
+  const bool plain = !pArg.empty() && pArg.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_-+=.,:/@%") == std::string::npos;
+  if (plain) return pArg;
+  std::string quoted = "'";
+  // A quote closes the quoting, stands in double quotes and opens it again: no backslash, which the terminal's
+  // escaping of outside text would double.
+  for (char c : pArg) quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string HeadlessCommand(const std::string& pProgram, const std::vector<std::string>& pArgs) {
+  std::vector<std::string> args{"--headless"};
+  bool bot = false;
+  // The options that only a window takes, each with a value.
+  const auto windowOnly = [](const std::string& pArg, bool pInline) {
+    for (const char* name : {"--window", "--render-scale"}) {
+      if (pInline ? pArg.rfind(std::string(name) + "=", 0) == 0 : pArg == name) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < pArgs.size(); ++i) {
+    if (windowOnly(pArgs[i], false)) {
+      ++i;  // and its value
+      continue;
+    }
+    if (windowOnly(pArgs[i], true) || pArgs[i] == "--headless") continue;
+    bot = bot || pArgs[i] == "--autoplay" || pArgs[i].rfind("--autoplay=", 0) == 0;
+    args.push_back(pArgs[i]);
+  }
+  if (!bot) args.insert(args.begin() + 1, "--autoplay");
+  std::string command = ShellQuoted(pProgram);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  return command;
+}
+
 std::vector<std::string> OptionNames() {
   std::vector<std::string> names;
   for (const Option& o : kOptions) names.emplace_back(o.name);

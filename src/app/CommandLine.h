@@ -42,6 +42,10 @@ inline constexpr double kMaxScreenshotAt = 3600.0;
 // that starts with a dash), a bad number, and an --assets that is not a folder.
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs);
 std::string UsageText();  // one line per option
+// pArgs, meant for a window, as a command that runs where no display is: without the window's size, which the
+// headless screen refuses, and with the bot when it was not asked for, since nobody can play there. Each argument is
+// quoted for a shell where it needs to be.
+std::string HeadlessCommand(const std::string& pProgram, const std::vector<std::string>& pArgs);
 std::vector<std::string> OptionNames();
 
 }  // namespace pebble

@@ -75,7 +75,7 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions, co
 
 }  // namespace
 
-int RunWindow(CommandLine pOptions, const std::string& pProgram) {
+int RunWindow(CommandLine pOptions, const std::string& pProgram, const std::vector<std::string>& pArgs) {
   const bool screenshot = !pOptions.screenshotFile.empty();
   SdlBackend::Options window;
   window.width = pOptions.windowWidth;
@@ -85,9 +85,9 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram) {
   if (window.offscreen && !screenshot) {
     std::fprintf(stderr,
                  "pebbleton: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
-                 "  Play on a desktop, or run without a window: %s --headless --autoplay\n"
+                 "  Play on a desktop, or run without a window: %s\n"
                  "  (--screenshot FILE renders a frame offscreen)\n",
-                 Printable(pProgram).c_str());
+                 Printable(HeadlessCommand(pProgram, pArgs)).c_str());
     return 1;
   }
   if (const Prepared prepared = PrepareRun(pOptions); prepared.exitCode) {

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   InstallStopSignals();
   if (options.headless) return RunHeadless(options);
 #ifdef PEBBLE_HAVE_WINDOW
-  return RunWindow(options, argv[0]);
+  return RunWindow(options, argv[0], args);
 #else
   if (!options.screenshotFile.empty()) {
     std::fputs("pebbleton: this build has no window backend, so it cannot take a screenshot\n", stderr);

@@ -185,5 +185,28 @@ TEST_F(RunTest, ScreenshotRunsLeaveThePlayersFolderAloneAndCheckTheirWrite) {
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
 }
 
+// Options meant for a window, where no display is: the hint is a command that runs, quoting and all.
+TEST_F(RunTest, WithoutADisplayWindowOptionsGetAHeadlessCommandThatRuns) {
+  const fs::path data = _Dir / "it's mine";
+  std::map<std::string, std::string> env = _Env;
+  env["DISPLAY"] = env["WAYLAND_DISPLAY"] = "";
+  const ProgramRun window =
+      RunProgram({"--window", "600x800", "--seed", "3", "--no-intro", "--data-dir", data.string()}, _Dir, env);
+  ASSERT_EQ(window.exitCode, 1) << window.err;
+  const std::string lead = "run without a window: ";
+  const size_t at = window.err.find(lead);
+  ASSERT_NE(at, std::string::npos) << window.err;
+  const std::string hint = window.err.substr(at + lead.size(), window.err.find('\n', at) - at - lead.size());
+  EXPECT_EQ(hint.find("--window"), std::string::npos) << hint;
+  // Whatever the hint, it runs away from the player's own folders.
+  const std::string shell = "env XDG_DATA_HOME='" + _Env["XDG_DATA_HOME"] + "' XDG_STATE_HOME='" +
+                            _Env["XDG_STATE_HOME"] + "' " + hint + " >'" + (_Dir / "hint.out").string() + "' 2>&1";
+  const int status = std::system(shell.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << hint;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << hint << "\n" << ReadFileText(_Dir / "hint.out");
+  EXPECT_NE(ReadFileText(_Dir / "hint.out").find("game 1:"), std::string::npos) << "the bot plays";
+  EXPECT_TRUE(fs::exists(data / "savedata2.bytes"));
+}
+
 }  // namespace
 }  // namespace pebble

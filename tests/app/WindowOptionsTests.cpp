@@ -66,5 +66,35 @@ TEST(WindowOptions, RenderScaleIsAutoUnlessFixed) {
   }
 }
 
+TEST(WindowOptions, HeadlessCommandDropsTheWindowAndAddsTheBotWhenNotAsked) {
+  const struct {
+    std::vector<std::string> args;
+    std::string command;
+  } cases[] = {
+      {{"--window", "600x800", "--seed", "3"}, "./play --headless --autoplay --seed 3"},
+      {{"--window=600x800", "--autoplay=0.5", "--render-scale", "0.5", "--no-intro"},
+       "./play --headless --autoplay=0.5 --no-intro"},
+      {{"--render-scale=auto", "--games", "2"}, "./play --headless --autoplay --games 2"},
+      {{"--data-dir", "my games", "--trace", "it's"},
+       "./play --headless --autoplay --data-dir 'my games' --trace 'it'\"'\"'s'"},
+      {{"--data-dir", "$HOME"}, "./play --headless --autoplay --data-dir '$HOME'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HeadlessCommand("./play", c.args), c.command);
+    ASSERT_TRUE(ParseCommandLine(c.args).options) << c.command;  // a window's command to begin with
+  }
+  // Every window option at once: what is left is a headless command the game takes.
+  const std::string command =
+      HeadlessCommand("p", {"--window", "600x800", "--render-scale", "1", "--no-intro", "--seed", "4"});
+  std::vector<std::string> words;
+  for (size_t at = command.find(' '); at != std::string::npos;) {
+    const size_t next = command.find(' ', at + 1);
+    words.push_back(command.substr(at + 1, next - at - 1));
+    at = next;
+  }
+  const ParseResult parsed = ParseCommandLine(words);
+  EXPECT_TRUE(parsed.options) << command << ": " << parsed.error;
+}
+
 }  // namespace
 }  // namespace pebble
