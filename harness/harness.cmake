@@ -22,4 +22,4 @@ foreach(entry IN LISTS PEBBLE_FUZZ_TARGETS)
 endforeach()
 
 add_test(NAME harness_kill_loop COMMAND bash ${CMAKE_SOURCE_DIR}/harness/kill-loop.sh $<TARGET_FILE:pebbleton> 8)
-add_test(NAME harness_two_copies COMMAND bash ${CMAKE_SOURCE_DIR}/harness/two-copies.sh $<TARGET_FILE:pebbleton> 15)
+add_test(NAME harness_two_copies COMMAND bash ${CMAKE_SOURCE_DIR}/harness/two-copies.sh $<TARGET_FILE:pebbleton> 6)

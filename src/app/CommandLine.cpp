@@ -1,10 +1,20 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <system_error>
+
+#include "platform/services/LocalGameService.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
+#include "progress/SaveDataHandler.h"
 
 namespace pebble {
 
@@ -60,6 +70,42 @@ const Option* FindOption(const std::string& pName) {
   for (const Option& o : kOptions)
     if (pName == o.name) return &o;
   return nullptr;
+}
+
+// The data folder's file that pPath would write over, or empty: the record, the stores, the lock, the log, each with
+// the names that start with its own (kept copies, journals, the previous log) or with a dot and it (temporary
+// files), found by name or, for a path that exists, as the same file (a link). The folders are --data-dir's, the
+// default data folder (the player's record, whatever --data-dir says) and the log's.
+std::string OwnFileAt(const std::string& pPath, const std::string& pDataDir) {
+  namespace fs = std::filesystem;
+  const std::string_view names[] = {SaveDataHandler::FILE_NAME, SettingsStore::FileName,    LocalGameService::FileName,
+                                    ServiceConfig::FileName,    DataFolder::LOCK_FILE_NAME, kLogFileName};
+  const auto owned = [&](const std::string& pName) {
+    const std::string_view name = pName.starts_with('.') ? std::string_view(pName).substr(1) : std::string_view(pName);
+    return !name.empty() &&
+           std::any_of(std::begin(names), std::end(names), [&](std::string_view n) { return name.starts_with(n); });
+  };
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(fs::absolute(pPath, ec), ec);
+  struct stat targetStat {};
+  const bool exists = ::stat(pPath.c_str(), &targetStat) == 0;
+  for (const fs::path& folder :
+       {pDataDir.empty() ? fs::path() : fs::path(pDataDir), DataFolder::Root(), DataFolder::StateRoot()}) {
+    if (folder.empty()) continue;
+    if (!target.empty() && target.parent_path() == fs::weakly_canonical(folder, ec) &&
+        owned(target.filename().string())) {
+      return (folder / target.filename()).string();
+    }
+    if (!exists) continue;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+      struct stat st {};
+      if (owned(e.path().filename().string()) && ::stat(e.path().c_str(), &st) == 0 && st.st_dev == targetStat.st_dev &&
+          st.st_ino == targetStat.st_ino) {
+        return e.path().string();
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -146,6 +192,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
         return fail(n + " expects " + option->value + ", got '" + v + "', which reads as an option (write ./" + v +
                     " for a file of that name)");
       }
+      if (struct stat st{};
+          (n == "--trace" || n == "--screenshot") && ::stat(v.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return fail(n + ": '" + v + "': " + NotRegular(st.st_mode));  // a FIFO would block the run for ever
+      }
       if (n == "--assets") {
         std::error_code ec;
         const auto type = std::filesystem::status(v, ec).type();
@@ -158,6 +208,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
                                               : c.screenshotFile;
       target = v;
     }
+  }
+  for (const auto& [name, file] : {std::pair{"--trace", &c.traceFile}, std::pair{"--screenshot", &c.screenshotFile}}) {
+    if (file->empty()) continue;
+    if (const std::string own = OwnFileAt(*file, c.dataDir); !own.empty())
+      return fail(std::string(name) + ": '" + *file + "' would write over the data folder's own " + own);
   }
   if (seen.count("--at") && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
   if (c.headless && !c.screenshotFile.empty()) return fail("--screenshot draws in the window backend: drop --headless");

@@ -35,11 +35,15 @@ struct ParseResult {
   std::string error;  // one line naming the option and what it expects
 };
 
+// The log's name in its folder (the previous run's is kept as pebbleton.log.1).
+inline constexpr const char* kLogFileName = "pebbleton.log";
+
 // --at beyond this is refused: the frames up to it are stepped one by one.
 inline constexpr double kMaxScreenshotAt = 3600.0;
 
 // Refuses an unknown or repeated option, a value that is missing or is itself an option (or a file or folder name
-// that starts with a dash), a bad number, and an --assets that is not a folder.
+// that starts with a dash), a bad number, an --assets that is not a folder, and a --trace or --screenshot that is
+// something other than a regular file or a new name, or is one of the data folder's own files.
 ParseResult ParseCommandLine(const std::vector<std::string>& pArgs);
 std::string UsageText();  // one line per option
 // pArgs, meant for a window, as a command that runs where no display is: without the window's size, which the

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,52 @@ TEST(CommandLineHelp, ListsEveryOptionOnALineOfItsOwn) {
   EXPECT_EQ(listed.size(), OptionNames().size());
   EXPECT_NE(help.find("since the program started"), std::string::npos);
   EXPECT_NE(help.find("3600"), std::string::npos);
+}
+
+// --trace and --screenshot never write over the data folder's own files, their kept copies and temporary files:
+// by name, through a link or a hard link, in --data-dir's folder, the default one (the player's record) or the log's.
+TEST(CommandLineOutputs, RefuseTheDataFoldersOwnFiles) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "pebble-cli-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern, data = dir / "data", xdg = dir / "xdg";
+  fs::create_directories(data);
+  fs::create_directories(xdg / "pebbleton");
+  std::ofstream(data / "savedata2.bytes").put('x');
+  std::ofstream(xdg / "pebbleton" / "savedata2.bytes").put('x');
+  fs::create_symlink(data / "savedata2.bytes", dir / "link.jsonl");
+  fs::create_hard_link(data / "savedata2.bytes", dir / "hard.jsonl");
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  const std::string kept = savedXdg ? savedXdg : "";
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+
+  const fs::path refused[] = {
+      data / "savedata2.bytes",
+      data / "savedata2.bytes.unreadable-20270103T110000Z-2",
+      data / ".savedata2.bytes.tmp-12-0",
+      data / "settings.db-journal",
+      data / "services.db",
+      data / "services.conf",
+      data / "pebbleton.lock",
+      data / "pebbleton.log.1",
+      data / ".." / "data" / "savedata2.bytes",
+      dir / "link.jsonl",
+      dir / "hard.jsonl",
+      xdg / "pebbleton" / "savedata2.bytes",  // the player's own record, though the run uses another folder
+  };
+  for (const fs::path& file : refused) {
+    for (const char* option : {"--trace", "--screenshot"}) {
+      const ParseResult r = ParseCommandLine({"--data-dir", data.string(), option, file.string()});
+      EXPECT_FALSE(r.options) << option << " " << file;
+      EXPECT_NE(r.error.find("own"), std::string::npos) << r.error;
+    }
+  }
+  for (const fs::path& file : {data / "run.jsonl", dir / "savedata2.bytes", data / "shot.png"}) {
+    const ParseResult r = ParseCommandLine({"--data-dir", data.string(), "--trace", file.string()});
+    EXPECT_TRUE(r.options) << r.error;
+  }
+  savedXdg ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  fs::remove_all(dir);
 }
 
 }  // namespace

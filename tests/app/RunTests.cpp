@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -132,14 +133,18 @@ TEST_F(RunTest, OutsideTextReachesTheTerminalWithItsControlBytesEscaped) {
 }
 
 TEST_F(RunTest, TraceThatCannotBeWrittenInFullFailsTheRunWithOneLine) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/dev/full", "Cannot write the trace file /dev/full: No space left on device"},
-      {(_Dir / "missing" / "run.jsonl").string(),
-       "Cannot write the trace file " + (_Dir / "missing" / "run.jsonl").string() + ": No such file or directory"},
+  const fs::path full = _Dir / "full.jsonl", missing = _Dir / "missing" / "run.jsonl";
+  const std::pair<fs::path, std::string> cases[] = {
+      {full, "Cannot write the trace file " + full.string() + ": File too large"},
+      {missing, "Cannot write the trace file " + missing.string() + ": No such file or directory"},
   };
   for (const auto& [path, said] : cases) {
     SCOPED_TRACE(path);
-    ProgramRun run = Run({"--headless", "--autoplay", "--data-dir", (_Dir / "data").string(), "--trace", path});
+    // A game's trace is larger than this; the stores and the record are not.
+    Program program(
+        {"--headless", "--autoplay", "--games", "2", "--data-dir", (_Dir / "data").string(), "--trace", path}, _Dir,
+        _Env, 64 << 10);
+    const ProgramRun run = program.Wait().value_or(ProgramRun{});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -179,10 +184,38 @@ TEST_F(RunTest, ScreenshotRunsLeaveThePlayersFolderAloneAndCheckTheirWrite) {
   EXPECT_NE(shot.out.find("30.02 s since the start"), std::string::npos) << shot.out;
   EXPECT_FALSE(fs::exists(_Dir / "xdg-data" / "pebbleton")) << "the player's data folder was used";
 
-  ProgramRun full = Run({"--screenshot", "/dev/full"});
+  Program tooLarge({"--screenshot", png.string()}, _Dir, _Env, 4 << 10);
+  const ProgramRun full = tooLarge.Wait().value_or(ProgramRun{});
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.out.find("wrote"), std::string::npos) << full.out;
-  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("File too large"), std::string::npos) << full.err;
+}
+
+// A FIFO (or any file that is not a regular one) as the trace or the screenshot held the run at its start for ever,
+// deaf to SIGTERM; and a trace named after the data folder's record truncated it. Both are refused at once.
+TEST_F(RunTest, TraceAndScreenshotAreNeverAPipeOrTheDataFoldersOwnFiles) {
+  const fs::path data = _Dir / "data", fifo = _Dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(Run({"--headless", "--max-seconds", "0.1", "--data-dir", data.string()}).exitCode, 0);
+  const std::string record = ReadFileText(data / "savedata2.bytes");
+  ASSERT_FALSE(record.empty());
+  const std::vector<std::string> runs[] = {
+      {"--headless", "--autoplay", "--data-dir", data.string(), "--trace", fifo.string()},
+      {"--screenshot", fifo.string()},
+      {"--headless", "--autoplay", "--data-dir", data.string(), "--trace", (data / "savedata2.bytes").string()},
+      {"--screenshot", (data / "pebbleton.lock").string(), "--data-dir", data.string()},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    std::string line;
+    for (const std::string& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    Program program(args, _Dir, _Env);
+    const std::optional<ProgramRun> run = program.Wait(10);
+    ASSERT_TRUE(run) << "still running after 10 s";
+    EXPECT_EQ(run->exitCode, 2);
+    EXPECT_EQ(std::count(run->err.begin(), run->err.end(), '\n'), 1) << run->err;
+  }
+  EXPECT_EQ(ReadFileText(data / "savedata2.bytes"), record);
 }
 
 // Options meant for a window, where no display is: the hint is a command that runs, quoting and all.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,11 +33,12 @@ inline std::string ReadFileText(const std::filesystem::path& pPath) {
 }
 
 // A running copy of the game; output goes to files in pScratch. pEnv entries override the environment (an empty
-// value unsets the variable).
+// value unsets the variable). A pMaxFileBytes above 0 makes every write past that size in any file fail with EFBIG,
+// as a full disk would fail it.
 class Program {
  public:
   Program(const std::vector<std::string>& pArgs, const std::filesystem::path& pScratch,
-          const std::map<std::string, std::string>& pEnv = {}) {
+          const std::map<std::string, std::string>& pEnv = {}, long pMaxFileBytes = 0) {
     static int serial = 0;
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(serial++);
     _Out = pScratch / ("out-" + tag);
@@ -49,6 +51,11 @@ class Program {
       int err = ::open(_Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      if (pMaxFileBytes > 0) {
+        const rlimit limit{static_cast<rlim_t>(pMaxFileBytes), static_cast<rlim_t>(pMaxFileBytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the signal ending the process
+      }
       std::vector<char*> argv{const_cast<char*>(PEBBLETON_EXE)};
       for (const std::string& a : pArgs) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

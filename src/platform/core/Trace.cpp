@@ -1,5 +1,7 @@
 #include "platform/core/Trace.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <mutex>
 
 #include "platform/core/Printable.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace pebble::Trace {
 
@@ -41,9 +44,15 @@ bool Open(const std::string& pPath) {
   std::lock_guard lock(s.mutex);
   s.error.clear();
   s.path = pPath;
-  s.file = std::fopen(pPath.c_str(), "we");
+  // Only a regular file, opened without blocking: a FIFO left at the name would hold the run at its start for ever.
+  std::string why;
+  const int fd = OpenOutputFile(pPath, &why);
+  if (fd >= 0 && !(s.file = ::fdopen(fd, "w"))) {
+    why = std::strerror(errno);
+    ::close(fd);
+  }
   if (!s.file) {
-    Fail(s, errno);  // the run says it once, when it ends
+    s.error = "Cannot write the trace file " + pPath + ": " + why;  // the run says it once, when it ends
     return false;
   }
   UpdateEnabled(s);

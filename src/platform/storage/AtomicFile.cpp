@@ -53,6 +53,13 @@ int WriteAll(int pFd, std::span<const std::byte> pBytes) {
 }
 }  // namespace
 
+const char* NotRegular(unsigned pMode) {
+  return S_ISDIR(pMode)    ? "it is a folder, not a file"
+         : S_ISFIFO(pMode) ? "it is a pipe, not a regular file"
+         : S_ISSOCK(pMode) ? "it is a socket, not a regular file"
+                           : "it is a device, not a regular file";
+}
+
 bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError) {
   std::filesystem::path folder = pPath.parent_path();
   if (folder.empty()) folder = ".";
@@ -101,9 +108,10 @@ bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std
 }
 
 bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError) {
-  int fd = OpenRetrying(pPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string why;
+  const int fd = OpenOutputFile(pPath, &why);
   if (fd < 0) {
-    SetError(pError, "Cannot create", pPath, errno);
+    if (pError) *pError = "Cannot create " + pPath.string() + ": " + why;
     return false;
   }
   if (int err = WriteAll(fd, pBytes); err != 0) {
@@ -118,6 +126,28 @@ bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byt
   return true;
 }
 
+int OpenOutputFile(const std::filesystem::path& pPath, std::string* pWhy) {
+  // Not truncated at the open: a FIFO or a device in its place is refused untouched. O_NONBLOCK makes the open of a
+  // FIFO return at once (ENXIO without a reader) instead of waiting for a reader that may never come.
+  int fd = OpenRetrying(pPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat st {};
+  if (fd < 0) {
+    const int err = errno;
+    if (pWhy) *pWhy = err == ENXIO && ::stat(pPath.c_str(), &st) == 0 ? NotRegular(st.st_mode) : std::strerror(err);
+    return -1;
+  }
+  const auto fail = [&](const std::string& pReason) {
+    ::close(fd);
+    if (pWhy) *pWhy = pReason;
+    return -1;
+  };
+  if (::fstat(fd, &st) < 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(NotRegular(st.st_mode));
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0 || ::ftruncate(fd, 0) < 0)
+    return fail(std::strerror(errno));
+  return fd;
+}
+
 int OpenRegularFile(const std::filesystem::path& pPath, uint64_t pMaxBytes, struct stat* pStat, std::string* pWhy) {
   const int fd = OpenRetrying(pPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   const auto fail = [&](const std::string& pReason) {
@@ -128,12 +158,7 @@ int OpenRegularFile(const std::filesystem::path& pPath, uint64_t pMaxBytes, stru
   if (fd < 0) return fail(std::strerror(errno));
   if (::fstat(fd, pStat) < 0) return fail(std::strerror(errno));
   const mode_t mode = pStat->st_mode;
-  if (!S_ISREG(mode)) {
-    return fail(S_ISDIR(mode)    ? "it is a folder, not a file"
-                : S_ISFIFO(mode) ? "it is a pipe, not a regular file"
-                : S_ISSOCK(mode) ? "it is a socket, not a regular file"
-                                 : "it is a device, not a regular file");
-  }
+  if (!S_ISREG(mode)) return fail(NotRegular(mode));
   if (static_cast<uint64_t>(pStat->st_size) > pMaxBytes) {
     return fail("it is larger than the limit of " + std::to_string(pMaxBytes) + " bytes");
   }

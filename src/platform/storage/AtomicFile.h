@@ -21,12 +21,20 @@ namespace pebble {
 bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError);
 
 // A plain (not atomic) write of a whole file, every byte and the close checked: for outputs such as a screenshot.
+// Opened as OpenOutputFile opens it.
 bool WriteWholeFile(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError);
 
 // A descriptor of the regular file at pPath holding at most pMaxBytes, opened without blocking (a FIFO left in its
 // place is refused, not waited on), its status in *pStat; -1 and the reason in *pWhy (no path: callers say which
 // file) when it cannot be opened or is something else.
 int OpenRegularFile(const std::filesystem::path& pPath, uint64_t pMaxBytes, struct stat* pStat, std::string* pWhy);
+
+// A descriptor for writing the regular file at pPath from its start, made when missing; -1 and the reason in *pWhy
+// (no path) when it cannot be opened or is not a regular file. Never blocks: a FIFO is refused, not waited on.
+int OpenOutputFile(const std::filesystem::path& pPath, std::string* pWhy);
+
+// Why a file of this st_mode is not taken as a regular file: "it is a pipe, not a regular file" and the like.
+const char* NotRegular(unsigned pMode);
 
 // Far above any file the game reads this way; what is larger is refused unread.
 inline constexpr size_t kReadLimit = 16u << 20;

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -257,6 +261,35 @@ TEST_F(AtomicFileTest, ReadingAMissingFileReportsIt) {
   EXPECT_FALSE(ReadWholeFile(_Dir / "absent", &error).has_value());
   EXPECT_NE(error.find((_Dir / "absent").string()), std::string::npos) << error;
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// An output (a screenshot, the trace) goes only to a regular file or a new name, from its start, and a FIFO is
+// refused without waiting for a reader: with one, the trace used to open it and feed whoever read; without one, the
+// open blocked for ever.
+TEST_F(AtomicFileTest, OutputsAreRegularFilesOpenedWithoutBlocking) {
+  const fs::path fifo = _Dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (bool reader : {true, false}) {
+    SCOPED_TRACE(reader ? "a reader waits" : "no reader");
+    const int readEnd = reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    std::string why, error;
+    // Asserted: a check that fails with a reader must not go on to the case that would block.
+    ASSERT_EQ(OpenOutputFile(fifo, &why), -1);
+    EXPECT_EQ(why, "it is a pipe, not a regular file");
+    ASSERT_FALSE(WriteWholeFile(fifo, Bytes("png"), &error));
+    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    ASSERT_FALSE(Trace::Open(fifo.string()));
+    EXPECT_EQ(Trace::WriteError(),
+              "Cannot write the trace file " + fifo.string() + ": it is a pipe, not a regular file");
+    if (readEnd >= 0) ::close(readEnd);
+  }
+  Trace::Close();
+
+  const fs::path file = _Dir / "shot.png";
+  std::string error;
+  ASSERT_TRUE(WriteWholeFile(file, Bytes("a longer first picture"), &error)) << error;
+  ASSERT_TRUE(WriteWholeFile(file, Bytes("second"), &error)) << error;
+  EXPECT_EQ(ReadText(file), "second");
 }
 
 // ---- DataFolder
