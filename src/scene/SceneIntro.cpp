@@ -152,6 +152,8 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
       Object(pScene, "_LogoAnimationQuenwick", &root, {0, 0.25f, kStudioDepth}, {0, 0, 0}, {0.9f, 0.9f, 1});
   AddMesh(emblem, SceneMeshes::Quad(), Textured(EmblemTexture()));
   // Pinned a little above the screen's middle in either orientation.
+  // The pin places it as deep along the view as it starts in world z from the camera, which looks down at the clover.
+  emblem.transform().SetPosition(pCamera.transform().position() + Vector3(0, 0, kStudioDepth));
   auto& emblemPin = emblem.AddComponent<GUIAspectHelper>();
   emblemPin.screenposPortrait = emblemPin.screenposLandscape = {0.5f, 0.58f};
   emblem.SetActive(false);

@@ -25,10 +25,9 @@ void GUIAspectHelper::Initialize() {
   if (_Initialized) return;
   if (!_GUICamera) _GUICamera = Camera::main();
   if (!_GUICamera) return;  // no camera yet: the next placement tries again
-  // The depth along the camera's view, which is the difference of the world z values for an interface camera that
-  // looks along +z, and stays right for a camera that looks down at the scene.
-  const Transform& eye = _GUICamera->transform();
-  _ZOffset = glm::dot(transform().position() - eye.position(), eye.forward());
+  // The world z distance, which is the depth in front of an interface camera that looks along +z; in front of a
+  // tilted camera the object is placed at that depth along the view, nearer than it started.
+  _ZOffset = transform().position().z - _GUICamera->transform().position().z;
   _Initialized = true;
 }
 

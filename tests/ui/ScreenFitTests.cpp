@@ -64,6 +64,24 @@ TEST_F(ScreenFitTest, AspectHelperPinsByWholeScreenFractionsAndAgainAfterAResize
   EXPECT_NEAR(corner.z, 10.0f, 1e-3f);
 }
 
+// The depth is the object's world z minus the camera's, also in front of a camera that looks down at the scene
+// (along its view the object starts 6.33 away here).
+TEST_F(ScreenFitTest, AspectHelperDepthIsTheWorldZDistanceFromATiltedCamera) {
+  Camera& camera = MakeCamera();
+  camera.transform().SetPosition({0, 5, 0});
+  camera.transform().SetLocalEulerAngles({60, 0, 0});
+  GameObject& o = Make("pinned");
+  o.transform().SetPosition({0, 0, 4});
+  auto& helper = o.AddComponent<GUIAspectHelper>();
+  helper.screenposPortrait = {0.5f, 0.5f};
+  Step();
+  EXPECT_NEAR(helper._ZOffset, 4.0f, 1e-4f);
+  const Vector3 seen = camera.WorldToScreenPoint(o.transform().position());
+  EXPECT_NEAR(seen.x, 540.0f, 0.5f);
+  EXPECT_NEAR(seen.y, 960.0f, 0.5f);
+  EXPECT_NEAR(seen.z, 4.0f, 1e-3f);
+}
+
 TEST_F(ScreenFitTest, ScaleHelperKeepsTheBorderAtItsSize) {
   GameObject& o = Make("panel");
   o.transform().SetLocalScale({2, 1, 1});
