@@ -24,6 +24,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/render/TextureLoader.h"
+#include "platform/services/LocalGameService.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
@@ -108,6 +109,9 @@ Prepared PrepareRun(CommandLine& pOptions) {
 
 int FinishRun(int pExitCode) {
   SaveDataHandler::FinishSaving();  // the last write ends whole, and a failure of it is logged
+  // The stores write what is still pending (a bounded wait) and say how it went while the log is open.
+  LocalGameService::Shutdown();
+  SettingsStore::SetCurrent(nullptr);
   if (!Trace::Close()) {
     std::fprintf(stderr, "pebbleton: %s\n", Printable(Trace::WriteError()).c_str());
     if (pExitCode == 0) pExitCode = 1;

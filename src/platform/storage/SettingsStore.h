@@ -5,31 +5,33 @@
 // holds one value; writing it with the other setter changes its type. Reading a key as the other
 // type (or an integer outside 32 bits) gives the default, as a missing key does; HasKey is still true.
 //
-// Every write is its own committed transaction. A database that cannot be opened or read (missing
-// folder, damaged file, a failed write) never stops the game: the store logs one error naming the
-// file and SQLite's message and carries on in memory, starting from whatever could still be read.
-// The damaged file is left as it is.
+// The file is read once when the store opens; from then on reads come from memory and every write
+// changes memory at once and reaches the file behind the frame, on the worker (StoreFile.h: how a
+// damaged, locked or unwritable file is handled and said). The game never waits for the disk.
 //
-// Frame thread only. Current() is the process-wide store; SetCurrent() destroys the previous one,
-// so do not keep the reference across it.
+// Frame thread only. Current() is the process-wide store; SetCurrent() destroys the previous one
+// (which writes what is still pending, briefly), so do not keep the reference across it.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <variant>
 
 namespace pebble {
+
+class StoreFile;
+class WorkerQueue;
 
 class SettingsStore {
  public:
   static constexpr std::string_view FileName = "settings.db";
 
   SettingsStore();  // in memory from the start: for tests, or when the data folder cannot be used
-  explicit SettingsStore(const std::filesystem::path& pDatabasePath);
+  // pQueue: where the writes run; the shared worker when null.
+  explicit SettingsStore(const std::filesystem::path& pDatabasePath, std::shared_ptr<WorkerQueue> pQueue = nullptr);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -41,27 +43,23 @@ class SettingsStore {
   void SetString(std::string_view pKey, std::string_view pValue);
   void DeleteAll();
 
-  // False while the values live in a database file; true in memory mode, by choice or after a failure.
-  bool InMemory() const { return _Path.empty(); }
+  // False while the values reach a database file; true in memory mode, by choice, or while the file cannot be
+  // written.
+  bool InMemory() const;
+  // Tests: waits for the write in flight and says its outcome.
+  void WaitForWrites();
 
   static SettingsStore& Current();  // makes an in-memory store on first use if none was set
   static void SetCurrent(std::unique_ptr<SettingsStore> pStore);  // nullptr: the next Current() starts afresh
 
  private:
-  bool Open(const std::string& pLocation, std::string* pError);
-  void Close();
-  void FallBackToMemory(const std::string& pMessage);
-  // Binds, steps once and hands a row to pOnRow; on an error falls back to memory and tries once more there.
-  template <typename Bind, typename OnRow>
-  void Run(sqlite3_stmt* SettingsStore::*pStatement, const Bind& pBind, const OnRow& pOnRow);
+  // A value of another storage class (REAL, BLOB, NULL) read from the file: the key exists, reads give defaults.
+  struct Other {};
+  using Value = std::variant<Other, int64_t, std::string>;
+  void Set(std::string_view pKey, Value pValue);
 
-  std::filesystem::path _Path;  // empty in memory mode
-  sqlite3* _Db = nullptr;
-  // Prepared once: game code reads settings often.
-  sqlite3_stmt* _HasStatement = nullptr;
-  sqlite3_stmt* _GetStatement = nullptr;
-  sqlite3_stmt* _SetStatement = nullptr;
-  sqlite3_stmt* _DeleteAllStatement = nullptr;
+  std::map<std::string, Value, std::less<>> _Values;
+  std::unique_ptr<StoreFile> _File;  // null in memory mode
 };
 
 }  // namespace pebble

@@ -189,20 +189,27 @@ TEST_F(ServicesTest, AchievementsKeepProgressAndFirstUnlockAndTheBoardKeepsBestA
   EXPECT_EQ(again.Achievements().size(), 2u);
 }
 
-TEST_F(ServicesTest, SignInFailsCleanlyWhereNoDatabaseCanBe) {
-  std::filesystem::create_directories(folder / LocalGameService::FileName);  // a folder in the database's place
-  bool answered = false, result = true;
+// A folder in the database's place is never touched: the service works in memory for the run and says so once.
+TEST_F(ServicesTest, WhereNoDatabaseCanBeTheServiceWorksInMemoryAndSaysSoOnce) {
+  std::filesystem::create_directories(folder / LocalGameService::FileName / "inside");
+  bool answered = false, result = false;
   Leaderboard::Authenticate([&](bool pOk) {
     answered = true;
     result = pOk;
   });
   EXPECT_TRUE(answered);
-  EXPECT_FALSE(result);
+  EXPECT_TRUE(result);
+  bool posted = false;
+  Leaderboard::ReportScore("board", 4, [&](bool pOk) { posted = pOk; });
+  Leaderboard::ReportScore("board", 2, nullptr);
+  EXPECT_TRUE(posted);
+  EXPECT_EQ(LocalGameService::Current().Best("board"), 4);
+  EXPECT_TRUE(LocalGameService::Current().InMemory());
+  LocalGameService::Shutdown();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("services.db"), std::string::npos) << lines[0];
-  bool posted = true;
-  Leaderboard::ReportScore("board", 1, [&](bool pOk) { posted = pOk; });
-  EXPECT_FALSE(posted);
+  EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+  EXPECT_TRUE(std::filesystem::exists(folder / LocalGameService::FileName / "inside"));
 }
 
 TEST_F(ServicesTest, AnalyticsStoresBothEventsUnlessSwitchedOff) {

@@ -137,45 +137,45 @@ TEST_F(SettingsStoreTest, KeysAndValuesAreStoredLiterally) {
   EXPECT_EQ(stored, expected);
 }
 
+// Where no database file can be made, the store works in memory and says so once.
 TEST_F(SettingsStoreTest, UnusableFileReadsEmptyLogsOnceAndWorksInMemory) {
   struct Case {
     const char* name;
     fs::path db;
     const char* sqliteMessage;
   };
-  WriteText(_Dir / "damaged.db", std::string(4096, 'x'));
   WriteText(_Dir / "plainfile", "not a folder");
   const Case cases[] = {
-      {"damaged", _Dir / "damaged.db", "file is not a database"},
       {"parent is a file", _Dir / "plainfile" / "settings.db", "unable to open database file"},
       {"missing folder", _Dir / "nowhere" / "settings.db", "unable to open database file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     _Errors.clear();
-    SettingsStore store(c.db);
-    EXPECT_TRUE(store.InMemory());
-    EXPECT_FALSE(store.HasKey("MUSIC_VOLUME"));
-    store.SetInt("MUSIC_VOLUME", 70);
-    store.SetString("TUTORIAL_DATA", "0000000000");
-    EXPECT_EQ(store.GetInt("MUSIC_VOLUME", 50), 70);
-    EXPECT_EQ(store.GetString("TUTORIAL_DATA"), "0000000000");
-    ASSERT_EQ(_Errors.size(), 1u);
+    {
+      SettingsStore store(c.db);
+      EXPECT_TRUE(store.InMemory());
+      EXPECT_FALSE(store.HasKey("MUSIC_VOLUME"));
+      store.SetInt("MUSIC_VOLUME", 70);
+      store.SetString("TUTORIAL_DATA", "0000000000");
+      EXPECT_EQ(store.GetInt("MUSIC_VOLUME", 50), 70);
+      EXPECT_EQ(store.GetString("TUTORIAL_DATA"), "0000000000");
+    }
+    ASSERT_EQ(_Errors.size(), 1u) << "every later write, and the last one at the end, is the same fault";
     EXPECT_NE(_Errors[0].find(c.db.string()), std::string::npos) << _Errors[0];
     EXPECT_NE(_Errors[0].find(c.sqliteMessage), std::string::npos) << _Errors[0];
   }
-  // The player's damaged file is left for inspection, not overwritten.
-  EXPECT_EQ(ReadText(_Dir / "damaged.db"), std::string(4096, 'x'));
   EXPECT_FALSE(fs::exists(_Dir / "nowhere"));
 }
 
-TEST_F(SettingsStoreTest, FailureWhileRunningKeepsReadableValuesInMemory) {
-  // The folder vanishing under an open database makes the next write fail (no journal can be created),
-  // while the open file can still be read.
+// A write that fails is kept and goes with the next write that works.
+TEST_F(SettingsStoreTest, FailureWhileRunningKeepsValuesInMemoryUntilTheFileCanBeWrittenAgain) {
+  // The folder vanishing under an open database makes the next write fail (no journal can be created).
   const fs::path folder = _Dir / "sub";
   fs::create_directory(folder);
   SettingsStore store(folder / SettingsStore::FileName);
   store.SetInt("WRONG_PAUSE", 0);
+  EXPECT_FALSE(store.InMemory());
   fs::remove_all(folder);
 
   store.SetInt("MUSIC_VOLUME", 20);
@@ -184,6 +184,15 @@ TEST_F(SettingsStoreTest, FailureWhileRunningKeepsReadableValuesInMemory) {
   EXPECT_EQ(store.GetInt("MUSIC_VOLUME", 50), 20);
   store.SetString("TUTORIAL_DATA", "1");
   EXPECT_EQ(store.GetString("TUTORIAL_DATA"), "1");
+  EXPECT_EQ(_Errors.size(), 1u);
+
+  fs::create_directory(folder);
+  store.SetInt("SFX_VOLUME", 30);
+  EXPECT_FALSE(store.InMemory());
+  SettingsStore reopened(folder / SettingsStore::FileName);
+  EXPECT_EQ(reopened.GetInt("MUSIC_VOLUME", 50), 20) << "the failed write was kept and made later";
+  EXPECT_EQ(reopened.GetString("TUTORIAL_DATA"), "1");
+  EXPECT_EQ(reopened.GetInt("SFX_VOLUME", 0), 30);
   EXPECT_EQ(_Errors.size(), 1u);
 }
 
