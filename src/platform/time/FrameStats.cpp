@@ -12,48 +12,96 @@ namespace {
 
 constexpr double k60HzMs = 1000.0 / 60.0;
 constexpr double k120HzMs = 1000.0 / 120.0;
+constexpr size_t kBuckets =
+    size_t{FrameStats::Distribution::kBucketsPerOctave} * FrameStats::Distribution::kOctaves + 2;
 
-// Nearest rank: the p99 of 100 frames is the second slowest, a frame that happened, never an interpolation.
-FrameStats::Part Describe(std::vector<double> pMs) {
-  FrameStats::Part part;
-  if (pMs.empty()) return part;
-  std::sort(pMs.begin(), pMs.end());
-  const size_t n = pMs.size();
-  part.median = (n % 2) ? pMs[n / 2] : (pMs[n / 2 - 1] + pMs[n / 2]) / 2.0;
-  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
-  part.p99 = pMs[std::max<size_t>(rank, 1) - 1];
-  part.max = pMs.back();
-  return part;
+// Bucket 0 holds everything under 1 us (and zero); bucket 1 + k holds [2^(k/B), 2^((k+1)/B)) us.
+size_t BucketOf(double pMs) {
+  const double us = pMs * 1000.0;
+  if (!(us >= 1.0)) return 0;
+  const double at = std::floor(std::log2(us) * FrameStats::Distribution::kBucketsPerOctave);
+  return std::min(static_cast<size_t>(at) + 1, kBuckets - 1);
 }
+
+// The summary's rows: the terminal's lines and the trace's fields, in order.
+struct Row {
+  const char* label;  // on the terminal
+  const char* field;  // in the trace event
+  FrameStats::Part FrameStats::Summary::*part;
+};
+constexpr Row kRows[] = {
+    {"whole frame", "frame", &FrameStats::Summary::frame},
+    {"game logic", "logic", &FrameStats::Summary::logic},
+    {"drawing", "drawing", &FrameStats::Summary::drawing},
+    {"waiting", "waiting", &FrameStats::Summary::waiting},
+};
 
 }  // namespace
 
-void FrameStats::AddFrame(double pStart, double pLogic, double pDrawing, double pWaiting) {
-  // The time since the previous frame's start that its parts do not account for was spent waiting for this one.
-  if (!_Frames.empty()) {
-    Frame& last = _Frames.back();
-    last.waiting = std::max(last.waiting, pStart - last.start - last.logic - last.drawing);
+FrameStats::Distribution::Distribution() : _Counts(kBuckets, 0), _Sums(kBuckets, 0.0) {}
+
+void FrameStats::Distribution::Add(double pMs) {
+  const size_t bucket = BucketOf(pMs);
+  ++_Counts[bucket];
+  _Sums[bucket] += pMs;
+  _Max = _Count++ == 0 ? pMs : std::max(_Max, pMs);
+}
+
+double FrameStats::Distribution::AtRank(uint64_t pRank) const {
+  uint64_t seen = 0;
+  for (size_t i = 0; i < kBuckets; ++i) {
+    seen += _Counts[i];
+    if (seen >= pRank) return _Sums[i] / static_cast<double>(_Counts[i]);
   }
-  _Frames.push_back({pStart, pLogic, pDrawing, pWaiting});
+  return _Max;
+}
+
+FrameStats::Part FrameStats::Distribution::Describe() const {
+  Part part;
+  if (_Count == 0) return part;
+  const uint64_t n = _Count;
+  part.median = (n % 2) ? AtRank(n / 2 + 1) : (AtRank(n / 2) + AtRank(n / 2 + 1)) / 2.0;
+  const auto rank = static_cast<uint64_t>(std::ceil(0.99 * static_cast<double>(n)));
+  part.p99 = AtRank(std::max<uint64_t>(rank, 1));
+  part.max = _Max;
+  return part;
+}
+
+void FrameStats::AddFrame(double pStart, double pLogic, double pDrawing, double pWaiting) {
+  if (_Last) {
+    // The time since the previous frame's start that its parts do not account for was spent waiting for this one.
+    Frame& last = *_Last;
+    last.waiting = std::max(last.waiting, pStart - last.start - last.logic - last.drawing);
+    CountFrame(last);
+  } else {
+    _FirstStart = pStart;
+  }
+  _Last = Frame{pStart, pLogic, pDrawing, pWaiting};
+}
+
+void FrameStats::CountFrame(const Frame& pFrame) {
+  const double total = (pFrame.logic + pFrame.drawing + pFrame.waiting) * 1000.0;
+  ++_Frames;
+  _Frame.Add(total);
+  _Logic.Add(pFrame.logic * 1000.0);
+  _Drawing.Add(pFrame.drawing * 1000.0);
+  _Waiting.Add(pFrame.waiting * 1000.0);
+  if (total > k60HzMs && _Over16ms++ < kSlowListed) _Slow.push_back({pFrame.start - _FirstStart, total});
+  _Over8ms += total > k120HzMs;
 }
 
 FrameStats::Summary FrameStats::Summarize() const {
+  FrameStats settled = *this;  // the last frame counts with the waiting it has
+  if (settled._Last) settled.CountFrame(*settled._Last);
   Summary s;
-  s.frames = _Frames.size();
-  std::vector<double> frame, logic, drawing, waiting;
-  for (const Frame& f : _Frames) {
-    const double total = (f.logic + f.drawing + f.waiting) * 1000.0;
-    frame.push_back(total);
-    logic.push_back(f.logic * 1000.0);
-    drawing.push_back(f.drawing * 1000.0);
-    waiting.push_back(f.waiting * 1000.0);
-    if (total > k60HzMs && s.over16ms++ < kSlowListed) s.slow.push_back({f.start - _Frames.front().start, total});
-    s.over8ms += total > k120HzMs;
-  }
-  s.frame = Describe(std::move(frame));
-  s.logic = Describe(std::move(logic));
-  s.drawing = Describe(std::move(drawing));
-  s.waiting = Describe(std::move(waiting));
+  s.frames = settled._Frames;
+  s.frame = settled._Frame.Describe();
+  s.logic = settled._Logic.Describe();
+  s.drawing = settled._Drawing.Describe();
+  s.waiting = settled._Waiting.Describe();
+  s.over16ms = settled._Over16ms;
+  s.over8ms = settled._Over8ms;
+  s.slow = std::move(settled._Slow);
   return s;
 }
 
@@ -62,14 +110,11 @@ std::string FrameStats::Format(const Summary& pSummary) {
   std::string out;
   std::snprintf(line, sizeof line, "frame times of %zu frames (ms)   median      p99      max\n", pSummary.frames);
   out += line;
-  const auto row = [&](const char* pName, const Part& pPart) {
-    std::snprintf(line, sizeof line, "  %-28s %8.3f %8.3f %8.3f\n", pName, pPart.median, pPart.p99, pPart.max);
+  for (const Row& row : kRows) {
+    const Part& part = pSummary.*row.part;
+    std::snprintf(line, sizeof line, "  %-28s %8.3f %8.3f %8.3f\n", row.label, part.median, part.p99, part.max);
     out += line;
-  };
-  row("whole frame", pSummary.frame);
-  row("game logic", pSummary.logic);
-  row("drawing", pSummary.drawing);
-  row("waiting", pSummary.waiting);
+  }
   std::snprintf(line, sizeof line, "  frames over 16.7 ms: %zu, over 8.3 ms: %zu\n", pSummary.over16ms,
                 pSummary.over8ms);
   out += line;
@@ -90,14 +135,11 @@ void FrameStats::EmitTrace(const Summary& pSummary) {
   event.Int("frames", static_cast<int64_t>(pSummary.frames))
       .Int("over_16_7_ms", static_cast<int64_t>(pSummary.over16ms))
       .Int("over_8_3_ms", static_cast<int64_t>(pSummary.over8ms));
-  const auto part = [&](const char* pName, const Part& pPart) {
-    const std::string name(pName);
-    event.Num(name + "_median_ms", pPart.median).Num(name + "_p99_ms", pPart.p99).Num(name + "_max_ms", pPart.max);
-  };
-  part("frame", pSummary.frame);
-  part("logic", pSummary.logic);
-  part("drawing", pSummary.drawing);
-  part("waiting", pSummary.waiting);
+  for (const Row& row : kRows) {
+    const Part& part = pSummary.*row.part;
+    const std::string name(row.field);
+    event.Num(name + "_median_ms", part.median).Num(name + "_p99_ms", part.p99).Num(name + "_max_ms", part.max);
+  }
   event.Emit();
   for (const Summary::Slow& slow : pSummary.slow) {
     Trace::Event("slow_frame").Num("at_s", slow.atSeconds).Num("frame_ms", slow.ms).Emit();

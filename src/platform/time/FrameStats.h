@@ -4,9 +4,15 @@
 // drawing (the renderer's calls until the GPU is done) and its waiting (presenting, and the pause before the next
 // frame begins). A frame's time runs from its start to the next frame's start; the last frame has no successor, so
 // its waiting is what the backend reported. Game time never reads this clock.
+//
+// Memory is bounded whatever the run's length: each figure is a Distribution (a histogram), not a list of frames,
+// so a week of frames costs what a second does. A new figure is one more Distribution, filled in CountFrame, and
+// one more row in kRows (FrameStats.cpp), which the terminal lines and the trace event both read.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,30 @@ class FrameStats {
   struct Part {
     double median = 0, p99 = 0, max = 0;  // milliseconds
   };
+
+  // Milliseconds in log-spaced buckets (kBucketsPerOctave to each doubling, from 1 us to over a minute), each
+  // keeping its count and the sum of its values. A quantile is the mean of the bucket its rank falls in: within
+  // 0.3 % of the frame at that rank, and exact where a bucket's frames agree (paced frames do). The p99 is the
+  // nearest rank (of 100 frames, the second slowest), the median of an even count the mean of the middle two, the
+  // maximum exact.
+  class Distribution {
+   public:
+    static constexpr int kBucketsPerOctave = 256;
+    static constexpr int kOctaves = 26;  // 1 us << 26: 67 s; longer frames share the last bucket
+
+    Distribution();
+    void Add(double pMs);
+    Part Describe() const;
+    uint64_t count() const { return _Count; }
+
+   private:
+    double AtRank(uint64_t pRank) const;  // 1-based
+    std::vector<uint64_t> _Counts;
+    std::vector<double> _Sums;
+    uint64_t _Count = 0;
+    double _Max = 0;
+  };
+
   struct Summary {
     size_t frames = 0;
     Part frame, logic, drawing, waiting;
@@ -33,7 +63,7 @@ class FrameStats {
   // pStart: wall seconds at the frame's start; the parts in seconds.
   void AddFrame(double pStart, double pLogic, double pDrawing, double pWaiting);
   Summary Summarize() const;
-  size_t FrameCount() const { return _Frames.size(); }
+  size_t FrameCount() const { return _Frames; }
 
   // "frames 1234: median 1.20 ms, p99 ..." lines for the terminal.
   static std::string Format(const Summary& pSummary);
@@ -44,7 +74,15 @@ class FrameStats {
   struct Frame {
     double start, logic, drawing, waiting;
   };
-  std::vector<Frame> _Frames;
+  // Folds in a frame whose waiting is final.
+  void CountFrame(const Frame& pFrame);
+
+  std::optional<Frame> _Last;  // counted once the next frame starts (its waiting may still grow) or at the summary
+  double _FirstStart = 0;
+  size_t _Frames = 0;
+  Distribution _Frame, _Logic, _Drawing, _Waiting;
+  size_t _Over16ms = 0, _Over8ms = 0;
+  std::vector<Summary::Slow> _Slow;
 };
 
 }  // namespace pebble

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,8 @@ TEST(FrameStatsTest, SummaryReadsTheWallClockSplitIntoItsParts) {
   EXPECT_EQ(s.over16ms, 1u);
   EXPECT_EQ(s.over8ms, 99u);
   ASSERT_EQ(s.slow.size(), 1u);
-  EXPECT_NEAR(s.slow[0].atSeconds, 0.7055, 1e-6) << "the one with 20 ms of drawing, after 69 frames of 10 ms and one of 15.5";
+  EXPECT_NEAR(s.slow[0].atSeconds, 0.7055, 1e-6)
+      << "the one with 20 ms of drawing, after 69 frames of 10 ms and one of 15.5";
   EXPECT_NEAR(s.slow[0].ms, 22.5, 1e-6);
   EXPECT_EQ(FrameStats().Summarize().frames, 0u);
 }
@@ -68,6 +72,57 @@ TEST(FrameStatsTest, TraceEventCarriesTheSameFigures) {
   const std::string text = FrameStats::Format(HundredFrames().Summarize());
   EXPECT_NE(text.find("frames over 16.7 ms: 1, over 8.3 ms: 99"), std::string::npos) << text;
   EXPECT_NE(text.find("(s after the first frame: ms): 0.71: 22.5\n"), std::string::npos) << text;
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A run of any length keeps the same few hundred kilobytes, and its figures stay the ones a short run gives.
+TEST(FrameStatsTest, MemoryStaysBoundedHoweverLongTheRun) {
+  FrameStats stats;
+  double start = 0;
+  const auto add = [&](int pFrames) {
+    for (int i = 0; i < pFrames; ++i) {
+      const double drawing = i % 50 == 0 ? 0.012 : 0.003;  // every fiftieth frame draws for 12 ms
+      stats.AddFrame(start, 0.002, drawing, 0.0);
+      start += std::max(0.010, 0.002 + drawing);
+    }
+  };
+  add(1000);
+  const size_t before = HeapInUse();
+  if (before == 0) GTEST_SKIP() << "no heap figures from this allocator";
+  add(2'000'000);  // nine hours at 60 Hz: 64 MB as a list of frames
+  const size_t grown = HeapInUse() - std::min(HeapInUse(), before);
+  EXPECT_LT(grown, 64u << 10) << "bytes grown over two million frames";
+  const FrameStats::Summary s = stats.Summarize();
+  EXPECT_EQ(s.frames, 2'001'000u);
+  EXPECT_NEAR(s.frame.median, 10.0, 1e-9);
+  EXPECT_NEAR(s.frame.p99, 14.0, 1e-9) << "2 % of frames take 14 ms";
+  EXPECT_NEAR(s.frame.max, 14.0, 1e-9);
+  EXPECT_NEAR(s.drawing.median, 3.0, 1e-9);
+  EXPECT_EQ(s.over8ms, s.frames - 1) << "every paced frame; the last has no pause after it";
+  EXPECT_EQ(s.over16ms, 0u);
+}
+
+// Figures that are all different: each quantile within 0.3 % of the frame at its rank, the maximum exact.
+TEST(FrameStatsTest, SpreadFiguresStayWithinTheirBucketOfTheTrueRank) {
+  std::mt19937 random(7);
+  std::lognormal_distribution<double> ms(1.5, 0.8);
+  FrameStats::Distribution d;
+  std::vector<double> all;
+  for (int i = 0; i < 20001; ++i) {
+    all.push_back(ms(random));
+    d.Add(all.back());
+  }
+  std::sort(all.begin(), all.end());
+  const FrameStats::Part part = d.Describe();
+  EXPECT_NEAR(part.median, all[10000], all[10000] * 0.003);
+  EXPECT_NEAR(part.p99, all[19800], all[19800] * 0.003) << "nearest rank: the 19,801st of 20,001";
+  EXPECT_EQ(part.max, all.back());
+  const FrameStats::Part none = FrameStats::Distribution().Describe();
+  EXPECT_EQ(none.median + none.p99 + none.max, 0.0);
 }
 
 class EngineStatsTest : public test::EngineFixture {};
