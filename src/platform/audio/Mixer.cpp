@@ -87,6 +87,7 @@ const float* Mixer::StreamWindow::Frame(int64_t pIndex, int pChannels) {
   static const float kSilence[2] = {0, 0};
   if (pIndex >= start && pIndex < start + count) return frames.data() + (pIndex - start) * pChannels;
   if (!decoder) return kSilence;
+  if (observer) observer();
   frames.resize(static_cast<size_t>(kStreamWindowFrames * pChannels));
   // Going back (a loop's wrap) opens the stream again; going far ahead (a headless Advance) decodes through.
   if (pIndex < next) {
@@ -124,13 +125,13 @@ Mixer::Voice* Mixer::Find(VoiceId pId) {
 
 const Mixer::Voice* Mixer::Find(VoiceId pId) const { return const_cast<Mixer*>(this)->Find(pId); }
 
-void Mixer::Release(Voice& pVoice) {
+std::unique_ptr<Mixer::StreamWindow> Mixer::Release(Voice& pVoice) {
   pVoice.active = false;
   pVoice.clip.reset();
-  pVoice.stream.reset();
   if (++pVoice.generation == 0) pVoice.generation = 1;
   _Free.push_back(static_cast<uint32_t>(&pVoice - _Voices.data()));
   --_Active;
+  return std::move(pVoice.stream);
 }
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float pVolume, bool pLoop,
@@ -145,6 +146,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
     stream = std::make_unique<StreamWindow>();
     stream->encoded = pClip->encoded();
     stream->decoder = VorbisStream::Open(stream->encoded, error);
+    stream->observer = _DecodeObserver;
   }
   std::lock_guard lock(_Mutex);
   uint32_t slot;
@@ -171,14 +173,16 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
 }
 
 void Mixer::Stop(VoiceId pId) {
+  std::unique_ptr<StreamWindow> gone;  // declared first: dropped after the lock is released
   std::lock_guard lock(_Mutex);
-  if (Voice* v = Find(pId)) Release(*v);
+  if (Voice* v = Find(pId)) gone = Release(*v);
 }
 
 void Mixer::StopAll() {
+  std::vector<std::unique_ptr<StreamWindow>> gone;
   std::lock_guard lock(_Mutex);
   for (Voice& v : _Voices) {
-    if (v.active) Release(v);
+    if (v.active) gone.push_back(Release(v));
   }
 }
 
@@ -233,44 +237,38 @@ float Mixer::Limit(float pSample) {
   return std::copysign(kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room), pSample);
 }
 
-void Mixer::AdvanceVoice(Voice& pVoice, int64_t pFrames) {
+bool Mixer::AdvanceVoice(Voice& pVoice, int64_t pFrames) {
   const int64_t wait = std::min(pVoice.delay, pFrames);
   pVoice.delay -= wait;
   int64_t frames = pFrames - wait;
-  if (frames <= 0) return;
+  if (frames <= 0) return false;
   if (pVoice.loop) {
     while (frames > 0) {
       const int64_t chunk = std::min(frames, kAdvanceChunk);
       pVoice.position = (pVoice.position + static_cast<uint64_t>(chunk) * pVoice.step) % pVoice.end;
       frames -= chunk;
     }
-    return;
+    return false;
   }
-  if (pVoice.step == 0) return;  // pitch 0 holds the voice where it is
+  if (pVoice.step == 0) return false;  // pitch 0 holds the voice where it is
   // Frames still to sound: the last one is the first whose position, once stepped, reaches the end.
   const uint64_t remaining = (pVoice.end - pVoice.position + pVoice.step - 1) / pVoice.step;
-  if (static_cast<uint64_t>(frames) >= remaining) {
-    Release(pVoice);
-  } else {
-    pVoice.position += static_cast<uint64_t>(frames) * pVoice.step;
-  }
+  if (static_cast<uint64_t>(frames) >= remaining) return true;
+  pVoice.position += static_cast<uint64_t>(frames) * pVoice.step;
+  return false;
 }
 
-void Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
+bool Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
   const int wait = static_cast<int>(std::min<int64_t>(pVoice.delay, pFrames));
   pVoice.delay -= wait;
   const int frames = pFrames - wait;
-  if (frames <= 0) return;
+  if (frames <= 0) return false;
   if (pVoice.volume == 0.0f || pVoice.step == 0) {
-    AdvanceVoice(pVoice, frames);  // silent either way; only the position matters
-    return;
+    return AdvanceVoice(pVoice, frames);  // silent either way; only the position matters
   }
   const AudioClip& clip = *pVoice.clip;
   float* out = pOut + 2 * wait;
-  if (pVoice.stream) {
-    RenderStreamed(pVoice, out, frames);
-    return;
-  }
+  if (pVoice.stream) return RenderStreamed(pVoice, out, frames);
   const auto render = [&](const auto* pSamples) {
     return clip.channels() == 1 ? RenderFrames<1>(pSamples, clip.frames(), pVoice.position, pVoice.step, pVoice.end,
                                                   pVoice.loop, pVoice.volume, out, frames)
@@ -278,11 +276,11 @@ void Mixer::RenderVoice(Voice& pVoice, float* pOut, int pFrames) {
                                                   pVoice.loop, pVoice.volume, out, frames);
   };
   const int rendered = clip.samples16().empty() ? render(clip.samples().data()) : render(clip.samples16().data());
-  if (rendered < frames || (!pVoice.loop && pVoice.position >= pVoice.end)) Release(pVoice);
+  return rendered < frames || (!pVoice.loop && pVoice.position >= pVoice.end);
 }
 
 // The same stepping as RenderFrames, reading each pair of frames through the voice's decoded window.
-void Mixer::RenderStreamed(Voice& pVoice, float* pOut, int pFrames) {
+bool Mixer::RenderStreamed(Voice& pVoice, float* pOut, int pFrames) {
   const AudioClip& clip = *pVoice.clip;
   const int channels = clip.channels();
   const int64_t clipFrames = clip.frames();
@@ -306,7 +304,7 @@ void Mixer::RenderStreamed(Voice& pVoice, float* pOut, int pFrames) {
     }
   }
   pVoice.position = pos;
-  if (!pVoice.loop && pos >= pVoice.end) Release(pVoice);
+  return !pVoice.loop && pos >= pVoice.end;
 }
 
 void Mixer::Mix(float* pOut, int pFrames) {
@@ -315,21 +313,51 @@ void Mixer::Mix(float* pOut, int pFrames) {
   float master;
   {
     std::lock_guard lock(_Mutex);
-    for (Voice& v : _Voices) {
-      if (v.active) RenderVoice(v, pOut, pFrames);
+    for (uint32_t slot = 0; slot < _Voices.size(); ++slot) {
+      Voice& v = _Voices[slot];
+      if (!v.active) continue;
+      if (!v.stream) {
+        if (RenderVoice(v, pOut, pFrames)) static_cast<void>(Release(v));  // held whole: no window to drop
+        continue;
+      }
+      // The window leaves the voice for this buffer; what the render changes comes back below.
+      Rendering& r = _Rendering.emplace_back();
+      r.id = {slot, v.generation};
+      r.voice.clip = v.clip;
+      r.voice.stream = std::move(v.stream);
+      r.voice.position = v.position;
+      r.voice.step = v.step;
+      r.voice.end = v.end;
+      r.voice.delay = v.delay;
+      r.voice.volume = v.volume;
+      r.voice.loop = v.loop;
     }
     master = _MasterVolume;
     _FramesMixed += pFrames;
   }
+  for (Rendering& r : _Rendering) r.ended = RenderVoice(r.voice, pOut, pFrames);  // decodes, unlocked
+  {
+    std::lock_guard lock(_Mutex);
+    for (Rendering& r : _Rendering) {
+      Voice* v = Find(r.id);
+      if (!v) continue;  // stopped meanwhile: its window is dropped with r
+      v->position = r.voice.position;
+      v->delay = r.voice.delay;
+      v->stream = std::move(r.voice.stream);
+      if (r.ended) r.voice.stream = Release(*v);
+    }
+  }
+  _Rendering.clear();  // the windows of ended and stopped voices, and their decoders, go here, unlocked
   const size_t count = static_cast<size_t>(pFrames) * kChannels;
   for (size_t i = 0; i < count; ++i) pOut[i] = Limit(pOut[i] * master);
 }
 
 void Mixer::Advance(int64_t pFrames) {
   if (pFrames <= 0) return;
+  std::vector<std::unique_ptr<StreamWindow>> gone;
   std::lock_guard lock(_Mutex);
   for (Voice& v : _Voices) {
-    if (v.active) AdvanceVoice(v, pFrames);
+    if (v.active && AdvanceVoice(v, pFrames)) gone.push_back(Release(v));
   }
   _FramesMixed += pFrames;
 }

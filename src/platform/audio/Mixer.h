@@ -5,11 +5,16 @@
 // agree on when a sound ends, to the frame.
 //
 // Threads: the device thread calls Mix while the frame thread plays, stops and asks. One mutex guards the voices;
-// the frame thread's calls hold it for a few instructions, Mix holds it for one buffer (tens of microseconds for
-// 32 voices), so neither side waits long. Every member may be called from either thread.
+// the frame thread's calls hold it for a few instructions, Mix holds it while it renders the clips held whole (tens
+// of microseconds for 32 voices), so neither side waits long. A streamed voice decodes, and a loop opens its stream
+// again, outside the lock: Mix takes the voice's window out under the lock, renders it after, and puts it back (a
+// voice stopped meanwhile loses it). Decoders are made and destroyed outside the lock too. Every member may be
+// called from either thread, but Mix from one thread at a time and never alongside Advance (a device mixes; a run
+// without one advances).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -68,11 +73,16 @@ class Mixer {
   // The soft limiter applied to every output sample: identity up to the knee, tanh-shaped above it, never past 1.
   static float Limit(float pSample);
 
+  // Tests: called on the mixing thread whenever a streamed voice is about to decode (a window to refill, a stream to
+  // open again), so a test can see what the lock allows meanwhile. Set before playing the voices it watches.
+  void SetDecodeObserverForTests(std::function<void()> pObserver) { _DecodeObserver = std::move(pObserver); }
+
  private:
   // What a voice of a streamed clip has decoded: a window of frames from the clip, refilled as the voice moves on.
   struct StreamWindow {
     std::shared_ptr<const EncodedAudio> encoded;
     std::unique_ptr<VorbisStream> decoder;  // none once the stream turned out damaged: silence
+    std::function<void()> observer;         // the mixer's decode observer, for tests
     std::vector<float> frames;              // interleaved
     int64_t start = 0;                      // clip frame of the window's first frame
     int64_t count = 0;
@@ -97,13 +107,22 @@ class Mixer {
     bool active = false;
   };
 
+  // A streamed voice's state while Mix renders it outside the lock.
+  struct Rendering {
+    VoiceId id;
+    Voice voice;
+    bool ended = false;
+  };
+
   Voice* Find(VoiceId pId);
   const Voice* Find(VoiceId pId) const;
-  void Release(Voice& pVoice);
+  // Frees the slot; the voice's window comes back for the caller to drop once the lock is released.
+  [[nodiscard]] std::unique_ptr<StreamWindow> Release(Voice& pVoice);
   static uint64_t StepFor(const AudioClip& pClip, float pPitch);
-  void RenderVoice(Voice& pVoice, float* pOut, int pFrames);
-  void RenderStreamed(Voice& pVoice, float* pOut, int pFrames);
-  void AdvanceVoice(Voice& pVoice, int64_t pFrames);
+  // These return true when the voice has ended: the caller releases it.
+  static bool RenderVoice(Voice& pVoice, float* pOut, int pFrames);
+  static bool RenderStreamed(Voice& pVoice, float* pOut, int pFrames);
+  static bool AdvanceVoice(Voice& pVoice, int64_t pFrames);
 
   mutable std::mutex _Mutex;
   std::vector<Voice> _Voices;  // slots, reused once free
@@ -111,6 +130,8 @@ class Mixer {
   int _Active = 0;
   float _MasterVolume = 1.0f;
   int64_t _FramesMixed = 0;
+  std::vector<Rendering> _Rendering;  // Mix's own, kept to spare the device thread an allocation per buffer
+  std::function<void()> _DecodeObserver;
 };
 
 }  // namespace pebble

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,48 @@ TEST_F(StreamTest, FileChangedAfterLoadingIsNeverDecoded) {
   EXPECT_EQ(Render(fresh, 0, 4800), before);
   { std::ofstream(file, std::ios::binary | std::ios::app) << "grown"; }
   for (float x : Render(fresh, 0, 4800)) ASSERT_EQ(x, 0.0f);
+}
+
+// A streamed voice decodes, and its loop opens the stream again, outside the mixer's lock: while it does, another
+// thread asks the mixer, and stops the voice, without waiting for the decode. (Ten seconds is no timing: a call that
+// is not back by then is waiting on the lock, and the wait is what shows; nothing blocks for ever.)
+TEST_F(StreamTest, DecodingLeavesTheMixerFreeForTheOtherThread) {
+  Mixer mixer;
+  int decodes = 0;
+  bool waited = false;
+  std::vector<std::future<void>> calls;  // joined at the end, whatever happened
+  const auto ask = [&](std::function<void()> pCall) {
+    if (waited) return;
+    calls.push_back(std::async(std::launch::async, std::move(pCall)));
+    waited = calls.back().wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  };
+  VoiceId id;
+  bool stop = false;
+  mixer.SetDecodeObserverForTests([&] {
+    ++decodes;
+    ask([&] { (void)mixer.ActiveVoiceCount(); });
+    if (stop) ask([&] { mixer.Stop(id); });
+  });
+  id = mixer.Play(streamed, 1.0f, 1.0f, true);
+  std::vector<float> out(2 * 512);
+  for (int64_t at = 0; at < 11 * Mixer::kSampleRate; at += 512) mixer.Mix(out.data(), 512);  // past the loop's seam
+  EXPECT_FALSE(waited) << "the other thread waited for a decode";
+  EXPECT_GT(decodes, 75) << "a window every 4096 frames, and the stream opened again";
+  EXPECT_TRUE(mixer.IsPlaying(id));
+
+  // Stopped while it decodes: stopped it stays, and its slot serves the next voice.
+  stop = true;
+  mixer.Mix(out.data(), 512);
+  while (mixer.IsPlaying(id) && !waited) mixer.Mix(out.data(), 512);
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
+  stop = false;
+  const VoiceId next = mixer.Play(streamed, 1.0f, 1.0f, false);
+  mixer.Mix(out.data(), 512);
+  mixer.Mix(out.data(), 512);
+  EXPECT_TRUE(mixer.IsPlaying(next));
+  EXPECT_FALSE(mixer.IsPlaying(id));
+  EXPECT_GT(LargestDifference(out, std::vector<float>(out.size(), 0.0f)), 0.01f) << "the next voice sounds";
 }
 
 }  // namespace
