@@ -47,12 +47,13 @@ constexpr Color kCardLight{0.97f, 0.95f, 0.86f, 1};
 constexpr Color kCardInk{0.1f, 0.3f, 0.15f, 1};
 constexpr Color kCardSeeThrough{0.97f, 0.95f, 0.86f, 0.4f};
 
-// ---- The in-game column of boosters, left, at the heights the item hints point to (fractions of the screen's
-// height: the hints' panel heights seen by the camera).
-constexpr float kItemButtonSize = 136;
-constexpr float kItemColumnX = 88;
-constexpr float kClockHeight = 0.737f, kCropDusterHeight = 0.543f, kGoodWeatherHeight = 0.347f;
-constexpr float kVitaminHeight = 0.2f;
+// ---- The in-game boosters: two columns of two in the HUD's bottom-right corner, beside GO. Between the HUD's top
+// rows and GO a clover of five to seven leaves, swaying, spans the whole width of a portrait screen, and a button
+// at the side covered a leaf; under the clover no leaf reaches, on every screen shape (the HUD keeps the clover's
+// size in its own pixels). The thumb reaches the corner, and the crop duster's view keeps the other one.
+constexpr float kItemButtonSize = 154;                  // 48 px on the smallest screens, 360 x 800 and 800 x 600
+constexpr float kItemOuterX = -93, kItemInnerX = -259;  // from the right edge: a margin of 16, a gap of 12
+constexpr float kItemLowerY = 117, kItemUpperY = 283;   // from the bottom: the upper row ends 42 under the leaves
 
 // ---- The wheels: below the centre, so the caption in the middle of the screen sits on the panel above the disc.
 // The panel ends above GO, which stays on screen during a spin.
@@ -130,20 +131,22 @@ InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParen
   return button;
 }
 
-// ---- HUD: the boosters' column; the time-up screen's time clock.
+// ---- HUD: the boosters' corner; the time-up screen's time clock.
 void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
   GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
   if (!hud) return;
   const Vector2 size{kItemButtonSize, kItemButtonSize};
-  const auto column = [&](float pHeight) { return At({0, pHeight}, {kItemColumnX, 0}, size); };
-  pManager._I_Clock = &ItemButton(pScene, "_I_Clock", *hud, column(kClockHeight), Icon::CLOCK, INVENTORYTYPE::CLOCK, 0);
-  pManager._I_Fertilizer = &ItemButton(pScene, "_I_Fertilizer", *hud, column(kCropDusterHeight), Icon::CROP_DUSTER,
-                                       INVENTORYTYPE::FERTILIZER, 0);
-  pManager._I_Storm =
-      &ItemButton(pScene, "_I_Storm", *hud, column(kGoodWeatherHeight), Icon::GOOD_WEATHER, INVENTORYTYPE::STORM, 0);
+  const auto corner = [&](float pX, float pY) { return At({1, 0}, {pX, pY}, size); };
+  // The two always shown in the lower row; the good weather, shown only in bad weather, in the outer upper place.
+  pManager._I_Clock =
+      &ItemButton(pScene, "_I_Clock", *hud, corner(kItemInnerX, kItemLowerY), Icon::CLOCK, INVENTORYTYPE::CLOCK, 0);
+  pManager._I_Fertilizer = &ItemButton(pScene, "_I_Fertilizer", *hud, corner(kItemOuterX, kItemLowerY),
+                                       Icon::CROP_DUSTER, INVENTORYTYPE::FERTILIZER, 0);
+  pManager._I_Storm = &ItemButton(pScene, "_I_Storm", *hud, corner(kItemOuterX, kItemUpperY), Icon::GOOD_WEATHER,
+                                  INVENTORYTYPE::STORM, 0);
   // The vitamin's kind and count are the scene's: it has no count in play.
-  pManager._I_Vitamin =
-      &ItemButton(pScene, "_I_Vitamin", *hud, column(kVitaminHeight), Icon::VITAMIN, INVENTORYTYPE::VITAMIN, 0);
+  pManager._I_Vitamin = &ItemButton(pScene, "_I_Vitamin", *hud, corner(kItemInnerX, kItemUpperY), Icon::VITAMIN,
+                                    INVENTORYTYPE::VITAMIN, 0);
 
   if (GameObject* timeUp = pManager._PostGameContainer) {
     GameObject& offer = Ui(pScene, "PostGameClockOffer", *timeUp, At(kMiddle, {0, 250}, {900, 190}));
@@ -504,6 +507,7 @@ class TutorialPanelPlacer : public Component {
   const Text* streakText = nullptr;
   const RectTransform* hud = nullptr;
   const RectTransform* go = nullptr;
+  const CloverManager* manager = nullptr;
   Vector2 builtSize{0, 0};
   void LateUpdate() override {
     const Vector3 at = transform().localPosition();
@@ -524,16 +528,7 @@ class TutorialPanelPlacer : public Component {
       rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
       rect->anchoredPosition = {0, -kBannerMargin - half.y};
       arrowRect->anchoredPosition = {0, -half.y - kArrowRoom * 0.5f};
-      if (go && arrowShown()) {
-        // In the panel's units (the panel's pop-in scale included), from the panel's middle to just above GO.
-        const Rect p = rect->GetScreenRect(), g = go->GetScreenRect();
-        const Vector2 k = rect->ScreenScale();
-        if (k.x > 0 && k.y > 0) {
-          arrowRect->anchoredPosition = {
-              (g.x + 0.5f * g.width - (p.x + 0.5f * p.width)) / k.x,
-              (g.yMax() - (p.y + 0.5f * p.height)) / k.y + 0.5f * arrowRect->sizeDelta.y + 10};
-        }
-      }
+      if (go && arrowShown()) PointDownAt(*rect, *arrowRect, *go);
       arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
       return;
     }
@@ -554,15 +549,44 @@ class TutorialPanelPlacer : public Component {
       }
       return;
     }
-    // Beside the boosters' column a panel moves right, so its arrow has room to point at the button.
-    const bool arrowLeft = a.x < 0 && arrowShown();
     const float depth = std::max(at.z, 0.1f);
     rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-    rect->anchoredPosition = {(arrowLeft ? kClearOfColumn : 0.0f) + at.x / (2 * depth * kHalfView) * height,
-                              at.y / (2 * depth * kHalfView) * height};
+    rect->anchoredPosition = {at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
+    // A booster's hint points down at its button, in the corner under the clover.
+    if (const RectTransform* item = ItemOfHint(); item && arrowShown()) {
+      PointDownAt(*rect, *arrowRect, *item);
+      arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
+      return;
+    }
     // The arrow stands just outside the panel's edge on its side and points away from the panel.
     arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
     arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
+  }
+  // Stands the arrow just above pTarget, in the panel's units (the panel's pop-in scale included).
+  static void PointDownAt(const RectTransform& pPanel, RectTransform& pArrow, const RectTransform& pTarget) {
+    const Rect p = pPanel.GetScreenRect(), g = pTarget.GetScreenRect();
+    const Vector2 k = pPanel.ScreenScale();
+    if (k.x <= 0 || k.y <= 0) return;
+    pArrow.anchoredPosition = {(g.x + 0.5f * g.width - (p.x + 0.5f * p.width)) / k.x,
+                               (g.yMax() - (p.y + 0.5f * p.height)) / k.y + 0.5f * pArrow.sizeDelta.y + 10};
+  }
+  const RectTransform* ItemOfHint() const {
+    if (!manager) return nullptr;
+    const InventoryButton* item = nullptr;
+    switch (manager->_CurrentTutorialState) {
+      case TUTORIALSTATE::FIRSTTIMECLOCK:
+        item = manager->_I_Clock;
+        break;
+      case TUTORIALSTATE::FIRSTCROPDUSTER:
+        item = manager->_I_Fertilizer;
+        break;
+      case TUTORIALSTATE::FIRSTSTORMCHASER:
+        item = manager->_I_Storm;
+        break;
+      default:
+        break;
+    }
+    return item ? item->gameObject().GetComponent<RectTransform>() : nullptr;
   }
   bool arrowShown() const {
     const RawImage* raw = arrowPicture->GetComponent<RawImage>();
@@ -575,7 +599,6 @@ class TutorialPanelPlacer : public Component {
   static constexpr float kBannerHeight = 390.0f;
   static constexpr float kBannerMargin = 12.0f;
   static constexpr float kArrowRoom = 120.0f;
-  static constexpr float kClearOfColumn = 120.0f;
 };
 
 void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
@@ -605,6 +628,7 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
     placer.hud = pManager._PauseButton->gameObject().parent()->GetComponent<RectTransform>();
   }
   if (pManager._GoCollider) placer.go = pManager._GoCollider->gameObject().GetComponent<RectTransform>();
+  placer.manager = &pManager;
 }
 
 // ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.

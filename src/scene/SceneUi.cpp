@@ -39,7 +39,7 @@ const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
-// The item buttons' column takes the HUD's outer 170 reference pixels.
+// Captions over the clover keep 170 reference pixels from the HUD's sides.
 constexpr float kCaptionWidth = 1080 - 2 * 170;
 
 Text& AddText(GameObject& pObject, std::string pText, int pFontSize, Color pColor,
@@ -70,9 +70,8 @@ ObjectButton& Button(Scene& pScene, std::string pName, GameObject& pParent, cons
 // ---- The in-game HUD: clock text, score, progress bar, bursts, count-in, GO and pause. Texts the game writes
 // start empty, so the trace shows the game's first write of each.
 void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, CloverTimer& pTimer) {
-  // A portrait column of the reference width, full height: a landscape window keeps the HUD together over the
-  // clover (a little wider, so the item buttons clear its leaves), and a tall phone puts it at the top and bottom
-  // edges.
+  // A portrait column of the reference width, full height: a landscape window keeps the HUD together round the
+  // clover (a little wider), and a tall phone puts it at the top and bottom edges.
   GameObject& hud = Ui(pScene, "Hud", pCanvas, {{0.5f, 0}, {0.5f, 1}, {0, 0}, {1080, 0}});
   hud.AddComponent<HudColumn>();
 
@@ -124,16 +123,15 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager.WrongBrustTxt = &Label(pScene, "WrongBrustTxt", wrongPop, Stretch(), "", 96, kLoss);
   pManager.WrongBrustTxt->gameObject().SetActive(false);
 
-  // "Ready", "Set", "Go" over the middle of the clover; the wheels' captions too. Narrow enough to keep clear of the
-  // item buttons' column on both sides, and a line high, so a long caption (a wheel's "50 Streak+1     +1     ")
-  // shrinks onto one line before it wraps.
+  // "Ready", "Set", "Go" over the middle of the clover; the wheels' captions too. Narrower than the HUD, and a line
+  // high, so a long caption (a wheel's "50 Streak+1     +1     ") shrinks onto one line before it wraps.
   pManager._DebugText =
       &Label(pScene, "_DebugText", hud, At(kMiddle, {0, 0}, {kCaptionWidth, 220}), "", 180, kTitleInk);
   pManager._DebugText->bestFit = true;
   pManager._DebugText->minFontSize = 60;
 
-  // Below the clover's nearest leaves.
-  pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {380, 190}), "GO", kGoButton, 110);
+  // Below the clover's nearest leaves, between the crop duster's view and the boosters.
+  pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {340, 190}), "GO", kGoButton, 110);
 }
 
 // ---- The screens, one container each: a backdrop that dims the game behind and swallows its taps, and a panel
