@@ -284,6 +284,7 @@ void SaveDataHandler::FinishSaving() {
     return;
   }
   run.memoryAhead = false;
+  if (!pending.error.empty()) Log::Warning(pending.error);  // the worker's, said here on the frame thread
   if (!run.lastFailure.empty()) {
     Log::Info("Saved the player record to " + path.string() + " again");
     run.lastFailure.clear();
@@ -318,7 +319,7 @@ bool SaveDataHandler::SaveFileOnOtherThread(const SaveDataInfo& objectToSerializ
           pError = "the record would take " + std::to_string(bytes.size()) + " bytes, over the limit of " +
                    std::to_string(kMaxFileBytes) + " that it is read back with";
         } else {
-          ok = WriteFileAtomically(target, bytes, &pError);
+          ok = WriteFileAtomically(target, bytes, &pError, &pError);  // a warning too, when it succeeds
         }
       }
     }

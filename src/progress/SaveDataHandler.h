@@ -68,8 +68,8 @@ class SaveDataHandler {
   static void FinishSaving();
   // After FinishSaving: the file holds the record last saved (false while this run's progress is in memory only).
   static bool RecordInFile();
-  // The worker's body: encodes and writes the file. Touches no log or trace (neither is thread-safe):
-  // a failure's description goes to pError for the caller to log.
+  // The worker's body: encodes and writes the file. Touches no log or trace, so a seeded run logs the same whatever
+  // the worker's timing: a failure's description, or a warning when it succeeds, goes to pError for the caller.
   static bool SaveFileOnOtherThread(const SaveDataInfo& objectToSerialize, std::string& pError);
   // The record in the file, or nullptr (with an error line) when it cannot be read or decoded.
   static std::shared_ptr<SaveDataInfo> DeSerializeObject();

@@ -60,7 +60,8 @@ const char* NotRegular(unsigned pMode) {
                            : "it is a device, not a regular file";
 }
 
-bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError) {
+bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError,
+                         std::string* pWarning) {
   std::filesystem::path folder = pPath.parent_path();
   if (folder.empty()) folder = ".";
   // Same folder as the target, so the rename never crosses file systems; pid and counter keep
@@ -101,7 +102,14 @@ bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std
   int dirFd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || FsyncRetrying(dirFd) < 0) {
     // Some file systems refuse fsync on a folder with EINVAL; nothing to report there.
-    if (errno != EINVAL) Log::Warning("Cannot flush the folder " + folder.string() + ": " + std::strerror(errno));
+    if (errno != EINVAL) {
+      const std::string warning = "Cannot flush the folder " + folder.string() + ": " + std::strerror(errno);
+      if (pWarning) {
+        *pWarning = warning;
+      } else {
+        Log::Warning(warning);
+      }
+    }
   }
   if (dirFd >= 0) ::close(dirFd);
   return true;

@@ -4,6 +4,8 @@
 // the target and flushes the folder, so a crash or a full disk leaves either the old or the new file,
 // never a torn one. Any failure before the rename leaves the old file untouched, removes the temporary
 // file and returns false with a description (including the OS error) in *pError, when pError is given.
+// A folder that cannot be flushed after the rename is no failed write: a warning, logged, or put in *pWarning
+// when that is given (a worker hands it so to the frame thread, which logs it).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,8 @@ struct stat;
 
 namespace pebble {
 
-bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError);
+bool WriteFileAtomically(const std::filesystem::path& pPath, std::span<const std::byte> pBytes, std::string* pError,
+                         std::string* pWarning = nullptr);
 
 // A plain (not atomic) write of a whole file, every byte and the close checked: for outputs such as a screenshot.
 // Opened as OpenOutputFile opens it.
