@@ -15,6 +15,7 @@
 #include "ui/GUIRectAnchor.h"
 #include "ui/HudColumn.h"
 #include "ui/HudUnderScreens.h"
+#include "ui/NoticeBanner.h"
 #include "ui/ObjectButton.h"
 #include "ui/ScreenAppear.h"
 
@@ -301,6 +302,32 @@ void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) 
   tutorial.SetActive(false);
 }
 
+// ---- The player's notices: on a canvas of their own over the game's screens (under the service's screens), at
+// the top, where the screens' panels leave the sky free, and never over play; a warm edge tells them from the
+// screens' own panels.
+void BuildNotices(Scene& pScene, GameObject* pHud) {
+  GameObject& canvasObject = pScene.CreateObject("NoticeCanvas");
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.referenceResolution = {1080, 1920};
+  canvas.expand = true;
+  canvas.sortingOrder = 500;
+  GameObject& holder = Ui(pScene, "NoticeBanner", canvasObject, Stretch());
+  auto& banner = holder.AddComponent<NoticeBanner>();
+  banner._WaitWhileShown = pHud;
+  GameObject& panel =
+      Panel(pScene, "NoticePanel", holder, At(kTop, {0, -135}, {900, 210}), {kPanel.r, kPanel.g, kPanel.b, 1}, true)
+          .gameObject();
+  panel.AddComponent<NoticeTap>()._Banner = &banner;
+  Panel(pScene, "NoticeEdge", panel, {{0, 1}, {1, 1}, {0, -5}, {0, 10}}, kGoButton);
+  Text& text = Label(pScene, "NoticeText", panel, At(kMiddle, {0, 18}, {840, 130}), "", 44);
+  text.bestFit = true;
+  text.minFontSize = 30;
+  // The texts are written when a notice shows: a run without one traces none of them.
+  banner._Hint = &Label(pScene, "NoticeHint", panel, At(kBottom, {0, 32}, {840, 40}), "", 30, kSoftInk);
+  banner._Panel = &panel;
+  banner._Text = &text;
+}
+
 }  // namespace
 
 void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
@@ -317,6 +344,7 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   hider._Hud = canvasObject.FindChild("Hud");
   hider._Manager = &pManager;
   hider._AlsoAbove = pManager._PauseQuitConfirmContainer;
+  BuildNotices(pScene, hider._Hud);
 }
 
 }  // namespace pebble

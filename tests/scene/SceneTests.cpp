@@ -176,7 +176,8 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
     EXPECT_NE(label->gameObject().parent()->GetComponent<Animator>(), nullptr);
   }
 
-  // The game's canvas and the wheels' one drawn under it; every object under them is laid out by a rectangle.
+  // The game's canvas, the wheels' one drawn under it and the notices' over both; every object under them is laid
+  // out by a rectangle.
   int canvases = 0;
   engine->scene().ForEachComponent(
       [&](Component& c) {
@@ -186,7 +187,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
         }
       },
       true);
-  EXPECT_EQ(canvases, 2);
+  EXPECT_EQ(canvases, 3);
 }
 
 TEST_F(GameSceneTest, SevenLeavesEachOnItsOwnHolderWithItsOwnMaterial) {
