@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AutoplayBot.h"
 #include "game/CloverManager.h"
@@ -16,6 +17,7 @@
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -86,5 +88,80 @@ struct UnattendedGame : BenchGame {
     m.CorrectAnswer(false);
   }
 };
+
+inline std::vector<ParticleSystem*> Systems(CloverManager& pM) {
+  return {pM._RainParticle, pM._RainParticleStorm, pM._SnowParticle, pM._SnowParticleStorm,
+          pM._MistParticle, pM._MistParticleStorm, pM._WindParticle};
+}
+
+// A game in play with every weather effect on, the particles grown to their steady count.
+
+struct StormGame : bench::BenchGame {
+  explicit StormGame(bool pParticles) : BenchGame(true, 0.8f) {
+    // A player at the cap: the target of 20000 keeps the game going for the whole run.
+    SaveDataHandler::LoadSettings();
+    SaveDataHandler::Data->CompletedIndexes.assign(39, 0);
+    SaveDataHandler::SaveSettings();
+    engine.reset();
+    engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+    engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
+    InstallPointerRouting(*engine);
+    engine->LoadScene(BuildGameScene);
+    Frames(60 * 4);
+    CloverManager& m = M();
+    m._Timer->AddTime(100000, true);  // the clock never runs out
+    m._IsGoodWeatherActive = true;    // holds the schedule, whose next script would calm the storm
+    m.UpdateWeatherState(WEATHERSTATE::SNOWSTORM);
+    m.ToggleLightning(true);
+    m.ToggleRain(true);
+    for (ParticleSystem* s : Systems(m)) {
+      if (pParticles) {
+        s->Play();
+      } else {
+        s->Stop(true);
+      }
+    }
+    Frames(60 * 9);  // longer than the longest life (the mist's 8 s), so every system is at its steady count
+    KeepOwlFlying();
+  }
+  void KeepOwlFlying() {
+    if (!M()._OwlParent->activeSelf()) M().StartSequence(M().OwlAnimationSequence());
+  }
+  void Frame() {
+    engine->Frame(HeadlessBackend::kDefaultStep);
+    KeepOwlFlying();
+    // Long runs would reach the target: hold the score under it so the storm never ends.
+    if (M()._Score > 15000) M()._Score = 5000;
+  }
+  int Particles() {
+    int n = 0;
+    for (ParticleSystem* s : Systems(M())) n += s->particleCount();
+    return n;
+  }
+};
+
+void BM_StormFrameLogic(benchmark::State& pState) {
+  StormGame game(false);
+  for (auto _ : pState) {
+    game.Frame();
+    if (game.Ended()) {
+      std::fprintf(stderr, "score %d target %d left %f over %d complete %d\n", game.M()._Score,
+                   game.M()._D_ScoreToAchieve, game.M()._Timer->GetTimeLeft(), game.M()._GameOver,
+                   game.M()._GameComplete);
+      return pState.SkipWithError("the game ended");
+    }
+  }
+}
+BENCHMARK(BM_StormFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_StormFrameHeadless(benchmark::State& pState) {
+  StormGame game(true);
+  for (auto _ : pState) {
+    game.Frame();
+    if (game.Ended()) return pState.SkipWithError("the game ended");
+  }
+  pState.counters["particles"] = game.Particles();
+}
+BENCHMARK(BM_StormFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 }  // namespace pebble::bench

@@ -5,6 +5,10 @@
 // two-core machine. BM_PlayFrame's vs_empty counter is its cost over an empty frame's, measured in the same run;
 // over_16_7ms counts its frames longer than a 60 Hz refresh.
 // With PEBBLE_RENDER_PNG=file.png set, the first frame of play is also written there to look at.
+//
+// BM_ScaledFrame draws a calm or a storm frame with the world at a scale below 1 (stretched over the screen, the
+// interface at the screen's size); BM_ScaleAtOne measures what the mechanism costs at scale 1, each frame drawn by a
+// renderer that never scales and by one prepared to, in interleaved pairs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/RenderScaleGovernor.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
@@ -199,6 +204,122 @@ void BM_IntroFrame(benchmark::State& pState) {
   pState.counters["draw_calls"] = gpu.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A game in play, calm or in the storm, drawn by pRenderer until the GPU is done; its seconds.
+double DrawnFrame(Gpu& pGpu, GlRenderer& pRenderer, bench::StormGame& pGame, int pWidth, int pHeight) {
+  const auto start = std::chrono::steady_clock::now();
+  pRenderer.Draw(pGame.engine->scene(), pWidth, pHeight);
+  pGpu.target.Finish();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// pStorm false: the weather off, the owl gone (the calm game frame).
+std::unique_ptr<bench::StormGame> WeatherGame(bool pStorm) {
+  auto game = std::make_unique<bench::StormGame>(pStorm);
+  if (!pStorm) {
+    CloverManager& m = game->M();
+    m.UpdateWeatherState(WEATHERSTATE::NORMAL);
+    m.ToggleLightning(false);
+    m.StopAllSequences();
+    m._OwlParent->SetActive(false);
+  }
+  return game;
+}
+
+void GameFrame(bench::StormGame& pGame, bool pStorm) {
+  if (pStorm) {
+    pGame.Frame();
+  } else {
+    pGame.engine->Frame(kStep);
+  }
+}
+
+// Args: width, height, the scale in thousandths, storm (1) or calm (0).
+void BM_ScaledFrame(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
+  const bool storm = pState.range(3) != 0;
+  gpu.Size(w, h);
+  auto game = WeatherGame(storm);
+  gpu.target.Bind();
+  gpu.renderer.SetWorldScale(static_cast<float>(pState.range(2)) / 1000.0f);
+  for (int i = 0; i < 10; ++i) DrawnFrame(gpu, gpu.renderer, *game, w, h);
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
+  double seconds = 0, emptySeconds = 0, longest = 0;
+  int over = 0;
+  for (auto _ : pState) {
+    GameFrame(*game, storm);
+    const double frame = DrawnFrame(gpu, gpu.renderer, *game, w, h);
+    seconds += frame;
+    longest = std::max(longest, frame);
+    over += frame > 1.0 / 60.0;
+    pState.PauseTiming();
+    const auto emptyStart = std::chrono::steady_clock::now();
+    EmptyFrame(gpu);
+    emptySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - emptyStart).count();
+    pState.ResumeTiming();
+  }
+  gpu.renderer.SetWorldScale(1.0f);
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["draw_ms"] = 1000.0 * seconds / n;
+  pState.counters["vs_empty"] = seconds / emptySeconds;
+  pState.counters["empty_ms"] = 1000.0 * emptySeconds / n;
+  pState.counters["max_ms"] = 1000.0 * longest;
+  pState.counters["over_16_7ms"] = over;
+  pState.counters["world_px"] = gpu.renderer.stats().worldWidth * gpu.renderer.stats().worldHeight;
+}
+BENCHMARK(BM_ScaledFrame)
+    ->ArgsProduct({{2 * kWidth}, {2 * kHeight}, {1000, 875, 750, 625, 500}, {0, 1}})
+    ->Args({kWidth, kHeight, 1000, 1})
+    ->Args({kWidth, kHeight, 500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Args: width, height, storm (1) or calm (0). Each game frame is drawn by both renderers, the order swapped every
+// frame, so a machine whose speed drifts moves both alike; "ratio" is the prepared one's time over the plain one's.
+void BM_ScaleAtOne(benchmark::State& pState) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
+  const bool storm = pState.range(2) != 0;
+  gpu.Size(w, h);
+  auto game = WeatherGame(storm);
+  gpu.target.Bind();
+  GlRenderer plain, prepared;
+  std::string why;
+  if (!plain.Init(&why) || !prepared.Init(&why)) return pState.SkipWithError(why.c_str());
+  prepared.PrepareWorldScaling();
+  // Fed as the window backend feeds it, its scale not taken: this is the price of being ready to scale.
+  RenderScaleGovernor governor;
+  for (int i = 0; i < 60; ++i) {  // both warmed, the prepared one into its world target as well
+    DrawnFrame(gpu, plain, *game, w, h);
+    DrawnFrame(gpu, prepared, *game, w, h);
+  }
+  double plainSeconds = 0, preparedSeconds = 0;
+  bool plainFirst = true;
+  for (auto _ : pState) {
+    GameFrame(*game, storm);
+    if (plainFirst) plainSeconds += DrawnFrame(gpu, plain, *game, w, h);
+    const double cost = DrawnFrame(gpu, prepared, *game, w, h);
+    governor.AddFrame(cost, cost);
+    preparedSeconds += cost;
+    if (!plainFirst) plainSeconds += DrawnFrame(gpu, plain, *game, w, h);
+    plainFirst = !plainFirst;
+  }
+  const auto n = static_cast<double>(pState.iterations());
+  pState.counters["plain_ms"] = 1000.0 * plainSeconds / n;
+  pState.counters["prepared_ms"] = 1000.0 * preparedSeconds / n;
+  pState.counters["ratio"] = preparedSeconds / plainSeconds;
+  pState.counters["governor_scale"] = governor.scale();  // what it would have chosen here
+}
+BENCHMARK(BM_ScaleAtOne)
+    ->Args({kWidth, kHeight, 0})
+    ->Args({kWidth, kHeight, 1})
+    ->Args({2 * kWidth, 2 * kHeight, 0})
+    ->Args({2 * kWidth, 2 * kHeight, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // Start-up of the renderer itself: shaders and the font atlas.
 void BM_RendererInit(benchmark::State& pState) {

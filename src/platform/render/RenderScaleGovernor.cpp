@@ -55,17 +55,32 @@ bool RenderScaleGovernor::AddFrame(double pCost, double pLength) {
   ++_Judged;
 
   const auto area = [](size_t pLevel) { return static_cast<double>(kScales[pLevel]) * kScales[pLevel]; };
-  if (_Judged >= kLowerWindow && _Level + 1 < kLevels) {
-    std::array<double, kLowerWindow> sorted = _Recent;
-    std::sort(sorted.begin(), sorted.end());
-    // The kLowerCount-th slowest: over the budget when that many of the window are.
-    const double cost = sorted[kLowerWindow - kLowerCount];
+  std::array<double, kLowerWindow> sorted = _Recent;
+  std::sort(sorted.begin(), sorted.end());
+  // The kLowerCount-th slowest: over the budget when that many of the window are.
+  const double cost = sorted[kLowerWindow - kLowerCount];
+  if (_TrialFrom < kLevels && _Judged >= kLowerWindow) {
+    const size_t from = _TrialFrom;
+    _TrialFrom = kLevels;
+    if (cost > kGainShare * _TrialCost) {
+      _LowerAfter = _Frames + static_cast<uint64_t>(_NoGainFrames);
+      _NoGainCost = _TrialCost;
+      _NoGainFrames = std::min(4 * _NoGainFrames, kMaxRaiseFrames);
+      MoveTo(from);
+      _RaisedAt = 0;  // not a raise that frames proved affordable: no swing to count
+      return true;
+    }
+  }
+  const bool mayLower = _Frames >= _LowerAfter || cost > kHeavier * _NoGainCost;
+  if (_Judged >= kLowerWindow && _Level + 1 < kLevels && mayLower) {
     if (cost > _Budget) {
       size_t to = _Level + 1;
       while (to + 1 < kLevels &&
              cost * (kFixedShare + (1.0 - kFixedShare) * area(to) / area(_Level)) > kLowerTarget * _Budget) {
         ++to;
       }
+      _TrialFrom = _Level;
+      _TrialCost = cost;
       MoveTo(to);
       return true;
     }

@@ -36,6 +36,13 @@ class RenderScaleGovernor {
   // lower step is picked: a slow frame may drop several steps at once to what should fit.
   static constexpr double kFixedShare = 0.3;
   static constexpr double kLowerTarget = 0.85;  // of the budget, for the step picked
+  // A step down must pay: stretching a smaller world over the screen is a pass over every pixel of its own, so on a
+  // machine where that pass costs what the pixels saved, the step down is taken back once its first frames cost
+  // over this share of the frames that caused it, and no step down is tried again for kNoGainFrames, four times
+  // as long each time, up to kMaxRaiseFrames, unless frames grow kHeavier times as costly meanwhile (a storm).
+  static constexpr double kGainShare = 0.9;
+  static constexpr int kNoGainFrames = 600;
+  static constexpr double kHeavier = 1.25;
 
   explicit RenderScaleGovernor(double pIntervalSeconds = 1.0 / 60.0);
 
@@ -85,6 +92,12 @@ class RenderScaleGovernor {
   int _RaiseFrames = kRaiseFrames;
   uint64_t _Frames = 0;
   uint64_t _RaisedAt = 0;  // frame of the last raise, 0 for none
+  // The step down on trial: the level it left and the cost that caused it; kLevels for none.
+  size_t _TrialFrom = kLevels;
+  double _TrialCost = 0;
+  uint64_t _LowerAfter = 0;  // no step down before this frame, unless frames grow heavier than _NoGainCost
+  double _NoGainCost = 0;
+  int _NoGainFrames = kNoGainFrames;
   Tally _Tally;
 };
 

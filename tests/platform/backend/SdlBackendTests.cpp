@@ -120,15 +120,16 @@ TEST_F(SdlBackendTest, SlowFramesLowerTheWorldsScaleAndTraceIt) {
     if (pLine.find("\"render_scale\"") != std::string_view::npos) lines.emplace_back(pLine);
   });
   sdl->SetDisplayInterval(1e-5);  // no frame fits
-  Step(120);
-  Trace::SetListener(nullptr);
+  for (int i = 0; i < 120 && lines.empty(); ++i) Step(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"scale\":0.5,\"frame_ms\":"), std::string::npos) << lines[0] << " straight to the floor";
   EXPECT_EQ(sdl->governor().scale(), 0.5f);
-  EXPECT_EQ(sdl->governor().tally().changes, 1u) << "straight to the floor, and nothing fits there either";
+  Step(1);
+  Trace::SetListener(nullptr);
   EXPECT_EQ(sdl->renderer().stats().worldWidth, 270);
   EXPECT_EQ(sdl->renderer().stats().worldHeight, 480);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("\"scale\":0.5,\"frame_ms\":"), std::string::npos) << lines[0];
-  EXPECT_GT(sdl->governor().tally().seconds[RenderScaleGovernor::kLevels - 1], 0.0);
+  EXPECT_EQ(sdl->governor().tally().changes, 1u);
+  EXPECT_EQ(sdl->governor().tally().frames[RenderScaleGovernor::kLevels - 1], 1u);
 }
 
 // The bot reads where leaves are on the screen and taps there: both backends must agree to the pixel. Each run

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ TEST(RenderScaleGovernorTest, ScriptedFrameTimes) {
       {"frames near the budget lower the scale at once", [](float s, int) { return 14.0 * s * s; }, 0.875f, 2, 3},
       {"a storm that ends gives the sharpness back",
        [](float s, int i) { return i < 600 ? 2.0 + 18.0 * s * s : 1.0 + 6.0 * s * s; }, 1.0f, 8, 3},
+      // Where stretching the smaller world costs what its pixels save (a software rasterizer on two busy cores).
+      {"a step down that does not pay is taken back", [](float s, int) { return s == 1.0f ? 18.0 : 19.0; }, 1.0f, 6, 3},
+      {"a storm still lowers it after a step that did not pay",
+       [](float s, int i) { return i < 1000 ? (s == 1.0f ? 18.0 : 19.0) : (s == 1.0f ? 29.0 : 12.0); }, 0.5f, 6, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,8 +66,10 @@ TEST(RenderScaleGovernorTest, ScriptedFrameTimes) {
     } else {
       EXPECT_LE(left, static_cast<size_t>(c.firstChangeBy));
     }
-    // Whatever it settled at fits the budget on this machine.
-    EXPECT_LE(c.cost(scales.back(), 60 * 60 + 1), governor.budgetSeconds() / kMs);
+    // Whatever it settled at fits the budget on this machine, or where nothing fits, costs least.
+    double least = 1e9;
+    for (const float scale : RenderScaleGovernor::kScales) least = std::min(least, c.cost(scale, 60 * 60 + 1));
+    EXPECT_LE(c.cost(scales.back(), 60 * 60 + 1), std::max(least, governor.budgetSeconds() / kMs));
   }
 }
 
