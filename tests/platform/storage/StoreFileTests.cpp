@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +236,36 @@ TEST_F(StoreFileTest, LockedStoreIsUsedInMemoryAndWrittenWhenItFrees) {
     EXPECT_EQ(_Errors.size(), 1u);
     queue->Shutdown();
   }
+}
+
+// A full disk (a file-size limit here): every report is kept, the failure is said once, and all of them land at the
+// first write once there is room.
+TEST_F(StoreFileTest, AFullDiskKeepsEveryReportUntilThereIsRoom) {
+  const fs::path path = _Dir / "services.db";
+  {
+    LocalGameService service(path);
+    ASSERT_TRUE(service.SignIn());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 1; i <= 15; ++i) EXPECT_TRUE(service.ReportScore("board", i));
+    EXPECT_TRUE(service.InMemory());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(service.Best("board"), 15);
+    ASSERT_EQ(_Errors.size(), 1u);
+    EXPECT_NE(Notices::Front().value_or("").find("can't be saved"), std::string::npos);
+
+    service.ReportScore("board", 16);
+    EXPECT_FALSE(service.InMemory());
+  }
+  LocalGameService again(path);
+  again.SignIn();
+  EXPECT_EQ(again.History("board", 100).size(), 16u);
+  EXPECT_EQ(_Errors.size(), 1u);
 }
 
 // Whatever a statement does, the work on the file ends within its bound and is an ordinary failure.
