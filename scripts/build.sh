@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures (when needed) and builds one preset with CMake and Ninja into build/<preset>.
-# Usage: scripts/build.sh release|sanitize [target...]   (no target: everything)
+# Usage: scripts/build.sh release|sanitize|fuzz [target...]   (no target: everything; for fuzz, the fuzz targets)
 set -euo pipefail
 shopt -s globstar nullglob
 
@@ -14,8 +14,11 @@ case $preset in
   # -O1 keeps the sanitized tests quick while the stack traces stay readable.
   sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DPEBBLE_SANITIZE=ON -DPEBBLE_WERROR=ON -DPEBBLE_BENCH=OFF
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1") ;;
+  # The libFuzzer programs of fuzz/, with clang, ASan and UBSan; only they and what they link are built.
+  fuzz) flags=(-DCMAKE_BUILD_TYPE=Debug -DPEBBLE_FUZZ=ON -DPEBBLE_WERROR=ON -DPEBBLE_BENCH=OFF -DCMAKE_C_COMPILER=clang
+    -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1") ;;
   *)
-    echo "usage: scripts/build.sh release|sanitize [target...]" >&2
+    echo "usage: scripts/build.sh release|sanitize|fuzz [target...]" >&2
     exit 2
     ;;
 esac
@@ -56,4 +59,5 @@ fi
 echo "Building build/$preset"
 jobs=()
 [[ -n ${PEBBLE_JOBS:-} ]] && jobs=(-j "$PEBBLE_JOBS")
+[[ $preset == fuzz && $# == 0 ]] && set -- fuzz
 exec ninja -C "$dir" "${jobs[@]}" "$@"

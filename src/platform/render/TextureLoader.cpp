@@ -116,8 +116,8 @@ std::string CheckPngChunks(const unsigned char* pData, size_t pSize) {
       const unsigned char c = pData[at + 4 + i];
       type += std::isalpha(c) ? static_cast<char>(c) : '?';
     }
-    const auto* typeAndData = reinterpret_cast<const std::byte*>(pData + at + 4);
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // a fuzzer cannot forge checksums: let it reach the decoder
+    const auto* typeAndData = reinterpret_cast<const std::byte*>(pData + at + 4);
     if (Crc32(std::span(typeAndData, length + 4)) != u32(at + 8 + length)) {
       return "damaged PNG: the checksum of a " + type + " chunk does not match its bytes";
     }

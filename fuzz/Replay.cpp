@@ -1,16 +1,20 @@
 // The plain driver for a fuzz target, for builds without libFuzzer (the gcc test build, under the sanitizers too):
-//   fuzz_replay_X COUNT [SEED]      runs COUNT inputs mutated from the target's seeds, repeatably
+//   fuzz_replay_X COUNT [SEED]      runs the seeds and COUNT inputs mutated from them, repeatably
 //   fuzz_replay_X FILE...           runs each file (a corpus or a crash libFuzzer found)
-//   fuzz_replay_X --write-corpus DIR  writes the seeds, to start libFuzzer from
+//   fuzz_replay_X --write-corpus DIR  writes the seeds made in code, to start libFuzzer from
+// The seeds are the target's own and the files of its folder in fuzz/corpus, if it has one.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "harness/fuzz/FuzzTarget.h"
+#include "fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -63,15 +67,32 @@ void Mutate(Input& pInput, Random& pRandom) {
   }
 }
 
-int RunFile(const char* pPath) {
+std::optional<Input> ReadFile(const std::filesystem::path& pPath) {
   std::ifstream in(pPath, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", pPath);
-    return 1;
+    std::fprintf(stderr, "cannot read %s\n", pPath.c_str());
+    return std::nullopt;
   }
-  const Input bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  return 0;
+  return Input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int RunFile(const char* pPath) {
+  const std::optional<Input> bytes = ReadFile(pPath);
+  if (bytes) LLVMFuzzerTestOneInput(bytes->data(), bytes->size());
+  return bytes ? 0 : 1;
+}
+
+// The target's corpus files, in name order so a run repeats.
+std::vector<Input> CorpusFiles() {
+  std::vector<std::filesystem::path> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(PEBBLE_FUZZ_CORPUS, ec)) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<Input> inputs;
+  for (const auto& path : paths) {
+    if (std::optional<Input> bytes = ReadFile(path)) inputs.push_back(std::move(*bytes));
+  }
+  return inputs;
 }
 
 }  // namespace
@@ -100,10 +121,16 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : failed;
   }
   if (argc > 2 && !number(argv[2], seed)) return 2;
+  std::vector<Input> inputs = seeds;
+  for (Input& file : CorpusFiles()) inputs.push_back(std::move(file));
+  if (inputs.empty()) {
+    std::fprintf(stderr, "no seeds: the target makes none and %s holds none\n", PEBBLE_FUZZ_CORPUS);
+    return 1;
+  }
   Random random{seed * 0x9E3779B97F4A7C15ULL + 1};
-  for (const Input& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
+  for (const Input& s : inputs) LLVMFuzzerTestOneInput(s.data(), s.size());
   for (uint64_t i = 0; i < count; ++i) {
-    Input input = seeds[random.Below(seeds.size())];
+    Input input = inputs[random.Below(inputs.size())];
     const size_t mutations = 1 + random.Below(4);
     for (size_t m = 0; m < mutations; ++m) Mutate(input, random);
     // Half with their checksums made right, so the checks behind the checksum see damage too.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "harness/fuzz/FuzzTarget.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/core/Crc32.h"
 #include "progress/SaveCodec.h"
 

@@ -2,7 +2,7 @@
 #include <span>
 #include <string>
 
-#include "harness/fuzz/FuzzTarget.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/core/Crc32.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"

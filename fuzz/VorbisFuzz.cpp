@@ -1,10 +1,8 @@
-// The Ogg Vorbis fuzz target's body, shared by the libFuzzer program (vorbis_fuzz.cpp) and the replay test.
+// The Ogg Vorbis decoding: any bytes, no crash, no undefined behaviour, no leak; a clip or a reason, never both.
 //
 // The first byte picks the path: even bytes go to the whole-file decoder as they are (the page checks must refuse
 // damage), odd ones have every page's checksum repaired first, so damage reaches the Vorbis decoder itself, and the
 // stream is also played through a mixer voice for two seconds (the streaming window, its wrap and a jump ahead).
-#pragma once
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 
-namespace pebble::fuzz {
+namespace {
 
 // Recomputes the checksum of each page that fits in pBytes.
-inline void RepairOggChecksums(std::vector<uint8_t>& pBytes) {
+void RepairOggChecksums(std::vector<uint8_t>& pBytes) {
   for (size_t at = 0; at + 27 <= pBytes.size();) {
     uint8_t* page = pBytes.data() + at;
     size_t size = 27 + page[26];
@@ -36,14 +35,16 @@ inline void RepairOggChecksums(std::vector<uint8_t>& pBytes) {
   }
 }
 
-inline int FuzzVorbis(const uint8_t* pData, size_t pSize) {
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
+  using namespace pebble;
   if (pSize < 1) return 0;
   const bool repair = (pData[0] & 1) != 0;
   std::vector<uint8_t> bytes(pData + 1, pData + pSize);
   if (repair) RepairOggChecksums(bytes);
   std::string error;
   const auto clip = DecodeOgg(bytes, "fuzz", error);
-  // A clip or a reason, never both and never neither.
   if ((clip == nullptr) == error.empty()) std::abort();
   if (clip) {
     for (float s : clip->samples()) {
@@ -51,8 +52,7 @@ inline int FuzzVorbis(const uint8_t* pData, size_t pSize) {
     }
   }
   if (!repair) return 0;
-  // As the game streams a long clip: the page checks, then a voice decoding a window at a time. (Bytes that fail
-  // the page checks never reach the decoder in the game: its open leaks 8 bytes on some structurally broken files.)
+  // As the game streams a long clip: the page checks, then a voice decoding a window at a time.
   const auto streamed = OpenOggStream(std::move(bytes), "fuzz", error);
   if ((streamed == nullptr) == error.empty()) std::abort();
   if (!streamed) return 0;
@@ -67,6 +67,16 @@ inline int FuzzVorbis(const uint8_t* pData, size_t pSize) {
     }
   }
   return 0;
+}
+
+namespace pebble::fuzz {
+
+// The seeds are the files in corpus/vorbis: tones the reference encoder made, and the inputs that once failed.
+std::vector<Input> Seeds() { return {}; }
+
+// The target repairs the checksums itself when the first byte is odd.
+void Reseal(Input& pInput) {
+  if (!pInput.empty()) pInput[0] |= 1;
 }
 
 }  // namespace pebble::fuzz
