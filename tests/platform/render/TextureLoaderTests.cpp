@@ -43,24 +43,54 @@ Bytes EncodePng(int pWidth, int pHeight, const std::vector<Color32>& pRows) {
   return out;
 }
 
-// A 1 x 1 picture whose compressed pixels inflate to pInflated bytes of zeros, far more than its one row needs.
-Bytes InflatingPng(int pInflated) {
-  const Bytes plain = EncodePng(1, 1, {Color32{255, 0, 0, 255}});
-  Bytes png(plain.begin(), plain.begin() + 33);  // the signature and the header chunk
-  Bytes zeros(static_cast<size_t>(pInflated), 0);
-  int size = 0;
-  unsigned char* compressed = stbi_zlib_compress(zeros.data(), pInflated, &size, 8);
-  const auto chunk = [&](const char* pType, const unsigned char* pData, size_t pSize) {
-    for (int i = 0; i < 4; ++i) png.push_back(static_cast<unsigned char>(pSize >> (24 - 8 * i)));
+struct PngHeader {
+  uint32_t width, height;
+  uint8_t depth, colourType;
+  bool interlaced;
+};
+
+// The bytes a picture's pixels inflate to: each row's filter byte and packed samples, over the seven passes of an
+// interlaced picture (Adam7: pass p takes every kDx-th column from kX0 and every kDy-th row from kY0).
+size_t InflatedBytes(const PngHeader& pHeader) {
+  static constexpr uint32_t kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kY0[7] = {0, 0, 4, 0, 2, 0, 1};
+  static constexpr uint32_t kDx[7] = {8, 8, 4, 4, 2, 2, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+  const uint32_t samples = std::array<uint32_t, 7>{1, 0, 3, 1, 2, 0, 4}[pHeader.colourType];
+  size_t bytes = 0;
+  for (int p = 0; p < (pHeader.interlaced ? 7 : 1); ++p) {
+    const uint32_t x0 = pHeader.interlaced ? kX0[p] : 0, y0 = pHeader.interlaced ? kY0[p] : 0;
+    const uint32_t dx = pHeader.interlaced ? kDx[p] : 1, dy = pHeader.interlaced ? kDy[p] : 1;
+    const uint32_t columns = pHeader.width > x0 ? (pHeader.width - x0 + dx - 1) / dx : 0;
+    const uint32_t rows = pHeader.height > y0 ? (pHeader.height - y0 + dy - 1) / dy : 0;
+    if (columns > 0) bytes += rows * (1 + (columns * samples * pHeader.depth + 7) / 8);
+  }
+  return bytes;
+}
+
+// A PNG whose compressed pixels inflate to pInflated zero bytes (every row's filter byte and a valid pixel in every
+// format; a palette picture gets two colours).
+Bytes ZeroPng(const PngHeader& pHeader, size_t pInflated) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto chunk = [&](const char* pType, const Bytes& pData) {
+    for (int i = 0; i < 4; ++i) png.push_back(static_cast<unsigned char>(pData.size() >> (24 - 8 * i)));
     const size_t typeAt = png.size();
     png.insert(png.end(), pType, pType + 4);
-    png.insert(png.end(), pData, pData + pSize);
+    png.insert(png.end(), pData.begin(), pData.end());
     const uint32_t crc = Crc32(std::as_bytes(std::span(png).subspan(typeAt)));
     for (int i = 0; i < 4; ++i) png.push_back(static_cast<unsigned char>(crc >> (24 - 8 * i)));
   };
-  chunk("IDAT", compressed, static_cast<size_t>(size));
-  chunk("IEND", nullptr, 0);
+  Bytes header;
+  for (uint32_t value : {pHeader.width, pHeader.height}) {
+    for (int i = 0; i < 4; ++i) header.push_back(static_cast<unsigned char>(value >> (24 - 8 * i)));
+  }
+  header.insert(header.end(), {pHeader.depth, pHeader.colourType, 0, 0, pHeader.interlaced});
+  chunk("IHDR", header);
+  if (pHeader.colourType == 3) chunk("PLTE", {0, 0, 0, 255, 255, 255});
+  Bytes zeros(pInflated, 0);
+  int size = 0;
+  unsigned char* compressed = stbi_zlib_compress(zeros.data(), static_cast<int>(zeros.size()), &size, 8);
+  chunk("IDAT", Bytes(compressed, compressed + size));
   STBIW_FREE(compressed);
+  chunk("IEND", {});
   return png;
 }
 
@@ -128,7 +158,7 @@ TEST_F(TextureLoaderTest, MissingIsNullAndSilentDamagedIsAPlaceholderWithOneWarn
       {"Pictures/huge", EncodePng(kMaxPictureSide + 1, 1, std::vector<Color32>(kMaxPictureSide + 1, kRed)),
        "over the limit of 4096"},
       // Decoded, the extra bytes would be dropped after they were inflated, all of them, into memory.
-      {"Pictures/inflating", InflatingPng(1 << 20), "inflate past what 1 x 1 pixels need"},
+      {"Pictures/inflating", ZeroPng({1, 1, 8, 6, false}, 1 << 20), "inflate past what 1 x 1 pixels need"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -187,6 +217,29 @@ TEST_F(TextureLoaderTest, PrefetchedLoadsAsAPlainLoadAndWarnsOnTheCallersThread)
 }
 
 // A run that never draws keeps each picture's size (the atlas cell layout) and no pixels.
+// The memory bound on decoding never refuses a sound picture: every colour type and depth, plain and interlaced,
+// at sizes whose passes are empty, ragged and whole.
+TEST_F(TextureLoaderTest, EveryFormatDecodesWithinTheMemoryBound) {
+  const std::pair<uint8_t, std::vector<uint8_t>> depthsByColourType[] = {
+      {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};
+  for (const auto& [colourType, depths] : depthsByColourType) {
+    for (uint8_t depth : depths) {
+      for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{1, 1}, {3, 5}, {17, 9}, {64, 33}, {300, 201}}) {
+        for (bool interlaced : {false, true}) {
+          const PngHeader header{width, height, depth, colourType, interlaced};
+          SCOPED_TRACE(testing::Message() << "colour type " << int{colourType} << ", depth " << int{depth} << ", "
+                                          << width << " x " << height << (interlaced ? ", interlaced" : ""));
+          const Bytes png = ZeroPng(header, InflatedBytes(header));
+          std::string error;
+          const std::shared_ptr<Texture> texture = DecodePng(png.data(), png.size(), "x", error);
+          ASSERT_NE(texture, nullptr) << error;
+          EXPECT_EQ(texture->width(), static_cast<int>(width));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TextureLoaderTest, WithoutPixelsNeededOnlyTheSizeIsKept) {
   Write("pack", "Pictures/probe.png", EncodePng(3, 2, {kRed, kGreen, kBlue, kWhite, kClearGrey, kHalfYellow}));
   Write("pack", "Pictures/early.png", EncodePng(1, 4, {kRed, kRed, kRed, kRed}));
