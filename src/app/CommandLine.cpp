@@ -35,7 +35,7 @@ constexpr Option kOptions[] = {
     {"--max-seconds", "S", "stop after S seconds (headless: simulated seconds)"},
     {"--trace", "FILE", "write game events to FILE as JSON Lines"},
     {"--assets", "DIR", "look for sounds and pictures in the folder DIR before the built pack"},
-    {"--window", "WxH", "the window's size in points, 16 to 16384 each (default 540x960)"},
+    {"--window", "WxH", "the window's size in points, 16 to 16384 (default 540x960); a smaller display shrinks it"},
     {"--screenshot", "FILE", "write one frame as a PNG and exit; a throwaway data folder unless --data-dir"},
     {"--at", "SECONDS", "with --screenshot: seconds since the program started, across reloads (0 to 3600; default 0)"},
     {"--no-intro", "", "open on the main menu, without the nine-second intro"},

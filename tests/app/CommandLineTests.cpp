@@ -71,6 +71,7 @@ TEST(CommandLineHelp, ListsEveryOptionOnALineOfItsOwn) {
   EXPECT_EQ(listed.size(), OptionNames().size());
   EXPECT_NE(help.find("since the program started"), std::string::npos);
   EXPECT_NE(help.find("3600"), std::string::npos);
+  EXPECT_NE(help.find("a smaller display shrinks it"), std::string::npos);
 }
 
 // --trace and --screenshot never write over the data folder's own files, their kept copies and temporary files:

@@ -21,6 +21,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/GlRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlWindowSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
@@ -29,6 +30,9 @@
 namespace pebble {
 
 namespace {
+
+// A window manager takes a few frames to carry out a change of full-screen mode; this covers a slow one.
+constexpr int kModeChangeChecks = 120;
 
 // Above this rate a frame only burns the CPU; vsync normally holds frames to the display's rate well below it.
 constexpr double kMinFrameSeconds = 1.0 / 120.0;
@@ -74,8 +78,13 @@ void FitToDisplay(int& pWidth, int& pHeight) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || usable.w <= 0) return;
   const double scale = std::min({1.0, 0.95 * usable.h / pHeight, 0.95 * usable.w / pWidth});
+  if (scale >= 1.0) return;
+  const std::string asked = std::to_string(pWidth) + "x" + std::to_string(pHeight);
   pWidth = std::max(1, static_cast<int>(pWidth * scale));
   pHeight = std::max(1, static_cast<int>(pHeight * scale));
+  Log::Warning("window: " + asked + " does not fit the display's " + std::to_string(usable.w) + "x" +
+               std::to_string(usable.h) + " free for windows; opened at " + std::to_string(pWidth) + "x" +
+               std::to_string(pHeight) + ", the same shape");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -180,12 +189,32 @@ SdlBackend::~SdlBackend() {
   }
 }
 
-void SdlBackend::UpdateSizes() {
+bool SdlBackend::UpdateSizes() {
   int w = 0, h = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(_Window, &w, &h);
   SDL_GL_GetDrawableSize(_Window, &dw, &dh);
-  _WindowSize = {static_cast<float>(w), static_cast<float>(h)};
-  _DrawableSize = {static_cast<float>(dw), static_cast<float>(dh)};
+  const Vector2 claimed{static_cast<float>(w), static_cast<float>(h)};
+  if (_WindowSystemChecks > 0) {
+    --_WindowSystemChecks;
+    int rw = 0, rh = 0;
+    if (WindowSystemSize(_Window, rw, rh)) {
+      _WindowSystemSize = {static_cast<float>(rw), static_cast<float>(rh)};
+      _ClaimedAtCheck = claimed;
+    }
+  }
+  if (_WindowSystemSize.x > 0 && _WindowSystemSize != claimed && claimed == _ClaimedAtCheck && w > 0 && h > 0) {
+    // The same pixels to a point as SDL's drawable has.
+    dw = dw * static_cast<int>(_WindowSystemSize.x) / w;
+    dh = dh * static_cast<int>(_WindowSystemSize.y) / h;
+    w = static_cast<int>(_WindowSystemSize.x);
+    h = static_cast<int>(_WindowSystemSize.y);
+  }
+  const Vector2 window{static_cast<float>(w), static_cast<float>(h)};
+  const Vector2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
+  const bool changed = window != _WindowSize || drawable != _DrawableSize;
+  _WindowSize = window;
+  _DrawableSize = drawable;
+  return changed;
 }
 
 Vector2 SdlBackend::ScreenSize() const { return _DrawableSize; }
@@ -197,7 +226,7 @@ Vector2 SdlBackend::WindowToScreen(Vector2 pWindowPoint, Vector2 pWindowSize, Ve
 }
 
 void SdlBackend::PollInput(InputState& pInput) {
-  UpdateSizes();
+  if (UpdateSizes()) pInput.screenResized = true;
   // A press keeps its own position for the frame it happened in: that is where the tap is routed.
   auto pointerTo = [&](Vector2 pWindowPoint) {
     if (!pInput.pointerDown) pInput.pointerPosition = WindowToScreen(pWindowPoint, _WindowSize, _DrawableSize);
@@ -403,6 +432,7 @@ bool SdlBackend::Fullscreen() const {
 
 void SdlBackend::ToggleFullscreen() {
   SDL_SetWindowFullscreen(_Window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  _WindowSystemChecks = kModeChangeChecks;
   UpdateSizes();
 }
 

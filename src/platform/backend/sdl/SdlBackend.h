@@ -91,7 +91,7 @@ class SdlBackend : public Backend {
 
  private:
   SdlBackend() = default;
-  void UpdateSizes();
+  bool UpdateSizes();  // true when either size changed
 
   SDL_Window* _Window = nullptr;
   void* _Context = nullptr;  // SDL_GLContext
@@ -100,6 +100,11 @@ class SdlBackend : public Backend {
   bool _OwnsSdl = false;
   Vector2 _WindowSize{0, 0};
   Vector2 _DrawableSize{0, 0};
+  // After a change of full-screen mode the window system's own size is read for a while, until the window has
+  // settled; it wins for as long as SDL keeps the idea of the size it had at the reading.
+  int _WindowSystemChecks = 0;
+  Vector2 _WindowSystemSize{0, 0};
+  Vector2 _ClaimedAtCheck{0, 0};
   bool _CloseRequested = false;
   bool _Minimized = false;
   bool _FrameTiming = false;

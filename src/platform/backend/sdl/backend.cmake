@@ -15,6 +15,11 @@ file(GLOB PEBBLE_SDL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}
 add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES})
 target_compile_options(pebble_sdl PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebble_sdl PUBLIC pebble_platform SDL2::SDL2 PkgConfig::PEBBLE_GLES PRIVATE Freetype::Freetype)
+# Xlib reads a window's real size where SDL's idea of it can be wrong (SdlWindowSystem.cpp).
+pkg_check_modules(PEBBLE_X11 QUIET IMPORTED_TARGET x11)
+if(PEBBLE_X11_FOUND)
+  target_link_libraries(pebble_sdl PRIVATE PkgConfig::PEBBLE_X11)
+endif()
 
 # The window runner lives in the app layer, so the app library needs the backend; the game itself opens the window.
 target_link_libraries(pebble_app PUBLIC pebble_sdl)
