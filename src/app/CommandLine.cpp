@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/services/LocalGameService.h"
 #include "platform/services/ServiceConfig.h"
@@ -50,8 +53,24 @@ constexpr Option kOptions[] = {
 template <class T>
 bool ParseNumber(const std::string& pText, T& pOut) {
   const char* end = pText.data() + pText.size();
-  auto [ptr, ec] = std::from_chars(pText.data(), end, pOut);
-  return ec == std::errc() && ptr == end && !pText.empty();
+#ifdef __EMSCRIPTEN__
+  // The browser build's standard library reads only integers with from_chars; strtod takes the same decimals
+  // once what from_chars refuses (leading space or '+', hex) is refused first.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (pText.empty() || pText.find_first_of("xX") != std::string::npos ||
+        !(std::isdigit(static_cast<unsigned char>(pText[0])) || pText[0] == '-' || pText[0] == '.'))
+      return false;
+    char* stop = nullptr;
+    const double value = std::strtod(pText.c_str(), &stop);
+    if (stop != end) return false;
+    pOut = static_cast<T>(value);
+    return true;
+  } else
+#endif
+  {
+    auto [ptr, ec] = std::from_chars(pText.data(), end, pOut);
+    return ec == std::errc() && ptr == end && !pText.empty();
+  }
 }
 
 // "540x960": both sides whole numbers in a range any display can show.

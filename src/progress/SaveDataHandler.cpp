@@ -249,6 +249,10 @@ bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
     std::lock_guard lock(TheGate().mutex);
     _IsSaving = true;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser has no threads: the write runs here, and FinishSaving says its result as usual.
+  pending.ok = SaveFileOnOtherThread(*pending.record, pending.error);
+#else
   try {
     pending.worker = std::thread([&pending] { pending.ok = SaveFileOnOtherThread(*pending.record, pending.error); });
   } catch (const std::system_error& e) {
@@ -256,6 +260,7 @@ bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
     EndSaving();
     pending.error = std::string("cannot start the save thread: ") + e.what();
   }
+#endif
   pending.inFlight = true;
   return true;
 }

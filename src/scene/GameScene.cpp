@@ -113,8 +113,12 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   static const std::vector<Rect> pictureAreas = [] {
     std::vector<std::future<Rect>> fits;
     for (int n = LeafLayout::kMinLeaves; n <= LeafLayout::kMaxLeaves; ++n) {
-      fits.push_back(std::async(std::launch::async | std::launch::deferred,
-                                [n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
+#ifdef __EMSCRIPTEN__
+      constexpr std::launch kLaunch = std::launch::deferred;  // the browser has no threads
+#else
+      constexpr std::launch kLaunch = std::launch::async | std::launch::deferred;
+#endif
+      fits.push_back(std::async(kLaunch, [n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
     }
     std::vector<Rect> areas;
     for (std::future<Rect>& fit : fits) areas.push_back(fit.get());

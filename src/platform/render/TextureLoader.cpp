@@ -221,6 +221,9 @@ std::shared_ptr<Texture> DecodePng(const void* pData, size_t pSize, std::string 
 }
 
 void PrefetchTextures(std::vector<std::string> pPaths) {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser has no threads: LoadTexture reads each picture itself
+#endif
   TextureCache& cache = TheCache();
   const fs::path overrideFolder = Resources::overrideFolder(), packFolder = Resources::packFolder();
   for (std::string& key : pPaths) {

@@ -88,20 +88,20 @@ void FreeFrame(void* pFrame, std::size_t pSize) noexcept {
 #endif
 }
 
-bool WaitSecondsAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
+bool WaitSecondsAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
   return Scheduler::Current().SuspendSeconds(pHandle.promise().id, seconds);
 }
-bool NextFrameAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
+bool NextFrameAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
   return Scheduler::Current().SuspendNextFrame(pHandle.promise().id);
 }
-bool EndOfFrameAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
+bool EndOfFrameAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
   return Scheduler::Current().SuspendEndOfFrame(pHandle.promise().id);
 }
-bool ChildAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
+bool ChildAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
   return Scheduler::Current().SuspendOnChild(pHandle.promise().id, child);
 }
 bool OtherSequenceAwaiter::await_ready() const noexcept { return !Scheduler::Current().IsRunning(other); }
-bool OtherSequenceAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
+bool OtherSequenceAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept {
   return Scheduler::Current().SuspendOnOther(pHandle.promise().id, other);
 }
 

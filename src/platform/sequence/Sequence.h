@@ -20,10 +20,11 @@
 // - Keep large locals out: every frame is one heap allocation the size of all its locals.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/sequence/Coroutine.h"
 
 namespace pebble {
 
@@ -79,7 +80,7 @@ struct WaitForSequence {
 class Sequence {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle pHandle) : _Handle(pHandle) {}
@@ -108,29 +109,29 @@ namespace detail {
 struct WaitSecondsAwaiter {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
+  bool await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
   void await_resume() const noexcept {}
 };
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
+  bool await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
   void await_resume() const noexcept {}
 };
 struct EndOfFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
+  bool await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
   void await_resume() const noexcept {}
 };
 struct ChildAwaiter {
   Sequence::Handle child;
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
+  bool await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
   void await_resume() const noexcept {}
 };
 struct OtherSequenceAwaiter {
   SequenceId other;
   bool await_ready() const noexcept;
-  bool await_suspend(std::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
+  bool await_suspend(coro::coroutine_handle<Sequence::promise_type> pHandle) noexcept;
   void await_resume() const noexcept {}
 };
 void* AllocateFrame(std::size_t pSize);
@@ -146,8 +147,8 @@ struct Sequence::promise_type {
   promise_type();
   ~promise_type();
   Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  std::suspend_always final_suspend() noexcept { return {}; }
+  coro::suspend_always initial_suspend() noexcept { return {}; }
+  coro::suspend_always final_suspend() noexcept { return {}; }
   void return_void() noexcept {}
   [[noreturn]] void unhandled_exception() noexcept;
 
@@ -182,7 +183,7 @@ struct CheckSequenceParams<First, Rest...> {
 }  // namespace pebble::detail
 
 template <class... Args>
-struct std::coroutine_traits<pebble::Sequence, Args...> {
+struct PEBBLE_COROUTINE_NAMESPACE::coroutine_traits<pebble::Sequence, Args...> {
   static_assert(pebble::detail::CheckSequenceParams<Args...>::value,
                 "sequence parameters must be taken by value: a reference dangles once the caller's frame moves on");
   using promise_type = pebble::Sequence::promise_type;
