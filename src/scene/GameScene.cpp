@@ -44,6 +44,12 @@ using SceneBuild::Object;
 // spots and the camera's target sit on it too.
 constexpr float kLeafPlaneY = LeafLayout::kPlaneY;
 constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
+// A green clover's body, with a pale disc behind each picture: dark and green pictures stand out on the disc,
+// white and grey ones by the shade the renderer draws round a picture's own shape.
+constexpr Color kLeafBodyColor{0.5f, 0.8f, 0.38f, 1};
+constexpr Color kCenterBodyColor{0.6f, 0.86f, 0.48f, 1};
+constexpr Color kPictureDiscColor{0.97f, 0.99f, 0.93f, 1};
+constexpr float kPictureDiscRadius = 0.56f;  // in picture sides: the corners of a square cell reach 0.71
 
 // ---- The camera: steeply above the clover and a little in front, so the clover spans the portrait screen's width
 // with room above for the scores and below for the GO button, and the far leaves' pictures shrink little against the
@@ -74,8 +80,11 @@ const std::vector<Color> kFlowerColors = {
 };
 
 // Every drop has a material of its own: the game fades, tints and clouds each drop separately.
-std::shared_ptr<Material> DropMaterial() {
+std::shared_ptr<Material> DropMaterial(Color pBody) {
   auto material = NewMaterial("CloverDrop", kDropNormalColor, true);
+  material->SetColor("_BodyColor", pBody);
+  material->SetColor("_PlateColor", kPictureDiscColor);
+  material->SetFloat("_PlateRadius", kPictureDiscRadius);
   material->SetFloat("_CloudSlider", 1.0f);
   material->mainTexture = SceneTextures::PictureAtlas();
   material->mainTextureScale = {0.1f, 0.1f};
@@ -86,7 +95,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   pManager._CloverParent = &pRoot;
 
   GameObject& center = Object(pScene, "_CenterDrop", &pRoot, {0, kLeafPlaneY + 0.02f, 0});
-  auto centerMaterial = DropMaterial();
+  auto centerMaterial = DropMaterial(kCenterBodyColor);
   centerMaterial->SetColor("_TintColor", kDropNormalColor);
   AddMesh(center, SceneMeshes::Drop(), centerMaterial);
   pManager._CenterDrop = &center.AddComponent<CloverDrop>();
@@ -103,7 +112,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
         Object(pScene, "LeafHolder" + std::to_string(c), &pRoot, LeafLayout::HolderPosition(c, LeafLayout::kMaxLeaves));
     holder.transform().SetLocalRotation(LeafLayout::HolderRotation(c, LeafLayout::kMaxLeaves));
     GameObject& leaf = Object(pScene, "Leaf" + std::to_string(c), &holder, {0, 0, 0});
-    AddMesh(leaf, SceneMeshes::Leaf(), DropMaterial());
+    AddMesh(leaf, SceneMeshes::Leaf(), DropMaterial(kLeafBodyColor));
     auto& collider = leaf.AddComponent<PolygonCollider>();
     collider.points = tapOutline;
     pManager._Drops.push_back(&leaf.AddComponent<CloverDrop>());

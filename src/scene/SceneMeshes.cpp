@@ -192,7 +192,7 @@ std::pair<Vector2, Vector2> LargestRect(const std::vector<Vector2>& pOutline, fl
   return {bestCenter, Vector2(best * pAspect, best)};
 }
 
-constexpr float kDropRadius = 0.72f;
+constexpr float kDropRadius = 0.8f;
 constexpr float kDropHeight = 0.25f;
 Vector2 UvDrop(Vector3 p) { return {p.x / (2.0f * kDropRadius) + 0.5f, p.z / (2.0f * kDropRadius) + 0.5f}; }
 

@@ -28,7 +28,7 @@ std::vector<Vector2> LeafOutlineAbove(float pY);
 // Where a whole picture goes on a leaf (in its uvs) that its holder draws pWidthScale times as wide: a square on
 // screen, as large as the leaf allows less a small margin.
 Rect LeafPictureArea(float pWidthScale);
-// A low round dome of radius 0.72 and height 0.25 on the x-z plane, facing +y; uv = the top view (v along +z).
+// A low round dome of radius 0.8 and height 0.25 on the x-z plane, facing +y; uv = the top view (v along +z).
 // It covers the leaves' points, which reach in to 0.6 from the centre.
 std::shared_ptr<Mesh> Drop();
 // The square inside the dome's rim (in its uvs), where its picture goes whole.

@@ -44,6 +44,15 @@ class LeafLayoutTest : public GameFixture, public ::testing::WithParamInterface<
     m._Camera->SetMultiplier(GetParam().growth);
     StepSeconds(6.0);  // the camera has followed
   }
+  // How wide a picture stands at 540 x 960, from its corners on the screen (pCorner of 0..1 in the picture's cell):
+  // the side of a square of the same area, the camera's tilt included.
+  template <typename CornerFn>
+  float Across(const CornerFn& pCorner) {
+    const Vector2 a = pCorner(0.0f, 0.0f), b = pCorner(1.0f, 0.0f), c = pCorner(1.0f, 1.0f), e = pCorner(0.0f, 1.0f);
+    const float area = 0.5f * std::abs((a.x - c.x) * (b.y - e.y) - (b.x - e.x) * (a.y - c.y));
+    const float across = std::sqrt(area) * 540.0f / headless->ScreenSize().x;
+    return across;
+  }
   // The leaves a ray through a screen point hits.
   std::vector<CloverDrop*> LeavesAt(Vector2 pScreen) {
     std::vector<CloverDrop*> leaves;
@@ -98,6 +107,15 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
         }
       }
       EXPECT_EQ(answered, 0);
+      // Its picture lies on the dome, seen from above: its corners lifted onto the surface.
+      const auto onDome = [&](float u, float v) {
+        const float x = (area.x + area.width * u - 0.5f) * 2.0f * radius,
+                    z = (area.y + area.height * v - 0.5f) * 2.0f * radius;
+        const float k = std::min(1.0f, (x * x + z * z) / (radius * radius));
+        return Vector2(
+            Camera::main()->WorldToScreenPoint(d->transform().TransformPoint({x, height * std::sqrt(1.0f - k), z})));
+      };
+      EXPECT_GE(Across(onDome), 90.0f);
       continue;
     }
 
@@ -108,11 +126,8 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
     };
     const float w = glm::length(world(1, 0.5f) - world(0, 0.5f)), h = glm::length(world(0.5f, 1) - world(0.5f, 0));
     EXPECT_NEAR(w / h, 1.0f, 0.01f);
-    // Across: the side of a square of the same area on screen, the camera's tilt included.
     const auto screen = [&](float u, float v) { return Vector2(Camera::main()->WorldToScreenPoint(world(u, v))); };
-    const Vector2 du = screen(1, 0) - screen(0, 0), dv = screen(0, 1) - screen(0, 0);
-    const float across = std::sqrt(std::abs(du.x * dv.y - du.y * dv.x)) * 540.0f / headless->ScreenSize().x;
-    EXPECT_GE(across, 90.0f);
+    EXPECT_GE(Across(screen), 90.0f);
     int wrong = 0;
     for (int i = 1; i < 10; ++i) {
       for (int j = 1; j < 10; ++j) {

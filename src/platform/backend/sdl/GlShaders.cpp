@@ -93,13 +93,18 @@ uniform vec4 uColor;
 void main() { oColor = Veiled(texture(uMainTex, vUv) * Premultiplied(uColor * vColor)); }
 )";
 
-// The picture lies on a pale plate, so cells with a clear ground still read as a leaf. With CLOUDY a cloud drifts
-// over it in scene time: at a slider of 1 there is none, at 0.28 only gaps show through. (A separate program,
-// since a software rasterizer runs both sides of a branch.)
+// A picture on a coloured body: the body (vertex colours times uBody) takes the tint, which a colour far from white
+// takes over, kept shaded; the picture keeps its own colours under at most a light tint, on a disc of uPlate.rgb of
+// radius uPlate.a (in picture sides; 0: none) and with a soft shade of its own shape round it, so a white or grey
+// picture keeps an edge on a pale ground. The tint's alpha fades the whole piece. With CLOUDY a cloud drifts over
+// it in scene time: at a slider of 1 there is none, at 0.28 only gaps show through. (A separate program, since a
+// software rasterizer runs both sides of a branch.)
 const char* kDropFragment = R"(
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec4 uTint;
+uniform vec4 uBody;
+uniform vec4 uPlate;
 uniform float uCloud;
 uniform float uTime;
 uniform vec4 uMainST;
@@ -129,22 +134,31 @@ float Clouds(vec2 p) {
 }
 #endif
 void main() {
-  // The cell is stretched over the picture area only; outside it the plate shows. The sample is clamped rather
-  // than skipped so the texture's derivatives stay defined.
+  // The cell is stretched over the picture area only. The sample is clamped rather than skipped so the texture's
+  // derivatives stay defined.
   vec2 inArea = (vCell - uMainArea.xy) / uMainArea.zw;
   float shown = step(0.0, inArea.x) * step(inArea.x, 1.0) * step(0.0, inArea.y) * step(inArea.y, 1.0);
-  vec4 picture = texture(uMainTex, clamp(inArea, 0.0, 1.0) * uMainST.xy + uMainST.zw);
-  picture = vec4(picture.rgb + vec3(1.0 - picture.a * shown), 1.0);
+  vec2 cellUv = clamp(inArea, 0.0, 1.0) * uMainST.xy + uMainST.zw;
+  vec4 picture = texture(uMainTex, cellUv) * shown;  // premultiplied
+  // A coarse mip level of the same cell: the picture's shape, blurred a few texels past its edge.
+  float shade = texture(uMainTex, cellUv, 2.5).a * shown;
+  vec4 tint = uColor * uTint;
+  float strength = 1.0 - min(min(tint.r, tint.g), tint.b);  // white 0; red, green or black 1
+  vec3 body = vColor.rgb * uBody.rgb;
+  body = mix(body * tint.rgb, tint.rgb * (0.4 + 0.6 * dot(body, vec3(0.3, 0.59, 0.11))), strength);
+  float disc = step(0.001, uPlate.a) * (1.0 - smoothstep(uPlate.a - 0.02, uPlate.a + 0.02, length(inArea - 0.5)));
+  vec3 ground = mix(body, mix(uPlate.rgb * vColor.rgb, tint.rgb, 0.25 * strength), disc);
+  ground *= 1.0 - 0.45 * shade * (1.0 - picture.a);
+  vec3 rgb = picture.rgb * mix(vec3(1.0), tint.rgb, 0.15 * strength) + ground * (1.0 - picture.a);
 #ifdef CLOUDY
   float cover = clamp((1.0 - uCloud) / 0.72, 0.0, 1.0);
   float n = Clouds(vCell * 3.0 + vec2(uTime * 0.12, uTime * 0.05));
   float threshold = mix(1.15, 0.56, cover);
   float m = smoothstep(threshold - 0.08, threshold + 0.08, n);
   vec3 cloud = mix(vec3(0.78, 0.82, 0.88), vec3(1.0), smoothstep(0.3, 0.8, n));
-  picture.rgb = mix(picture.rgb, cloud, m);
+  rgb = mix(rgb, cloud, m);
 #endif
-  // Vertex colours shade the plate (a leaf's rim); meshes without them are white.
-  vec4 c = vec4(picture.rgb * vColor.rgb, 1.0) * Premultiplied(uColor * uTint);
+  vec4 c = vec4(rgb * tint.a, tint.a);
   // Pictures must stay readable in any light, so the light only shades them a little.
   c.rgb = c.rgb * mix(vec3(1.0), vLight, 0.3) + (uLightColor * 0.3 + 0.08) * (vGloss * c.a);
   oColor = Veiled(c);
@@ -429,6 +443,8 @@ void FindUniforms(Program& p) {
   p.mainArea = at("uMainArea");
   p.color = at("uColor");
   p.tint = at("uTint");
+  p.body = at("uBody");
+  p.plate = at("uPlate");
   p.mainTex = at("uMainTex");
   p.gradientTex = at("uGradientTex");
   p.backdropTex = at("uBackdropTex");

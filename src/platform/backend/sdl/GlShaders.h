@@ -18,7 +18,7 @@ struct Program {
   GLint screen = -1, halfSize = -1, radius = -1, softness = -1, fill = -1, shade = -1;
   GLint shadowColor = -1, shadowUv = -1, weight = -1, outlineColor = -1, outlineWidth = -1;
   GLint right = -1, up = -1, forward = -1, corners = -1, cornerCount = -1, streakSeconds = -1;
-  GLint veil = -1;
+  GLint veil = -1, body = -1, plate = -1;
 };
 
 // Compiles and links one program; on failure returns false and puts the GL log (with pName) in pError.
@@ -28,7 +28,7 @@ void DeleteProgram(Program& pProgram);
 struct ProgramSet {
   Program standard;          // "Standard": lit, _Color times texture and vertex colour
   Program unlit;             // "Unlit"
-  Program drop;              // "CloverDrop": atlas cell, _Color, _TintColor
+  Program drop;              // "CloverDrop": atlas cell on a body, _Color, _TintColor, _BodyColor, _PlateColor
   Program dropCloudy;        // the same under cloud, by _CloudSlider
   Program glyph;             // "GlyphText": font atlas, _GradientTex over the second uv channel
   Program glyphMesh;         // "GlyphMesh": a glyph mesh's glyphs and their shadow, outline and glow copies

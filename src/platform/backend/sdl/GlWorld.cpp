@@ -86,8 +86,7 @@ bool Invisible(const Material& pMaterial) {
 
 const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
   const std::string& shader = pMaterial.shader();
-  if (shader == "CloverDrop")
-    return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
+  if (shader == "CloverDrop") return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
   if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
   if (shader == "GlyphMesh") return pSet.glyphMesh;
   return pSet.standard;
@@ -133,8 +132,8 @@ void GlRenderer::Impl::SetCameraUniforms(const Matrix4& pViewProj, Vector3 pCame
     ambient = Vector3(kAmbientFloor) + kAmbientFromLight * lightColor;
     lightColor *= kDiffuse;
   }
-  for (const gl::Program* p : {&world->standard, &world->unlit, &world->drop, &world->dropCloudy,
-                               &world->glyph, &world->glyphMesh, &world->particle, &world->particleTextured}) {
+  for (const gl::Program* p : {&world->standard, &world->unlit, &world->drop, &world->dropCloudy, &world->glyph,
+                               &world->glyphMesh, &world->particle, &world->particleTextured}) {
     glUseProgram(p->id);
     if (p->viewProj >= 0) glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(pViewProj));
     if (p->cameraPos >= 0) glUniform3fv(p->cameraPos, 1, glm::value_ptr(pCameraPos));
@@ -511,6 +510,11 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
   }
   SetColor(p.color, color);
   SetColor(p.tint, ColorOr(m, "_TintColor", Color::White()));
+  SetColor(p.body, ColorOr(m, "_BodyColor", Color::White()));
+  if (p.plate >= 0) {
+    const Color plate = ColorOr(m, "_PlateColor", Color::White());
+    glUniform4f(p.plate, plate.r, plate.g, plate.b, m.HasFloat("_PlateRadius") ? m.GetFloat("_PlateRadius") : 0.0f);
+  }
   if (p.cloud >= 0) glUniform1f(p.cloud, CloudOf(m));
   if (p.mainST >= 0) {
     glUniform4f(p.mainST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
