@@ -6,7 +6,11 @@
 # Usage: harness/tsan.sh [ctest -R regex]   (PEBBLE_JOBS limits the build and the test jobs)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-filter=${1:-'Mixer|Stream|OggDecode|AudioClip|AudioSource|PreloadLength|Ambience|SaveData|RecordInMemory|LogTest|Trace'}
+# Whole suite names: a looser pattern picks up window tests, whose software GL driver runs threads the sanitizer
+# cannot see into and reports as races.
+suites='Mixer|StreamTest|OggDecode|AudioSourceTest|AudioManagerTest|PreloadLengthTest|AmbienceTest|SaveDataTest'
+suites+='|RecordInMemoryTest|SettingsStoreTest|StoreFileTest|WorkerQueueTest|LogTest|TraceQuoting|FrameStatsTest'
+filter=${1:-"^($suites)\\."}
 jobs=${PEBBLE_JOBS:-$(nproc)}
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1  # the build runs the tests to list them
 cmake -S . -B build/tsan -G Ninja --log-level=NOTICE -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBLE_BENCH=OFF \
