@@ -15,7 +15,7 @@
   };
 
   // Page options carry the command line's names: ?autoplay&seed=7&games=1&no-intro&trace.
-  const valued = ['seed', 'games', 'max-seconds'];
+  const valued = ['seed', 'games', 'max-seconds', 'render-scale'];
   const flags = ['no-intro', 'use-items', 'verbose', 'stats'];
   const args = ['--data-dir', '/data'];
   for (const [key, value] of params) {
@@ -110,11 +110,18 @@
   }
 
   function start() {
-    // The back gesture pops a state of our own and comes back as the back key.
-    history.pushState({ pebbleton: true }, '');
-    addEventListener('popstate', () => {
-      Module.pebbleBacks++;
+    // The back gesture pops a state of our own and comes back as the back key. Browsers skip a state pushed without
+    // a gesture when going back, so it is pushed again at the next touch, click or key after each back.
+    let trapped = false;
+    const trap = () => {
+      if (trapped) return;
+      trapped = true;
       history.pushState({ pebbleton: true }, '');
+    };
+    for (const type of ['touchend', 'mouseup', 'keyup']) addEventListener(type, trap, true);
+    addEventListener('popstate', () => {
+      trapped = false;
+      Module.pebbleBacks++;
     });
     Module.onFirstFrame = () => {
       window.pebbleFirstFrameAt = performance.now();
@@ -156,9 +163,19 @@
     }
   };
 
-  if ('serviceWorker' in navigator && !params.has('no-offline')) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
+  // The program and the pack load through the offline copy's worker, which keeps them as they pass: on a first
+  // visit the page waits for it a moment (it keeps only the page itself before it takes over).
+  const offline = () => {
+    if (!('serviceWorker' in navigator) || params.has('no-offline')) return Promise.resolve();
+    const worker = navigator.serviceWorker;
+    return worker.register('sw.js').then(() => {
+      if (worker.controller) return undefined;
+      return new Promise((resolve) => {
+        worker.addEventListener('controllerchange', resolve, { once: true });
+        setTimeout(resolve, 3000);
+      });
+    }, () => {});
+  };
   const load = (src) =>
     new Promise((resolve, reject) => {
       const script = document.createElement('script');
@@ -167,7 +184,8 @@
       script.onerror = () => reject(new Error(src));
       document.body.appendChild(script);
     });
-  load('pack.js')
+  offline()
+    .then(() => load('pack.js'))
     .then(() => load('pebbleton.js'))
     .catch(() => say('The game could not be loaded. Check the connection and reload the page.'));
 })();

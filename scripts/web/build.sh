@@ -62,3 +62,4 @@ fi
 cp -u "$cmake_dir/pebbleton.js" "$cmake_dir/pebbleton.wasm" "$out/"
 cp -ru "$root/web/." "$out/"
 node "$here/stamp-cache.mjs" "$out"
+node "$here/compress.mjs" "$out"

@@ -1,10 +1,11 @@
 // Serves build/web on 127.0.0.1 (or --host ADDR) at a free port (or --port N), with each file's content type and
 // brotli or gzip compression as the browser accepts; prints the address. Only files inside the folder are served.
-// Usage: node serve.mjs FOLDER [--host ADDR] [--port N]
+// Usage: node serve.mjs FOLDER [--host ADDR] [--port N] [--count]   (--count: one "sent BYTES PATH" line a response)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { COMPRESSIBLE, compress } from './compress.mjs';
 
 const argv = process.argv.slice(2);
 const folder = normalize(argv[0] ?? '.');
@@ -14,6 +15,7 @@ const option = (name, fallback) => {
 };
 const host = option('--host', '127.0.0.1');
 const port = Number(option('--port', '0'));
+const count = argv.includes('--count');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -27,9 +29,9 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.txt': 'text/plain; charset=utf-8',
 };
-const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.webmanifest', '.svg', '.txt']);
 
-// Compressed once per file version (its size and time), so a rebuild while serving is picked up.
+// Compressed once per file version (its size and time), so a rebuild while serving is picked up; the build's own
+// compressed copies (scripts/web/compress.mjs) are taken when they are as new as the file.
 const packed = new Map();
 async function body(path, encoding) {
   const info = await stat(path);
@@ -38,15 +40,14 @@ async function body(path, encoding) {
   const version = `${info.size}:${info.mtimeMs}`;
   const hit = packed.get(key);
   if (hit && hit.version === version) return hit.bytes;
-  const raw = await readFile(path);
-  let bytes = raw;
-  if (encoding === 'br') {
-    bytes = brotliCompressSync(raw, {
-      params: { [constants.BROTLI_PARAM_QUALITY]: 9, [constants.BROTLI_PARAM_SIZE_HINT]: raw.length },
-    });
-  } else if (encoding === 'gzip') {
-    bytes = gzipSync(raw, { level: 9 });
+  let bytes = null;
+  if (encoding) {
+    const ready = `${path}.${encoding === 'gzip' ? 'gz' : 'br'}`;
+    try {
+      if ((await stat(ready)).mtimeMs >= info.mtimeMs) bytes = await readFile(ready);
+    } catch {}
   }
+  if (!bytes) bytes = encoding ? compress(await readFile(path), encoding) : await readFile(path);
   packed.set(key, { version, bytes });
   return bytes;
 }
@@ -73,17 +74,26 @@ const server = createServer(async (request, response) => {
       response.writeHead(404).end();
       return;
     }
+    // The service worker's copy of a file the page has just loaded costs a question, not the file again.
+    const tag = `"${(await stat(file)).mtimeMs.toString(36)}-${bytes.length.toString(36)}-${encoding || 'raw'}"`;
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' }).end();
+      if (count) console.log(`sent 0 ${path}`);
+      return;
+    }
     const headers = {
       'Content-Type': type,
       'Content-Length': bytes.length,
       // Always asked again: the service worker keeps the offline copy, not the browser's HTTP cache.
       'Cache-Control': 'no-cache',
+      ETag: tag,
       'X-Content-Type-Options': 'nosniff',
       Vary: 'Accept-Encoding',
     };
     if (encoding) headers['Content-Encoding'] = encoding;
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : bytes);
+    if (count) console.log(`sent ${request.method === 'HEAD' ? 0 : bytes.length} ${path}`);
   } catch (error) {
     response.writeHead(error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500).end();
   }

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     return FinishRun(1);
   }
   run.backend = created.get();
+  run.backend->SetWorldScale(run.options.renderScale);
   run.engine = std::make_unique<Engine>(std::move(created));
   run.bot = StartGame(*run.engine, run.options);
   run.step = pebble_web_step();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -246,8 +247,30 @@ void WebBackend::Render(const Scene& pScene) {
   if (_Hidden || !_Drawing) return;
   const int w = static_cast<int>(_DrawableSize.x), h = static_cast<int>(_DrawableSize.y);
   if (w <= 0 || h <= 0) return;
+  const double drawStart = emscripten_get_now();
+  _Renderer->SetWorldScale(_Governor.scale());
   // The browser shows the drawing buffer once this animation frame returns: there is nothing to swap.
   _Renderer->Draw(pScene, w, h);
+  if (_Governor.fixed()) return;
+  // What the drawing cost, to the end of the GPU's work, as the desktop measures it.
+  _Renderer->Finish();
+  const double cost = (emscripten_get_now() - drawStart) / 1000.0;
+  const double length = _LastDrawStart > 0.0 ? (drawStart - _LastDrawStart) / 1000.0 : 0.0;
+  _LastDrawStart = drawStart;
+  // A frame that compiled programs is start-up work, not what the scene costs.
+  if (_Governor.AddFrame(_Renderer->stats().firstDraws > 0 ? -1.0 : cost, length)) {
+    RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
+    Log::Info("the world is drawn at " + std::to_string(_Governor.scale()) + " of the page a side");
+  }
+}
+
+void WebBackend::SetWorldScale(float pScale) {
+  if (pScale > 0.0f) {
+    _Governor.Fix(pScale);
+  } else {
+    _Governor.Free();
+    _Renderer->PrepareWorldScaling();
+  }
 }
 
 void WebBackend::StartAudio(Mixer& pMixer) {

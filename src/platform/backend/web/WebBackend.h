@@ -14,6 +14,7 @@
 
 #include "platform/Backend.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderScaleGovernor.h"
 
 namespace pebble {
 
@@ -42,6 +43,10 @@ class WebBackend : public Backend {
   // Real seconds since the previous call (the engine caps stalls, such as a hidden page's); the first gives a 60th.
   double NextFrameDelta();
   bool Hidden() const { return _Hidden; }
+  // 0 hands the world's scale to the governor (the frame's drawing time against the animation frame's interval),
+  // 1 to 0.5 fixes it; from the next frame on.
+  void SetWorldScale(float pScale);
+  const RenderScaleGovernor& governor() const { return _Governor; }
   // Off: frames are played but not drawn (a stepped run draws only the last of each animation frame's batch).
   void SetDrawing(bool pOn) { _Drawing = pOn; }
   // Runs when the page is hidden, after the event is queued: a hidden page gets no animation frames, so the runner
@@ -76,6 +81,8 @@ class WebBackend : public Backend {
   std::deque<Event> _Events;
   bool _Hidden = false;
   bool _Drawing = true;
+  RenderScaleGovernor _Governor;
+  double _LastDrawStart = 0.0;  // ms, when the previous frame began drawing
   double _LastFrame = 0.0;
   double _LastAudio = 0.0;
   double _AudioCarry = 0.0;

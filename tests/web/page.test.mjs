@@ -1,0 +1,180 @@
+// The browser build played as a person on a phone would: headless chromium at 390 x 844 with touch, driving the
+// page served from build/web. Run by scripts/web/test.sh (part of ./test).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import * as h from './harness.mjs';
+
+const shots = join(h.root, 'build', 'web-test', 'shots');
+mkdirSync(shots, { recursive: true });
+let server;
+let browser;
+
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const played = (list, kind) => list.filter((e) => e.event === kind);
+
+test('by touch: the intro plays, the menu opens, START, a leaf answered, back and a hidden page pause', async (t) => {
+  const context = await h.phone(browser);
+  const page = await h.open(context, `${server.url}?trace&seed=11`);
+
+  await t.test('the intro plays, then the menu opens', async () => {
+    await page.waitForTimeout(4000);
+    await page.screenshot({ path: join(shots, 'intro.png') });
+    const menu = await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+    // The intro runs its nine seconds before the menu, in real time.
+    assert.ok(menu.time >= 8.5, `the menu opened at ${menu.time} s`);
+    assert.ok(played(await h.events(page), 'sound').some((e) => e.name.startsWith('voices/Welcome')));
+    await page.waitForTimeout(700);
+    await page.screenshot({ path: join(shots, 'menu.png') });
+  });
+
+  let turn;
+  await t.test('START by a touch begins a game', async () => {
+    await h.touch(page, '_MenuMainStartButton');
+    turn = await h.until(page, (l) => played(l, 'turn')[0], 'turn', 20);
+    assert.ok(played(await h.events(page), 'click').some((e) => e.object === '_MenuMainStartButton'));
+  });
+
+  await t.test('a touch on the matching leaf answers right', async () => {
+    // The first turn's hint panel freezes the game until it is closed.
+    const hint = await h.until(page, (l) => played(l, 'tutorial').find((e) => e.opened), 'hint panel', 20);
+    assert.equal(hint.state, 0);
+    await page.waitForTimeout(300);
+    await h.touch(page, '_TutorialGotItButton');
+    await h.until(page, (l) => played(l, 'tutorial').find((e) => !e.opened), 'hint closed', 10);
+    await page.waitForTimeout(200);
+    await page.screenshot({ path: join(shots, 'turn.png') });
+    if (turn.answer === -1) await h.touch(page, '_GoCollider');
+    else await h.touch(page, '', turn.leaves.indexOf(turn.answer));
+    const answer = await h.until(page, (l) => played(l, 'answer')[0], 'answer', 10);
+    assert.equal(answer.correct, true);
+  });
+
+  await t.test("the browser's back gesture is the back key: it pauses the game", async () => {
+    // The back key pauses only while a turn can be answered.
+    await h.until(page, (l) => played(l, 'turn')[1], 'second turn', 10);
+    await page.waitForTimeout(1000);
+    await page.goBack();
+    await h.until(page, h.shown('_PauseContainer'), 'pause screen', 10);
+    await page.waitForTimeout(600);
+    await h.touch(page, '_PauseContinueButton');
+    await h.until(page, (l) => l.find((e) => e.event === 'screen' && e.container === '_PauseContainer' &&
+      !e.active), 'pause closed', 10);
+  });
+
+  await t.test('the page hidden pauses the game, as a lost focus does', async () => {
+    const pausesBefore = played(await h.events(page), 'screen')
+      .filter((e) => e.container === '_PauseContainer' && e.active).length;
+    await page.waitForTimeout(2000);
+    // Headless pages stay visible; the page is told what a phone's browser tells it when it goes to the back.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    // No animation frame comes to a hidden page: the pause happens inside the event.
+    const list = await h.events(page);
+    const pauses = played(list, 'screen').filter((e) => e.container === '_PauseContainer' && e.active);
+    assert.equal(pauses.length, pausesBefore + 1, 'the hidden page did not pause');
+    await page.screenshot({ path: join(shots, 'hidden-paused.png') });
+  });
+  await context.close();
+});
+
+test('a seeded bot game is won, plays as headless, and a reload finds the completed clover', async (t) => {
+  const context = await h.phone(browser);
+  // Stepped: 1/60 s a frame as headless, four frames an animation frame.
+  const page = await h.open(context, `${server.url}?autoplay&seed=11&games=1&no-intro&trace&step=4`);
+  let browserTrace;
+
+  await t.test('the bot wins the game', async () => {
+    await page.waitForFunction(() => window.pebbleEnded !== undefined, null, { timeout: 90000 });
+    assert.equal(await page.evaluate(() => window.pebbleEnded), 0);
+    const line = page.lines.find((l) => l.startsWith('game 1:'));
+    assert.match(line ?? '', /completed clovers before 0, leaves 4, .* won/);
+    browserTrace = await h.events(page);
+    await page.screenshot({ path: join(shots, 'won.png') });
+  });
+
+  await t.test('the same seed plays the same turns, answers and scores as headless', () => {
+    const data = mkdtempSync(join(tmpdir(), 'pebble-web-'));
+    try {
+      const traceFile = join(data, 'trace.jsonl');
+      execFileSync(join(h.root, 'build', 'release', 'pebbleton'), ['--headless', '--autoplay', '--seed', '11',
+        '--games', '1', '--no-intro', '--data-dir', data, '--trace', traceFile], { stdio: 'ignore' });
+      const headless = readFileSync(traceFile, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      const plays = (list) => list.filter((e) => e.event === 'turn' || e.event === 'answer')
+        .map(({ frame, event, center, leaves, answer, correct, score, streak, time_left: left }) =>
+          ({ frame, event, center, leaves, answer, correct, score, streak, left }));
+      const expected = plays(headless);
+      assert.ok(expected.length > 10, 'the headless game played too few turns');
+      assert.deepEqual(plays(browserTrace), expected);
+    } finally {
+      rmSync(data, { recursive: true, force: true });
+    }
+  });
+
+  await t.test('every save is stored in the browser, and a reload finds the completed clover', async () => {
+    const list = await h.events(page);
+    const lastSave = list.map((e) => e.event).lastIndexOf('save');
+    assert.ok(lastSave >= 0);
+    // Stored is said once the browser's storage has the data folder, after the save.
+    await h.until(page, (l) => l.slice(lastSave).find((e) => e.event === 'stored' && e.ok), 'stored', 10);
+    await page.goto(`${server.url}?autoplay&seed=12&games=1&no-intro&step=4`);
+    page.lines.length = 0;
+    await page.waitForFunction(() => window.pebbleEnded !== undefined, null, { timeout: 120000 });
+    assert.match(page.lines.find((l) => l.startsWith('game 1:')) ?? '', /completed clovers before 1, leaves 5,/);
+  });
+  await context.close();
+});
+
+test('a second tab on the same record is told and does not start', async () => {
+  const context = await h.phone(browser);
+  const first = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(first, h.shown('_MenuMainContainer'), 'main menu', 30);
+  const second = await h.open(context, `${server.url}?no-intro&trace`);
+  await second.waitForFunction(() => window.pebbleSecondCopy === true, null, { timeout: 30000 });
+  assert.match(await second.textContent('#note'), /already open in another tab/);
+  assert.equal(await second.evaluate(() => window.pebbleFirstFrameAt), undefined);
+  await context.close();
+});
+
+test('a browser that refuses storage plays on in memory and says so once', async () => {
+  const context = await h.phone(browser);
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function refuse() {
+      throw new DOMException('refused', 'QuotaExceededError');
+    };
+  });
+  const page = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  const note = await page.textContent('#note');
+  assert.match(note, /does not store the game/);
+  assert.equal(note.match(/does not store the game/g).length, 1);
+  await context.close();
+});
+
+test('after the first visit the page starts offline', async () => {
+  const context = await h.phone(browser);
+  const page = await h.open(context, `${server.url}?no-intro`);
+  await page.waitForFunction(() => window.pebbleFirstFrameAt !== undefined, null, { timeout: 30000 });
+  // The worker took over before the program and the pack loaded, and kept them as they passed.
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.pebbleFirstFrameAt !== undefined, null, { timeout: 30000 });
+  await context.close();
+});
