@@ -16,6 +16,7 @@
 #include "platform/core/Printable.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
+#include "platform/storage/SettingsStore.h"
 #include "scene/ScenePaintAhead.h"
 #include "scene/SceneRewardTextures.h"
 
@@ -26,6 +27,12 @@ namespace {
 constexpr double kScreenshotStep = 1.0 / 60.0;  // the headless step: a seeded screenshot shows what headless plays
 // How often a running window gives the heap's freed pages back: its resident set stays flat.
 constexpr double kReturnFreedPagesSeconds = 2.0;
+
+// The world's scale: --render-scale when given, else the settings screen's quality ("sharp" holds it at 1).
+float WorldScale(const CommandLine& pOptions) {
+  if (pOptions.renderScale > 0) return pOptions.renderScale;
+  return SettingsStore::Current().GetString(CloverManager::kQualitySetting, "auto") == "sharp" ? 1.0f : 0.0f;
+}
 
 int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {
   // --at is bounded, and the real clock moves by a step every frame whatever the game does, so this ends.
@@ -58,7 +65,8 @@ void Play(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions, co
   while (!pEngine.QuitRequested() && !pBackend.CloseRequested() && !StopRequested() && Trace::WriteError().empty()) {
     pEngine.Frame(pBackend.NextFrameDelta());
     if (pEngine.clock().RealTime() - trimmedAt >= kReturnFreedPagesSeconds) {
-      ReturnFreedPages();  // about 0.2 ms here
+      ReturnFreedPages();                            // about 0.2 ms here
+      pBackend.SetWorldScale(WorldScale(pOptions));  // the settings screen may have changed it
       trimmedAt = pEngine.clock().RealTime();
     }
     if (!manager) manager.Reset(pEngine.scene().FindObjectOfType<CloverManager>());
@@ -81,7 +89,6 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram, const std::vect
   window.width = pOptions.windowWidth;
   window.height = pOptions.windowHeight;
   window.offscreen = !SdlBackend::HasDisplay();
-  window.worldScale = pOptions.renderScale;
   if (window.offscreen && !screenshot) {
     std::fprintf(stderr,
                  "pebbleton: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.\n"
@@ -105,6 +112,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram, const std::vect
   PaintSceneAhead();
   GlRenderer::PrepareAhead();
   Resources::LoadAllAudioClipsAhead(CloverManager::kFirstBootSounds, CloverManager::kFirstBootSoundSeconds);
+  window.worldScale = WorldScale(pOptions);
   std::string error;
   std::unique_ptr<SdlBackend> created = SdlBackend::Create(window, &error);
   if (!created) {

@@ -238,6 +238,8 @@ class CloverManager : public Component {
   ObjectButton* _MusicSettingsVolumeDown = nullptr;
   ObjectButton* _MusicSettingsVolumeUp = nullptr;
   ObjectButton* _SettingsPrivacyButton = nullptr;
+  ObjectButton* _SettingsQualityButton = nullptr;
+  Text* _SettingsQualityDisplay = nullptr;
   ObjectButton* _PebbletonButton = nullptr;
   ObjectButton* _AboutQuenwickButton = nullptr;
   ObjectButton* _AboutRateButton = nullptr;
@@ -322,6 +324,10 @@ class CloverManager : public Component {
   void MusicSettingsVolumeDownClicked();
   void SettingsSocialClicked();
   void SettingsPrivacyClicked();
+  // The settings store's "quality": "auto" lets the window lower the world's drawing scale while frames run late,
+  // "sharp" holds it at the window's size.
+  static constexpr const char* kQualitySetting = "quality";
+  void SettingsQualityClicked();
   void AboutPebbletonClicked();
   void AboutQuenwickClicked();
   void AboutRateClicked();

@@ -246,7 +246,11 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
   pManager._SettingsPrivacyButton =
       &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-285), "PRIVACY POLICY", kButton, 52);
-  BackButton(pScene, "SettingsBackButton", settings.panel, -560, pManager);
+  ObjectButton& quality =
+      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-425), "QUALITY AUTO", kButton, 52);
+  pManager._SettingsQualityButton = &quality;
+  pManager._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
+  BackButton(pScene, "SettingsBackButton", settings.panel, -590, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
   pManager._UpgradesContainer = &upgrades.screen;

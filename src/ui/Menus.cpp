@@ -84,6 +84,7 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_MusicSettingsVolumeDown, [this] { MusicSettingsVolumeDownClicked(); });
   Wire(_MusicSettingsVolumeUp, [this] { MusicSettingsVolumeUpClicked(); });
   Wire(_SettingsPrivacyButton, [this] { SettingsPrivacyClicked(); });
+  Wire(_SettingsQualityButton, [this] { SettingsQualityClicked(); });
   Wire(_PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
   Wire(_PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
   _ActiveContainer = _MenuMainContainer;
@@ -115,6 +116,8 @@ void CloverManager::InitializeMenu() {
   // hints off would otherwise read "TUTORIAL ON" until pressing it).
   SettingsStore& settings = SettingsStore::Current();
   SetText(_SettingsSocialDisplay, settings.GetInt("AUTO_LOGIN", 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
+  SetText(_SettingsQualityDisplay,
+          settings.GetString(kQualitySetting, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
 }
 
 void CloverManager::MenuMainStartClicked() {
@@ -208,6 +211,14 @@ void CloverManager::SettingsSocialClicked() {
 }
 
 void CloverManager::SettingsPrivacyClicked() { OpenPage(kPrivacyPage); }
+
+// The window reads it within a couple of seconds.
+void CloverManager::SettingsQualityClicked() {
+  SettingsStore& settings = SettingsStore::Current();
+  const bool wasSharp = settings.GetString(kQualitySetting, "auto") == "sharp";
+  settings.SetString(kQualitySetting, wasSharp ? "auto" : "sharp");
+  SetText(_SettingsQualityDisplay, wasSharp ? "QUALITY AUTO" : "QUALITY SHARP");
+}
 
 // ---- About.
 

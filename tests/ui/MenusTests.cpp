@@ -278,6 +278,19 @@ TEST_F(MenusTest, AutomaticSignInToggleShowsTheStoredValueFromTheStart) {
   EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
 }
 
+TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
+  SettingsStore::Current().SetString(CloverManager::kQualitySetting, "sharp");
+  Boot();
+  CloverManager& m = M();
+  EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY SHARP");
+  Press(m._MenuMainSettingsButton);
+  Press(m._SettingsQualityButton);
+  EXPECT_EQ(SettingsStore::Current().GetString(CloverManager::kQualitySetting), "auto");
+  EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY AUTO");
+  Press(m._SettingsQualityButton);
+  EXPECT_EQ(SettingsStore::Current().GetString(CloverManager::kQualitySetting), "sharp");
+}
+
 TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {
   Boot();
   headless->QueueFocusLoss();
