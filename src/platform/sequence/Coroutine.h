@@ -8,6 +8,8 @@
 #else
 #include <experimental/coroutine>
 #define PEBBLE_COROUTINE_NAMESPACE std::experimental
+// Every co_await would say that the compiler's next release drops this header; this one has nothing else.
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 #endif
 
 namespace pebble::coro {
