@@ -174,6 +174,11 @@ class CloverManager : public Component {
   Text* WrongBrustTxt = nullptr;
   std::shared_ptr<Texture> _TimeburstGradientTexture;
   Color _CoinburstCorrectColor{0, 1, 0, 1};
+  // scene: a wrong answer's marks, told apart by shape as well as colour (a cross on the tapped leaf, a tick on the
+  // one that was right), and the glow round the right leaf; hidden until then
+  GameObject* _WrongMark = nullptr;
+  GameObject* _RightMark = nullptr;
+  GameObject* _RightGlow = nullptr;
 
   // ---- Day and night (the camera background is what the sky fade writes).
   GameObject* _DirectionalLight = nullptr;
@@ -286,6 +291,7 @@ class CloverManager : public Component {
   Sequence WrongDropAnimation(CloverDrop* pDrop);
   void ShowTimeBurst(GameObject* pParent, int pDelta);
   void ScaleClover(float pMultiplier);
+  void HideAnswerMarks();
 
   // ---- Game flow (game/GameFlow.cpp).
   void StartGame();

@@ -20,6 +20,52 @@ namespace pebble {
 namespace {
 Material& MaterialOf(GameObject& pObject) { return pObject.GetComponent<Renderer>()->material(); }
 
+// Where a wrong answer's badge stands: over a leaf's narrow end by the centre drop, where no picture lies, or at the
+// centre drop's front rim; lifted towards the camera in the drop's own units.
+const Vector3 kLeafMarkSpot{0, -0.42f, 0.3f};
+const Vector3 kCenterMarkSpot{0, 0.45f, -0.8f};
+
+// A badge pops up over pAt, facing the camera (its holder is a billboard), and fades out as the leaves end theirs.
+// It starts whole and settles, as the glow starts bright: the wrong-answer panel can freeze the game in the frame of
+// the answer, and that frame is the one the player reads.
+void ShowMark(GameObject* pMark, GameObject& pAt, Vector3 pSpot) {
+  if (!pMark || pMark->children().empty()) return;
+  GameObject& badge = *pMark->children()[0];
+  ObjectExtender::ClearComponents(badge);
+  pMark->SetActive(true);
+  pMark->transform().SetPosition(pAt.transform().TransformPoint(pSpot));
+  MaterialOf(badge).SetColor("_Color", Color::White());
+  ObjectExtender::PlayScaleAnimation(badge, {1.3f, 1.3f, 1.3f}, {1, 1, 1}, 0.25f, 0.0f, ANIMATIONTYPE::easeOutBack);
+  ObjectExtender::PlayColorAnimation(badge, Color::White(), Color(1, 1, 1, 0), "_Color", 0.3f, 0.7f,
+                                     ANIMATIONTYPE::easeInSine);
+}
+
+// A short sideways shake of the tapped leaf, over in 0.33 s, back where it started.
+void Shake(GameObject& pLeaf) {
+  constexpr float kAmplitude = 0.07f;
+  const Vector3 rest{0, 0, 0}, left{-kAmplitude, 0, 0}, right{kAmplitude, 0, 0};
+  ObjectExtender::PlayLocalMoveAnimation(pLeaf, rest, right, 0.04f, 0.0f, ANIMATIONTYPE::easeOutSine);
+  ObjectExtender::PlayLocalMoveAnimation(pLeaf, right, left, 0.08f, 0.04f, ANIMATIONTYPE::easeInOutSine);
+  ObjectExtender::PlayLocalMoveAnimation(pLeaf, left, right * 0.6f, 0.08f, 0.12f, ANIMATIONTYPE::easeInOutSine);
+  ObjectExtender::PlayLocalMoveAnimation(pLeaf, right * 0.6f, left * 0.3f, 0.07f, 0.2f, ANIMATIONTYPE::easeInOutSine);
+  ObjectExtender::PlayLocalMoveAnimation(pLeaf, left * 0.3f, rest, 0.06f, 0.27f, ANIMATIONTYPE::easeOutSine);
+}
+
+// The right leaf's halo brightens and fades with the leaf, inside the second its colour takes.
+void Glow(GameObject* pGlow, GameObject& pLeaf) {
+  if (!pGlow) return;
+  ObjectExtender::ClearComponents(*pGlow);
+  pGlow->SetParent(pLeaf.parent());
+  pGlow->transform().SetLocalPosition({0, 0, -0.01f});
+  pGlow->transform().SetLocalRotation(Quaternion(1, 0, 0, 0));
+  pGlow->transform().SetLocalScale({1, 1, 1});
+  pGlow->SetActive(true);
+  const Color c = MaterialOf(*pGlow).GetColor("_Color");
+  const Color clear{c.r, c.g, c.b, 0}, half{c.r, c.g, c.b, 0.7f}, full{c.r, c.g, c.b, 1};
+  ObjectExtender::PlayColorAnimation(*pGlow, half, full, "_Color", 0.15f, 0.0f, ANIMATIONTYPE::easeOutSine);
+  ObjectExtender::PlayColorAnimation(*pGlow, full, clear, "_Color", 0.6f, 0.4f, ANIMATIONTYPE::easeInOutSine);
+}
+
 void Pop(Text* pLabel) {
   GameObject* parent = pLabel->gameObject().parent();
   if (!parent) return;
@@ -87,6 +133,18 @@ Sequence CloverManager::WrongDropAnimation(CloverDrop* pDrop) {
     const Color from = leaf == matching ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
     ObjectExtender::PlayColorAnimation(o, from, Color(1, 0, 0, 0), "_Color", 1.0f, 0.0f, ANIMATIONTYPE::linear);
   }
+  // Told apart by shape as well as colour: a cross where the player chose, a tick where the answer was.
+  HideAnswerMarks();
+  if (pDrop) {
+    Shake(pDrop->gameObject());
+    ShowMark(_WrongMark, pDrop->gameObject(), kLeafMarkSpot);
+  } else {
+    ShowMark(_WrongMark, _CenterDrop->gameObject(), kCenterMarkSpot);
+  }
+  if (matching) {
+    ShowMark(_RightMark, matching->gameObject(), kLeafMarkSpot);
+    Glow(_RightGlow, matching->gameObject());
+  }
   CheckTutorial(matching ? TUTORIALSTATE::WRONGANSWER1 : TUTORIALSTATE::WRONGANSWER2);
   WrongAnswer();
   co_await NextFrame();
@@ -95,6 +153,18 @@ Sequence CloverManager::WrongDropAnimation(CloverDrop* pDrop) {
   GameObject* target = pDrop ? &pDrop->gameObject() : &_CenterDrop->gameObject();
   ShowTimeBurst(target, _IsNight ? -_D_TimeToSubtractNight : -_D_TimeToSubtractDay);
   co_await Wait(1.0f);
+}
+
+void CloverManager::HideAnswerMarks() {
+  for (GameObject* mark : {_WrongMark, _RightMark}) {
+    if (!mark) continue;
+    for (GameObject* badge : mark->children()) ObjectExtender::ClearComponents(*badge);
+    mark->SetActive(false);
+  }
+  if (_RightGlow) {
+    ObjectExtender::ClearComponents(*_RightGlow);
+    _RightGlow->SetActive(false);
+  }
 }
 
 void CloverManager::ShowTimeBurst(GameObject* pParent, int pDelta) {

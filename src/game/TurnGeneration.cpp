@@ -124,6 +124,7 @@ void CloverManager::ShowPicture(CloverDrop& pDrop, int pId) {
 }
 
 void CloverManager::BuildTurn() {
+  HideAnswerMarks();
   std::vector<int> chosen;
   for (CloverDrop* leaf : _Drops) {
     GameObject& o = leaf->gameObject();
@@ -134,6 +135,7 @@ void CloverManager::BuildTurn() {
     m.SetColor("_Color", kWhite);
     o.SetActive(true);
     o.transform().SetLocalScale(_DropLocalScale);
+    o.transform().SetLocalPosition({0, 0, 0});  // a wrong answer's shake cut short by the clock
     ObjectExtender::PlayColorAnimation(o, kClearWhite, _DropNormalColor, "_Color", 1.0f, 0.0f, ANIMATIONTYPE::linear);
     const int id = GetRandomDropIndex(chosen);
     chosen.push_back(id);

@@ -49,6 +49,11 @@ constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
 constexpr Color kLeafBodyColor{0.5f, 0.8f, 0.38f, 1};
 constexpr Color kCenterBodyColor{0.6f, 0.86f, 0.48f, 1};
 constexpr Color kPictureDiscColor{0.97f, 0.99f, 0.93f, 1};
+constexpr float kAnswerMarkSize = 0.2f;  // a badge's radius: about 40 px across at 540 x 960
+constexpr Color kWrongMarkColor{0.84f, 0.16f, 0.12f, 1};
+constexpr Color kRightMarkColor{0.1f, 0.55f, 0.2f, 1};
+constexpr Color kRightGlowColor{1.0f, 0.96f, 0.6f, 0};
+constexpr float kRightGlowWidth = 0.28f;
 constexpr float kPictureDiscRadius = 0.56f;  // in picture sides: the corners of a square cell reach 0.71
 
 // ---- The camera: steeply above the clover and a little in front, so the clover spans the portrait screen's width
@@ -134,6 +139,22 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
     return areas;
   }();
   pManager._LeafPictureAreas = pictureAreas;
+
+  // A wrong answer's badges face the camera from over the leaves; the glow moves to the right leaf's holder.
+  for (const bool right : {false, true}) {
+    GameObject& mark =
+        Object(pScene, right ? "_RightMark" : "_WrongMark", &pRoot, {0, 0, 0}, {0, 0, 0}, Vector3(kAnswerMarkSize));
+    mark.AddComponent<Billboard>();
+    GameObject& badge = Object(pScene, "Badge", &mark, {0, 0, 0});
+    auto mesh = right ? SceneMeshes::AnswerTick(kRightMarkColor) : SceneMeshes::AnswerCross(kWrongMarkColor);
+    AddMesh(badge, std::move(mesh), NewMaterial("Unlit", Color::White(), true)).sortingOrder = 40;
+    mark.SetActive(false);
+    (right ? pManager._RightMark : pManager._WrongMark) = &mark;
+  }
+  GameObject& glow = Object(pScene, "_RightGlow", &pRoot, {0, 0, 0});
+  AddMesh(glow, SceneMeshes::LeafGlow(kRightGlowWidth), NewMaterial("Unlit", kRightGlowColor, true));
+  glow.SetActive(false);
+  pManager._RightGlow = &glow;
 
   pManager._CenterTimeBurstPos = &Object(pScene, "_CenterTimeBurstPos", &pRoot, {0, kLeafPlaneY + 0.35f, 0});
 

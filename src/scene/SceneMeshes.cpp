@@ -369,6 +369,53 @@ std::shared_ptr<Mesh> MakeHand(const char* pName, float pLength, float pWidth) {
   return b.Make(pName, false, false, {0, 0, 1});
 }
 
+// A bar of half width pHalf from pA to pB at depth pZ, squared off a half width past each end.
+void AddBar(Builder& pBuilder, Vector2 pA, Vector2 pB, float pHalf, float pZ, Color pColor) {
+  const Vector2 along = glm::normalize(pB - pA) * pHalf, side{-along.y, along.x};
+  const Vector2 q[4] = {pA - along - side, pB + along - side, pB + along + side, pA - along + side};
+  uint32_t i[4];
+  for (int k = 0; k < 4; ++k) i[k] = pBuilder.Vertex({q[k].x, q[k].y, pZ}, UvXY({q[k].x, q[k].y, pZ}), pColor);
+  pBuilder.Add(i[0], i[1], i[2], {0, 0, -1});
+  pBuilder.Add(i[0], i[2], i[3], {0, 0, -1});
+}
+
+std::shared_ptr<Mesh> MakeBadge(const char* pName, Color pFill, const std::vector<std::pair<Vector2, Vector2>>& pBars) {
+  constexpr int kSegments = 40;
+  constexpr Color kEdge{0.1f, 0.08f, 0.08f, 1};
+  Builder b;
+  const auto ring = [](float pRadius, float pZ) {
+    std::vector<Vector3> points;
+    for (int s = 0; s < kSegments; ++s) {
+      const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+      points.push_back({pRadius * std::cos(a), pRadius * std::sin(a), pZ});
+    }
+    return points;
+  };
+  b.Fan({0, 0, 0}, ring(1.0f, 0.0f), {0, 0, -1}, kEdge, UvXY);
+  b.Fan({0, 0, -0.01f}, ring(0.86f, -0.01f), {0, 0, -1}, pFill, UvXY);
+  for (const auto& [from, to] : pBars) AddBar(b, from, to, 0.13f, -0.02f, Color::White());
+  return b.Make(pName, true, false, {0, 0, -1});
+}
+
+std::shared_ptr<Mesh> MakeLeafGlow(float pWidth) {
+  const std::vector<Vector2>& outline = LeafOutline();
+  const size_t n = outline.size();
+  Builder b;
+  for (size_t i = 0; i < n; ++i) {
+    // Outwards: the outline runs counter-clockwise, so its right-hand normal points out.
+    const Vector2 tangent = glm::normalize(outline[(i + 1) % n] - outline[(i + n - 1) % n]);
+    const Vector2 out = outline[i] + pWidth * Vector2(tangent.y, -tangent.x);
+    b.Vertex({outline[i].x, outline[i].y, 0.0f}, UvLeaf({outline[i].x, outline[i].y, 0.0f}), Color::White());
+    b.Vertex({out.x, out.y, 0.0f}, UvLeaf({out.x, out.y, 0.0f}), Color(1, 1, 1, 0));
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t j = (i + 1) % static_cast<uint32_t>(n);
+    b.Add(2 * i, 2 * i + 1, 2 * j + 1, {0, 0, 1});
+    b.Add(2 * i, 2 * j + 1, 2 * j, {0, 0, 1});
+  }
+  return b.Make("LeafGlow", true, false, {0, 0, 1});
+}
+
 std::shared_ptr<Mesh> MakeQuad() {
   Builder b;
   b.QuadXY({-0.5f, -0.5f}, {0.5f, 0.5f}, 0.0f, Color::White(),
@@ -439,6 +486,13 @@ std::shared_ptr<Mesh> WatchSecondHand() {
   static const std::shared_ptr<Mesh> mesh = MakeHand("WatchSecondHand", 0.85f, 0.03f);
   return mesh;
 }
+std::shared_ptr<Mesh> AnswerCross(Color pFill) {
+  return MakeBadge("AnswerCross", pFill, {{{-0.38f, -0.38f}, {0.38f, 0.38f}}, {{-0.38f, 0.38f}, {0.38f, -0.38f}}});
+}
+std::shared_ptr<Mesh> AnswerTick(Color pFill) {
+  return MakeBadge("AnswerTick", pFill, {{{-0.44f, 0.02f}, {-0.14f, -0.3f}}, {{-0.14f, -0.3f}, {0.44f, 0.38f}}});
+}
+std::shared_ptr<Mesh> LeafGlow(float pWidth) { return MakeLeafGlow(pWidth); }
 std::shared_ptr<Mesh> Quad() {
   static const std::shared_ptr<Mesh> mesh = MakeQuad();
   return mesh;

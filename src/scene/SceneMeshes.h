@@ -34,6 +34,12 @@ std::shared_ptr<Mesh> Drop();
 // The square inside the dome's rim (in its uvs), where its picture goes whole.
 Rect DropPictureArea();
 float DropRadius();
+// A wrong answer's badges, a disc of radius 1 in the x-y plane facing -z (a billboard's front): a white cross or
+// tick on a dark-edged disc of pFill, told apart by shape in grey too.
+std::shared_ptr<Mesh> AnswerCross(Color pFill);
+std::shared_ptr<Mesh> AnswerTick(Color pFill);
+// A soft halo round the leaf's outline (same plane and units as Leaf()): opaque at the outline, clear pWidth out.
+std::shared_ptr<Mesh> LeafGlow(float pWidth);
 // A ring of six petals of radius 1 on the x-z plane, facing +y.
 std::shared_ptr<Mesh> FlowerPetals();
 // Five shorter petals, lifted a little, to lie over FlowerPetals turned by 36 degrees.

@@ -4,6 +4,9 @@
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "support/GameFixture.h"
 
@@ -152,6 +155,62 @@ TEST_F(FeedbackTest, WrongAnswerFlashesTheMatchingLeafGreen) {
   EXPECT_GT(green.g, 0.9f);
   EXPECT_GT(red.r, 0.9f);
   EXPECT_LT(red.g, 0.1f);
+}
+
+// A wrong answer's marks tell the two leaves apart by shape: the cross over the tapped leaf (the centre drop for GO),
+// the tick over the right one, whole and opaque in the answer's own frame (the one a wrong-answer panel freezes),
+// gone with the next turn.
+TEST_F(FeedbackTest, WrongAnswerMarksTheTappedLeafWithACrossAndTheRightOneWithATick) {
+  CloverManager& m = M();
+  // What the ray through a mark's middle meets first among the clover's pieces, and how the mark shows.
+  const auto under = [&](GameObject* pMark) -> const GameObject* {
+    MeshRenderer* badge = pMark->children()[0]->GetComponent<MeshRenderer>();
+    EXPECT_TRUE(pMark->activeInHierarchy());
+    EXPECT_GE(badge->material().GetColor("_Color").a, 0.99f);
+    EXPECT_GE(badge->transform().localScale().x, 1.0f);
+    const Vector3 s = Camera::main()->WorldToScreenPoint(pMark->transform().position());
+    for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({s.x, s.y}))) {
+      if (hit.collider->gameObject().GetComponent<CloverDrop>()) return &hit.collider->gameObject();
+    }
+    return nullptr;
+  };
+  const std::string wrongMesh = m._WrongMark->children()[0]->GetComponent<MeshRenderer>()->mesh->name();
+  const std::string rightMesh = m._RightMark->children()[0]->GetComponent<MeshRenderer>()->mesh->name();
+  EXPECT_EQ(wrongMesh, "AnswerCross");
+  EXPECT_EQ(rightMesh, "AnswerTick");
+
+  EnsureTurn(true);
+  EXPECT_FALSE(m._WrongMark->activeSelf());
+  EXPECT_FALSE(m._RightMark->activeSelf());
+  CloverDrop* tapped = NotMatching();
+  Tap(tapped->gameObject());
+  Step();
+  ASSERT_TRUE(m._GaveAnswer);
+  EXPECT_EQ(under(m._WrongMark), &tapped->gameObject());
+  EXPECT_EQ(under(m._RightMark), &Matching()->gameObject());
+  EXPECT_TRUE(m._RightGlow->activeInHierarchy());
+  EXPECT_EQ(m._RightGlow->parent(), Matching()->gameObject().parent());
+  ASSERT_TRUE(RunUntil([&] { return !m._GaveAnswer; }, 600));
+  EXPECT_FALSE(m._WrongMark->activeSelf());
+  EXPECT_FALSE(m._RightMark->activeSelf());
+  EXPECT_FALSE(m._RightGlow->activeSelf());
+  EXPECT_EQ(tapped->transform().localPosition(), Vector3(0, 0, 0));  // the shake ended where it began
+
+  // GO in a match turn: the cross on the centre drop, the tick where the match was.
+  EnsureTurn(true);
+  m.StartSequence(m.WrongDropAnimation(nullptr));
+  EXPECT_TRUE(m._WrongMark->activeSelf());
+  const Vector3 centre = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
+  const Vector3 cross = Camera::main()->WorldToScreenPoint(m._WrongMark->transform().position());
+  EXPECT_LT(glm::length(Vector2(cross - centre)), 0.15f * static_cast<float>(headless->ScreenSize().x));  // on the drop
+  EXPECT_EQ(under(m._RightMark), &Matching()->gameObject());
+
+  // A tap in a turn with no match: a cross and nothing to tick.
+  m.HideAnswerMarks();
+  EnsureTurn(false);
+  m.StartSequence(m.WrongDropAnimation(m._Drops[0]));
+  EXPECT_EQ(under(m._WrongMark), &m._Drops[0]->gameObject());
+  EXPECT_FALSE(m._RightMark->activeSelf());
 }
 
 TEST_F(FeedbackTest, CorrectTapCollapsesTheLeafAndFloatsTheSecondsWon) {
