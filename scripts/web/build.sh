@@ -30,7 +30,7 @@ fi
 echo "Building build/web"
 jobs=()
 [[ -n ${PEBBLE_JOBS:-} ]] && jobs=(-j "$PEBBLE_JOBS")
-ninja -C "$cmake_dir" "${jobs[@]}" pebbleton_web | grep -v '^ninja: no work to do' || true
+ninja -C "$cmake_dir" "${jobs[@]}" pebbleton_web | grep -v '^ninja: no work to do\|^ninja: Entering directory' || true
 [[ -f $cmake_dir/pebbleton.wasm ]] || exit 1
 mkdir -p "$out"
 

@@ -178,3 +178,36 @@ test('after the first visit the page starts offline', async () => {
   await page.waitForFunction(() => window.pebbleFirstFrameAt !== undefined, null, { timeout: 30000 });
   await context.close();
 });
+
+test('the canvas fills a portrait window, is letterboxed in landscape, and follows the turn', async () => {
+  const context = await h.phone(browser);
+  const page = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const box = c.getBoundingClientRect();
+    return { left: box.left, width: box.width, height: box.height, buffer: [c.width, c.height] };
+  });
+  // The drawing buffer follows at the next animation frame.
+  const settled = async (width, height) => {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return Math.abs(c.width - c.getBoundingClientRect().width) < 1 && c.height === h && c.width <= w;
+    }, [width, height]);
+    return canvas();
+  };
+  const portrait = await canvas();
+  assert.deepEqual([portrait.left, portrait.width, portrait.height], [0, h.PHONE.width, h.PHONE.height]);
+  assert.deepEqual(portrait.buffer, [h.PHONE.width, h.PHONE.height]);
+
+  const landscape = await settled(h.PHONE.height, h.PHONE.width);
+  assert.ok(Math.abs(landscape.width - (h.PHONE.width * 9) / 16) < 1, `${landscape.width} wide`);
+  assert.ok(Math.abs(landscape.left - (h.PHONE.height - landscape.width) / 2) < 1, 'not centred');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: join(shots, 'landscape.png') });
+
+  const back = await settled(h.PHONE.width, h.PHONE.height);
+  assert.deepEqual(back.buffer, [h.PHONE.width, h.PHONE.height]);
+  await context.close();
+});
