@@ -17,7 +17,9 @@
   // Page options carry the command line's names: ?autoplay&seed=7&games=1&no-intro&trace.
   const valued = ['seed', 'games', 'max-seconds', 'render-scale'];
   const flags = ['no-intro', 'use-items', 'verbose', 'stats'];
-  const args = ['--data-dir', '/data'];
+  // The data folder is the game's usual one below XDG_DATA_HOME (set before main), kept in IndexedDB; its log stays
+  // in memory, below the home folder, so writing a line costs the storage nothing.
+  const args = [];
   for (const [key, value] of params) {
     if (key === 'autoplay') args.push(value === '' ? '--autoplay' : `--autoplay=${value}`);
     else if (key === 'trace') args.push('--trace', '/trace.jsonl');
@@ -42,8 +44,10 @@
   // The data folder lives in IndexedDB; the game reads and writes it in memory, and every change is written back.
   function mountData() {
     const FS = Module.FS;
+    Module.ENV.XDG_DATA_HOME = '/data';
     FS.mkdir('/data');
-    FS.mount(FS.filesystems.IDBFS, {}, '/data');
+    FS.mkdir('/data/pebbleton');
+    FS.mount(FS.filesystems.IDBFS, {}, '/data/pebbleton');
     Module.addRunDependency('data');
     FS.syncfs(true, (err) => {
       if (err) storageRefused();

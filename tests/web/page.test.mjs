@@ -211,3 +211,29 @@ test('the canvas fills a portrait window, is letterboxed in landscape, and follo
   assert.deepEqual(back.buffer, [h.PHONE.width, h.PHONE.height]);
   await context.close();
 });
+
+test('the first finger is the finger: a second one on START while it is down is ignored', async () => {
+  const context = await h.phone(browser);
+  const page = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  await page.waitForTimeout(600);
+  const start = await page.evaluate(() => window.pebbleLocate('_MenuMainStartButton'));
+  const cdp = await context.newCDPSession(page);
+  const touches = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })),
+  });
+  const first = [20, 20, 1];  // on the backdrop, no button
+  const second = [start.x, start.y, 2];
+  await touches('touchStart', [first]);
+  await touches('touchStart', [first, second]);
+  await touches('touchEnd', [first]);
+  await touches('touchEnd', []);
+  await page.waitForTimeout(500);
+  const clicked = (l) => l.find((e) => e.event === 'click' && e.object === '_MenuMainStartButton');
+  assert.equal(clicked(await h.events(page)), undefined, 'the second finger pressed START');
+  // Once both have lifted, a finger on START is the finger.
+  await touches('touchStart', [second]);
+  await touches('touchEnd', []);
+  await h.until(page, clicked, 'START pressed', 5);
+  await context.close();
+});

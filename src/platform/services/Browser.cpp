@@ -18,6 +18,11 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+// The page opens it in a new tab, within the touch that asked (platform/backend/web/library_pebble.js).
+extern "C" void pebble_web_open_url(const char* pAddress);
+#endif
+
 namespace pebble::Browser {
 
 namespace {
@@ -57,6 +62,10 @@ void OpenURL(const std::string& pAddress) {
     TestOpener()(pAddress);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  pebble_web_open_url(pAddress.c_str());
+  return;
+#endif
   const std::string opener = FindOpener();
   if (opener.empty()) {
     if (!Warned()) Log::Warning("No xdg-open on PATH: web addresses cannot be opened");

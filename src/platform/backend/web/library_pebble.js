@@ -63,6 +63,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  pebble_web_open_url: function (pAddress) {
+    // No opener: the game's page cannot be reached from the one it opens.
+    window.open(UTF8ToString(pAddress), '_blank', 'noopener,noreferrer');
+  },
+
   pebble_web_step: function () {
     return Module.pebbleStep | 0;
   },

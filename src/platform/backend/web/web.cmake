@@ -24,4 +24,4 @@ target_link_options(pebbleton_web PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINVOKE_RUN=0 -lidbfs.js
     "--js-library=${CMAKE_CURRENT_LIST_DIR}/library_pebble.js"
-    -sEXPORTED_RUNTIME_METHODS=[FS,callMain,lengthBytesUTF8,stringToUTF8] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
+    -sEXPORTED_RUNTIME_METHODS=[FS,ENV,callMain,lengthBytesUTF8,stringToUTF8] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
