@@ -58,10 +58,11 @@ for fault in "lock removed" "folder removed"; do
     echo "FAIL: $fault: the second copy exited with $status and said: $(cat "$work/second.err")" >&2
     exit 1
   fi
-  # The stores do not ask the lock yet: the first copy's settings and services databases still write where the
-  # folder was, which the second copy can meet as a damaged store. Told, not failed, until they do.
+  # The first copy's settings and services databases stop writing once its lock is gone, so the second copy never
+  # meets them as a damaged store.
   if grep -Eq "store|services" "$work/second.err"; then
-    echo "NOTE: $fault: the second copy's stores: $(grep -E "store|services" "$work/second.err" | head -n 2)"
+    echo "FAIL: $fault: the second copy's stores: $(grep -E "store|services" "$work/second.err" | head -n 2)" >&2
+    exit 1
   fi
   wait "$first" || true
   first=

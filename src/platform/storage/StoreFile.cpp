@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WorkerQueue.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeepAside.h"
 
 namespace pebble {
@@ -195,7 +196,23 @@ Verdict Connect(State& s, int pWaitMs, std::string* pWhy) {
 }
 
 // Writes the pending changes in one transaction (the worker, or the frame thread at the end).
+// A copy whose data folder's lock was removed or replaced may share the folder with another copy now: its stores
+// are no longer its own to write (the lock's loss is said where it is found). Their changes stay in memory.
+bool FolderLost(const State& s) {
+  if (DataFolder::CheckLock() != DataFolder::LockState::LOST) return false;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(DataFolder::LockPath().parent_path(), ec);
+  return !ec && fs::weakly_canonical(s.path.parent_path(), ec) == folder;
+}
+
 void Flush(State& s) {
+  if (FolderLost(s)) {
+    Disconnect(s);  // an open connection would still write its journal into the folder
+    std::lock_guard lock(s.mutex);
+    s.offLimits = true;
+    s.inMemory = true;
+    return;
+  }
   for (;;) {
     std::vector<std::pair<uint64_t, StoreFile::Change>> batch;
     {

@@ -17,6 +17,7 @@
 #include "platform/core/Notices.h"
 #include "platform/core/WorkerQueue.h"
 #include "platform/services/LocalGameService.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/KeepAside.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/StoreFile.h"
@@ -284,6 +285,32 @@ TEST_F(StoreFileTest, WorkThatWouldNeverEndIsStoppedAndSaidAsAFailure) {
   ASSERT_EQ(_Errors.size(), 1u);
   EXPECT_NE(_Errors[0].find("interrupted"), std::string::npos) << _Errors[0];
   EXPECT_EQ(Notices::Front().value_or(""), "in memory");
+}
+
+}  // namespace
+}  // namespace pebble
+
+namespace pebble {
+namespace {
+
+// Once the data folder's lock is gone another copy may own the folder: the stores stop writing there and keep the
+// run's values in memory.
+TEST_F(StoreFileTest, ALostFolderLockStopsTheStoresWritingThere) {
+  DataFolder::SetOverride(_Dir);
+  ASSERT_EQ(DataFolder::Lock(nullptr), DataFolder::LockResult::TAKEN);
+  const fs::path path = _Dir / "settings.db";
+  {
+    SettingsStore store(path);
+    store.SetInt("MUSIC_VOLUME", 20);
+    store.WaitForWrites();
+    fs::remove(_Dir / DataFolder::LOCK_FILE_NAME);
+    store.SetInt("MUSIC_VOLUME", 80);
+    store.WaitForWrites();
+    EXPECT_EQ(store.GetInt("MUSIC_VOLUME", 50), 80) << "the run goes on from memory";
+  }
+  DataFolder::Unlock();
+  DataFolder::ClearOverride();
+  EXPECT_EQ(SettingsStore(path).GetInt("MUSIC_VOLUME", 50), 20) << "nothing written after the lock was lost";
 }
 
 }  // namespace
