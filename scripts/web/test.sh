@@ -6,6 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 "$here/build.sh"
+# A test plays the same seed headless.
+"$root/scripts/build.sh" release pebbleton >/dev/null
 
 client=$root/build/web-test
 mkdir -p "$client"

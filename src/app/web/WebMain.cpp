@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/WeakRef.h"
+#include "platform/storage/SettingsStore.h"
 
 // In platform/backend/web/library_pebble.js: what the page is told, and its ?step=N (N frames of exactly 1/60 s each
 // animation frame, the last one drawn, as a headless run steps: tests replay a seeded headless game N times as
@@ -48,6 +49,7 @@ struct Run {
   bool ended = false;
   bool shown = false;  // the first frame was drawn
   int step = 0;        // the page's ?step
+  double qualityAt = 0.0;
 };
 
 void End(Run& pRun, int pExitCode) {
@@ -60,11 +62,22 @@ void End(Run& pRun, int pExitCode) {
   pebble_web_ended(FinishRun(pExitCode));
 }
 
+// How often the settings screen's quality is looked at again.
+constexpr double kQualitySeconds = 2.0;
+
+// The world's scale: the page's ?render-scale when given, else the settings screen's quality ("sharp" holds it at 1).
+float WorldScale(const CommandLine& pOptions) {
+  if (pOptions.renderScale > 0) return pOptions.renderScale;
+  return SettingsStore::Current().GetString(CloverManager::kQualitySetting, "auto") == "sharp" ? 1.0f : 0.0f;
+}
+
 // After each frame: a game's line, the games asked for, the run's end. False once the run has ended.
 bool Watch(Run& pRun) {
   Engine& engine = *pRun.engine;
   if (!pRun.manager) pRun.manager.Reset(engine.scene().FindObjectOfType<CloverManager>());
-  if (pRun.watch.Poll(pRun.manager.Get(), engine.scene().LoadCount(), engine.clock().RealTime(), pRun.played + 1)) {
+  const bool mayContinue = !pRun.bot || !pRun.manager || pRun.bot->WillContinue(*pRun.manager.Get());
+  if (pRun.watch.Poll(pRun.manager.Get(), engine.scene().LoadCount(), engine.clock().RealTime(), pRun.played + 1,
+                      mayContinue)) {
     ++pRun.played;
     if (pRun.bot) pRun.bot->SetReplay(pRun.options.games <= 0 || pRun.played < pRun.options.games);
     if (pRun.options.games > 0 && pRun.played >= pRun.options.games) {
@@ -93,6 +106,10 @@ void Frame(void* pRun) {
     pebble_web_first_frame();
   }
   if (run.ended || !Watch(run)) return;
+  if (engine.clock().RealTime() - run.qualityAt >= kQualitySeconds) {
+    run.backend->SetWorldScale(WorldScale(run.options));
+    run.qualityAt = engine.clock().RealTime();
+  }
   // The page reads the trace while the game runs.
   if (Trace::Enabled()) std::fflush(nullptr);
   if (engine.QuitRequested() || !Trace::WriteError().empty()) return End(run, Trace::WriteError().empty() ? 0 : 1);
@@ -156,7 +173,7 @@ int main(int argc, char** argv) {
     return FinishRun(1);
   }
   run.backend = created.get();
-  run.backend->SetWorldScale(run.options.renderScale);
+  run.backend->SetWorldScale(WorldScale(run.options));
   run.engine = std::make_unique<Engine>(std::move(created));
   run.bot = StartGame(*run.engine, run.options);
   run.step = pebble_web_step();
