@@ -7,6 +7,7 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Canvas.h"
@@ -230,11 +231,18 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
 }
 
 // ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.
-// The inset view's frame and caption, shown while its camera draws.
+// The inset view's frame and caption, shown while its camera draws. The view follows the frame: the frame is the HUD's,
+// which a landscape window narrows, and the camera's rectangle is the whole screen's.
 class InsetFrame : public Component {
  public:
   Camera* camera = nullptr;
   void Update() override {
+    const RectTransform* own = gameObject().GetComponent<RectTransform>();
+    const Vector2 screen = Engine::Current().backend().ScreenSize();
+    if (camera && own && screen.x > 0 && screen.y > 0) {
+      const Rect r = own->GetScreenRect();
+      camera->rect = {r.x / screen.x, r.y / screen.y, r.width / screen.x, r.height / screen.y};
+    }
     const bool shown = camera && camera->enabled();
     if (shown == _Shown) return;
     _Shown = shown;
@@ -253,7 +261,7 @@ class InsetFrame : public Component {
 void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) {
   GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
   if (!hud) return;
-  // Anchored to the viewport's own fractions of the screen, so it fits the view on every screen shape.
+  // At the viewport's fractions of the HUD's column.
   GameObject& frame = Ui(pScene, "AirPlaneCameraFrame", *hud,
                          {{pView.x, pView.y}, {pView.x + pView.width, pView.y + pView.height}, {0, 0}, {0, 0}});
   constexpr float kEdge = 8;

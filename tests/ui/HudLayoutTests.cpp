@@ -151,5 +151,25 @@ TEST_F(HudHintTest, EachBoostersHintPointsDownAtItsButton) {
   }
 }
 
+// The crop duster's view draws inside its frame in the HUD's corner, on a landscape window too, where the HUD's column
+// is narrower than the screen.
+TEST_F(HudHintTest, TheCropDustersViewFillsItsFrame) {
+  StartPlaying();
+  CloverManager& m = M();
+  const GameObject* frame = m._PauseButton->gameObject().parent()->FindChild("AirPlaneCameraFrame");
+  ASSERT_NE(frame, nullptr);
+  for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(800, 600), Vector2(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+    headless->SetScreenSize(shape);
+    Step(2);
+    const Rect view = m._AirPlaneCamera->PixelRect(shape),
+               drawn = frame->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(view.x, drawn.x, 1.0f);
+    EXPECT_NEAR(view.y, drawn.y, 1.0f);
+    EXPECT_NEAR(view.width, drawn.width, 1.0f);
+    EXPECT_NEAR(view.height, drawn.height, 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace pebble
