@@ -89,6 +89,15 @@ test('by touch: the intro plays, the menu opens, START, a leaf answered, back an
     const list = await h.events(page);
     const pauses = played(list, 'screen').filter((e) => e.container === '_PauseContainer' && e.active);
     assert.equal(pauses.length, pausesBefore + 1, 'the hidden page did not pause');
+    // Shown again, the game waits on its pause screen.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(1000);
+    const after = played(await h.events(page), 'screen').filter((e) => e.container === '_PauseContainer');
+    assert.equal(after.at(-1).active, true, 'the pause screen closed by itself');
     await page.screenshot({ path: join(shots, 'hidden-paused.png') });
   });
   await context.close();
