@@ -208,8 +208,52 @@ void PaintShop(Painter& p) {
   p.Disc({0, -0.25f}, 0.16f, kWhite);
 }
 
+// The menu's clover: four heart-shaped leaves with a dark rim, a light vein each and a curved stem. Painted large,
+// it stands alone in the sky.
+void PaintClover(Painter& p) {
+  const Color rim{0.1f, 0.38f, 0.16f, 1}, leaf{0.3f, 0.72f, 0.3f, 1}, light{0.45f, 0.84f, 0.42f, 1};
+  const Color vein{0.62f, 0.9f, 0.55f, 1}, stem{0.16f, 0.48f, 0.2f, 1};
+  p.Capsule({0.02f, -0.1f}, {0.1f, -0.55f}, 0.045f, rim);
+  p.Capsule({0.1f, -0.55f}, {0.3f, -0.92f}, 0.045f, rim);
+  p.Capsule({0.02f, -0.1f}, {0.1f, -0.55f}, 0.028f, stem);
+  p.Capsule({0.1f, -0.55f}, {0.3f, -0.92f}, 0.028f, stem);
+  // A heart along direction d: two lobes at the outer end, narrowing to a point at the middle.
+  const auto heart = [](Vector2 d, float pGrow) {
+    const Vector2 n{-d.y, d.x};
+    const Vector2 l1 = d * 0.46f + n * 0.16f, l2 = d * 0.46f - n * 0.16f;
+    const float r = 0.2f + pGrow;
+    return [=](float u, float v) {
+      const Vector2 q{u, v};
+      const float lobes = std::min(glm::length(q - l1), glm::length(q - l2)) - r;
+      // The wedge from the middle to the lobes: a triangle's distance, its edges' largest.
+      const Vector2 a = d * (0.04f - pGrow), b = d * 0.5f + n * (0.33f + pGrow), c = d * 0.5f - n * (0.33f + pGrow);
+      const auto edge = [&](Vector2 e0, Vector2 e1, Vector2 pInside) {
+        const Vector2 e = e1 - e0;
+        Vector2 nn = glm::normalize(Vector2(-e.y, e.x));
+        if (glm::dot(pInside - e0, nn) > 0) nn = -nn;
+        return glm::dot(q - e0, nn);
+      };
+      const Vector2 mid = (a + b + c) / 3.0f;
+      const float wedge = std::max({edge(a, b, mid), edge(b, c, mid), edge(c, a, mid)});
+      return std::min(lobes, wedge);
+    };
+  };
+  for (int i = 0; i < 4; ++i) {
+    const float a = kPi / 4.0f + kPi / 2.0f * static_cast<float>(i);
+    const Vector2 d{std::cos(a), std::sin(a)};
+    p.Shape(rim, heart(d, 0.035f));
+    p.Shape(leaf, heart(d, 0.0f));
+    // Lit from the top left: the lobe nearer the light is paler.
+    const Vector2 n{-d.y, d.x};
+    const Vector2 lit = glm::dot(n, Vector2(-1, 1)) > 0 ? n : -n;
+    p.Disc(d * 0.5f + lit * 0.17f, 0.1f, light);
+    p.Capsule(d * 0.08f, d * 0.58f, 0.018f, vein);
+  }
+}
+
 std::shared_ptr<Texture> Make(Icon pIcon) {
-  auto texture = std::make_shared<Texture>(128, 128, "RewardIcon" + std::to_string(static_cast<int>(pIcon)));
+  const int size = pIcon == Icon::CLOVER ? 512 : 128;
+  auto texture = std::make_shared<Texture>(size, size, "RewardIcon" + std::to_string(static_cast<int>(pIcon)));
   texture->Fill({0, 0, 0, 0});
   Painter p(*texture);
   switch (pIcon) {
@@ -233,6 +277,9 @@ std::shared_ptr<Texture> Make(Icon pIcon) {
       break;
     case Icon::SHOP:
       PaintShop(p);
+      break;
+    case Icon::CLOVER:
+      PaintClover(p);
       break;
   }
   DrawOnly(*texture, [pIcon] { return Make(pIcon); });
@@ -424,7 +471,8 @@ void PaintAhead(std::vector<int> pPrizeKinds) {
   try {
     painted.ahead = std::thread([&painted, kinds = std::move(pPrizeKinds)] {
       WheelOf(painted, kinds);  // paints the icons on it too
-      for (Icon icon : {Icon::VITAMIN, Icon::TROPHY, Icon::LEADERBOARD, Icon::SHOP}) IconOf(painted, icon);
+      for (Icon icon : {Icon::VITAMIN, Icon::TROPHY, Icon::LEADERBOARD, Icon::SHOP, Icon::CLOVER})
+        IconOf(painted, icon);
       PointerOf(painted);
       ArrowOf(painted);
     });

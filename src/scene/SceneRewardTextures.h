@@ -1,5 +1,5 @@
-// Procedural pictures of the rewards: the booster icons, the prize wheel's disc, its pointer, and the trophy and
-// leaderboard symbols. Made once per program run and shared across scene reloads.
+// Procedural pictures of the rewards: the booster icons, the prize wheel's disc, its pointer, the trophy and
+// leaderboard symbols, and the menu's clover. Made once per program run and shared across scene reloads.
 #pragma once
 
 #include <memory>
@@ -11,7 +11,7 @@ class Texture;
 
 namespace SceneRewardTextures {
 
-enum class Icon { CLOCK, CROP_DUSTER, GOOD_WEATHER, VITAMIN, TROPHY, LEADERBOARD, SHOP };
+enum class Icon { CLOCK, CROP_DUSTER, GOOD_WEATHER, VITAMIN, TROPHY, LEADERBOARD, SHOP, CLOVER };
 
 std::shared_ptr<Texture> IconTexture(Icon pIcon);
 // Nine 40-degree segments; segment i is centred i x 40 degrees clockwise from the top and shows the items of prize

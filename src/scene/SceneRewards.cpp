@@ -402,12 +402,12 @@ class SparkleOnItsClover : public Component {
   static constexpr float kDepth = 3.0f;
 };
 
-// ---- The success screen: the set of four with the one just won lit, its sparkle, the set notice, and sharing.
+// ---- The success screen: the set of four with the one just won lit, its sparkle and the set notice.
 void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* success = pManager._PostGameSuccessContainer;
   if (!success) return;
   // No panel behind the clovers and see-through cards: the sparkle is drawn in the world, under every screen.
-  GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -560}, {1000, 300}));
+  GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -620}, {1000, 300}));
   BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
                  pManager._PostGameCloverTextsNew, kCardSeeThrough);
   // The set notice carries its own backing, so both show when the game enables it.
@@ -437,11 +437,6 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   sparkle.material->SetColor("_TintColor", {1, 0.95f, 0.6f, 1});
   pManager._PostGameCloverParticle = &sparkle;
   sparkleObject.AddComponent<SparkleOnItsClover>();
-
-  if (success->FindChild("PostGameSuccessButtonPanel")) {
-    pManager._PostGameFBShareButton = &TextButton(pScene, "_PostGameFBShareButton", *success,
-                                                  At(kBottom, {0, 590}, {520, 110}), "SHARE", kButton, 50);
-  }
 }
 
 // ---- The shop: four packages to look at; the purchase screens show what a package would hold, and sell nothing.

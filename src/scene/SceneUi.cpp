@@ -11,13 +11,16 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/Scene.h"
 #include "scene/SceneBuild.h"
+#include "scene/SceneRewardTextures.h"
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
 #include "ui/HudColumn.h"
 #include "ui/HudUnderScreens.h"
 #include "ui/NoticeBanner.h"
 #include "ui/ObjectButton.h"
+#include "ui/ResultsScore.h"
 #include "ui/ScreenAppear.h"
+#include "ui/Sway.h"
 
 namespace pebble {
 
@@ -26,10 +29,13 @@ namespace {
 using namespace SceneBuild;
 
 // ---- Look of the screens (the colours all screens share are in SceneBuild.h).
+constexpr Color kMenuFlower{1.0f, 0.55f, 0.75f, 1};
 constexpr Color kSoftInk{0.86f, 0.93f, 0.86f, 1};
-// The game behind a menu is hidden to a shadow of itself; behind the success screen it stays in full view.
-constexpr Color kBackdrop{0.03f, 0.09f, 0.05f, 0.88f};
+// The game behind a screen is dimmed to about half, so the panel reads first and the world still shows; behind the
+// main menu and the success screen it stays in full view.
+constexpr Color kBackdrop{0.02f, 0.06f, 0.04f, 0.5f};
 constexpr Color kBackdropLight{0.03f, 0.09f, 0.05f, 0.2f};
+constexpr Color kBackdropClear{0.03f, 0.09f, 0.05f, 0.0f};
 constexpr Color kBarBack{0.1f, 0.16f, 0.1f, 0.6f};
 constexpr Color kBarFill{0.45f, 0.85f, 0.35f, 1};
 constexpr Color kLoss{1.0f, 0.25f, 0.2f, 1};
@@ -40,6 +46,7 @@ const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
+constexpr float kMenuPanelHeight = 640;
 // Captions over the clover keep 170 reference pixels from the HUD's sides.
 constexpr float kCaptionWidth = 1080 - 2 * 170;
 
@@ -143,12 +150,13 @@ struct ScreenParts {
 };
 
 ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::string pTitle, float pPanelHeight,
-                   float pPanelY = 0) {
+                   float pPanelY = 0, Vector2 pPanelAnchor = kMiddle) {
   GameObject& screen = Ui(pScene, pName, pCanvas, Stretch());
-  screen.AddComponent<Image>().color = kBackdrop;
-  Image& panel =
-      Panel(pScene, pName + "Panel", screen, At(kMiddle, {0, pPanelY}, {kPanelWidth, pPanelHeight}), kPanel, false);
-  panel.gameObject().AddComponent<ScreenAppear>();
+  Image& backdrop = screen.AddComponent<Image>();
+  backdrop.color = kBackdrop;
+  Image& panel = Panel(pScene, pName + "Panel", screen, At(pPanelAnchor, {0, pPanelY}, {kPanelWidth, pPanelHeight}),
+                       kPanel, false);
+  panel.gameObject().AddComponent<ScreenAppear>()._Backdrop = &backdrop;
   Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
                       std::move(pTitle), kTitleFont, kTitleInk);
   // Long titles shrink to one line rather than wrap.
@@ -160,6 +168,12 @@ ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::s
 
 // A button of a panel, centred on pY above the panel's middle.
 Place Row(float pY, Vector2 pSize = kMenuButtonSize) { return At(kMiddle, {0, pY}, pSize); }
+// One of two buttons side by side in a row pRowWidth wide: pSide -1 the left one, 1 the right one.
+Place HalfRow(float pY, float pSide, float pRowWidth = kMenuButtonSize.x) {
+  constexpr float kGap = 24;
+  const float half = (pRowWidth - kGap) / 2;
+  return At(kMiddle, {pSide * (half + kGap) / 2, pY}, {half, kMenuButtonSize.y});
+}
 
 ObjectButton& BackButton(Scene& pScene, std::string pName, GameObject& pPanel, float pY, CloverManager& pManager) {
   ObjectButton& back = Button(pScene, std::move(pName), pPanel, Row(pY, kBackButtonSize), "BACK", kButtonQuiet);
@@ -180,16 +194,38 @@ Text& VolumeRow(Scene& pScene, const std::string& pName, GameObject& pPanel, flo
 }
 
 void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
-  ScreenParts menu = Screen(pScene, "_MenuMainContainer", pCanvas, "PEBBLETON", 1280);
+  // The front door is the living scene: the sky and the swaying clover stay in full view, the name stands in the sky
+  // above them, and the buttons sit on a panel along the bottom, under the clover's lowest leaves.
+  ScreenParts menu =
+      Screen(pScene, "_MenuMainContainer", pCanvas, "", kMenuPanelHeight, 40 + kMenuPanelHeight / 2, kBottom);
+  menu.screen.GetComponent<Image>()->color = kBackdropClear;
   pManager._MenuMainContainer = &menu.screen;
-  Label(pScene, "MenuMainSubtitle", menu.panel, At(kTop, {0, -215}, {kPanelWidth - 80, 70}),
-        "Match the pictures, grow the clover", 44, kSoftInk);
-  pManager._MenuMainStartButton = &Button(pScene, "_MenuMainStartButton", menu.panel, Row(290), "START", kGoButton);
-  pManager._MenuMainSettingsButton = &Button(pScene, "_MenuMainSettingsButton", menu.panel, Row(140), "SETTINGS");
-  pManager._MenuMainUpgradesButton = &Button(pScene, "_MenuMainUpgradesButton", menu.panel, Row(-10), "UPGRADES");
-  pManager._MenuMainHighScoreButton = &Button(pScene, "_MenuMainHighScoreButton", menu.panel, Row(-160), "PROGRESS");
-  pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, Row(-310), "ABOUT");
-  pManager._MenuMainQuitButton = &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-460), "QUIT", kButtonQuiet);
+  GameObject& logo = Ui(pScene, "MenuMainLogo", menu.screen, At(kTop, {0, -250}, {kPanelWidth, 300}));
+  Label(pScene, "MenuMainName", logo, At(kTop, {0, -90}, {kPanelWidth, 180}), "PEBBLETON", 150, kTitleInk);
+  Label(pScene, "MenuMainSubtitle", logo, At(kTop, {0, -225}, {kPanelWidth, 70}), "Match the pictures, grow the clover",
+        46, kInk);
+  logo.AddComponent<ScreenAppear>()._Rise = -120;  // drops into the sky as the panel rises
+  // The clover between them, rocking in the wind, its flower in bloom.
+  GameObject& clover = Ui(pScene, "MenuMainClover", menu.screen, At(kMiddle, {0, 190}, {720, 720}));
+  auto& cloverPicture = clover.AddComponent<RawImage>();
+  cloverPicture.texture = SceneRewardTextures::IconTexture(SceneRewardTextures::Icon::CLOVER);
+  cloverPicture.raycastTarget = false;
+  clover.AddComponent<Sway>();
+  Image& bloom = Panel(pScene, "MenuMainCloverFlower", clover, At(kMiddle, {0, 0}, {230, 230}), kMenuFlower);
+  bloom.sprite = SceneTextures::FlowerIcon();
+  bloom.preserveAspect = true;
+  const float wide = kPanelWidth - 100;
+  pManager._MenuMainStartButton =
+      &Button(pScene, "_MenuMainStartButton", menu.panel, Row(225, {wide, 140}), "START", kGoButton, 68);
+  pManager._MenuMainSettingsButton =
+      &Button(pScene, "_MenuMainSettingsButton", menu.panel, HalfRow(70, -1, wide), "SETTINGS");
+  pManager._MenuMainUpgradesButton =
+      &Button(pScene, "_MenuMainUpgradesButton", menu.panel, HalfRow(70, 1, wide), "UPGRADES");
+  pManager._MenuMainHighScoreButton =
+      &Button(pScene, "_MenuMainHighScoreButton", menu.panel, HalfRow(-75, -1, wide), "PROGRESS");
+  pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, HalfRow(-75, 1, wide), "ABOUT");
+  pManager._MenuMainQuitButton =
+      &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-220, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
 
   ScreenParts pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED", 860);
   pManager._PauseContainer = &pause.screen;
@@ -215,23 +251,32 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-325), "MENU");
 
   // Only a light veil: every text of this screen sits on a panel, and the flower that has just bloomed, in the gap in
-  // the middle, is its picture.
+  // the middle, is its picture. Both panels slide in as the other screens' do.
   GameObject& success = Ui(pScene, "_PostGameSuccessContainer", pCanvas, Stretch());
-  success.AddComponent<Image>().color = kBackdropLight;
+  Image& successVeil = success.AddComponent<Image>();
+  successVeil.color = kBackdropLight;
   pManager._PostGameSuccessContainer = &success;
   Image& successTop =
-      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -330}, {kPanelWidth, 150}), kPanel, false);
+      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -340}, {kPanelWidth, 230}), kPanel, false);
+  successTop.gameObject().AddComponent<ScreenAppear>()._Rise = -120;
   // Below the HUD's score, so the two never share a line; one line, shrunk rather than wrapped.
-  Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), Stretch(), "CLOVER COMPLETE",
-                             kSuccessTitleFont, kTitleInk);
+  Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), At(kTop, {0, -70}, {900, 120}),
+                             "CLOVER COMPLETE", kSuccessTitleFont, kTitleInk);
   successTitle.bestFit = true;
   successTitle.minFontSize = kSuccessTitleFont / 2;
+  auto& score = success.AddComponent<ResultsScore>();
+  score._Manager = &pManager;
+  score._Text =
+      &Label(pScene, "PostGameSuccessScore", successTop.gameObject(), At(kBottom, {0, 55}, {900, 80}), "", 56, kInk);
   Image& successButtons =
       Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
+  successButtons.gameObject().AddComponent<ScreenAppear>()._Backdrop = &successVeil;
   pManager._PostGameSuccesPlayAgainButton =
       &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(80), "PLAY AGAIN", kGoButton);
   pManager._PostGameSuccesQuitButton =
-      &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), Row(-75), "MENU");
+      &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-75, -1), "MENU");
+  pManager._PostGameFBShareButton =
+      &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-75, 1), "SHARE");
 
   ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1560);
   pManager._SettingsContainer = &settings.screen;

@@ -1,5 +1,6 @@
-// A screen's panel springs in when the screen is shown: from a little smaller to its size, eased, in real time, so
-// a screen shown while the game's clock is frozen or slowed appears the same.
+// A screen's panel slides up into its place when the screen is shown, eased with a slight overshoot, while the
+// dimming behind it fades in: a screen arrives over the game rather than cutting to it. Real time, so a screen shown
+// while the game's clock is frozen or slowed arrives the same.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -7,19 +8,24 @@
 
 namespace pebble {
 
+class Image;
+
 class ScreenAppear : public Component {
  public:
-  float _Duration = 0.22f;  // scene: seconds
-  float _From = 0.9f;       // scene: the starting fraction of the resting scale
+  float _Duration = 0.3f;      // scene: seconds
+  float _Rise = 160.0f;        // scene: how far below its place the panel starts, in its parent's units
+  Image* _Backdrop = nullptr;  // scene: faded in from clear to its own colour with the panel, when set
 
-  void Start() override;
   void OnEnable() override;
   void Update() override;
 
  private:
-  Vector3 _Rest{1, 1, 1};
+  void Apply();
+  Vector2 _Rest{0, 0};
+  float _BackdropAlpha = 0.0f;
   float _Elapsed = 0.0f;
   bool _Started = false;
+  bool _BackdropKept = false;
 };
 
 }  // namespace pebble

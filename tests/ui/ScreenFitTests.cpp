@@ -127,8 +127,8 @@ TEST_F(ScreenFitTest, CameraWidensOnTallScreensOnly) {
   EXPECT_FLOAT_EQ(fit.FieldOfViewFor(16.0f / 9), 60.0f);
 }
 
-// The real scene at every listed shape: each screen's buttons lie on the screen, apart, and take their own taps;
-// the clover's leaves and the watch stay on the screen.
+// The real scene at every listed shape: each screen's buttons lie on the screen and on a panel of their screen, apart,
+// and take their own taps; the clover's leaves and the watch stay on the screen.
 class ScreenShapesTest : public test::GameFixture {};
 
 TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
@@ -164,6 +164,7 @@ TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
       SCOPED_TRACE(container->name());
       const bool was = container->activeSelf();
       container->SetActive(true);
+      StepSeconds(0.35);  // the panel has slid into its place
       std::vector<std::pair<Rect, ObjectButton*>> buttons;
       const std::function<void(GameObject&)> walk = [&](GameObject& pObject) {
         if (!pObject.activeInHierarchy()) return;
@@ -177,6 +178,18 @@ TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
       for (size_t i = 0; i < buttons.size(); ++i) {
         const Rect& r = buttons[i].first;
         EXPECT_TRUE(inside(r)) << buttons[i].second->gameObject().name();
+        // Its panel: the nearest opaque picture it lies on, under the screen's own see-through backdrop.
+        const GameObject* panel = buttons[i].second->gameObject().parent();
+        while (panel && panel != container) {
+          const Image* image = panel->GetComponent<Image>();
+          if (image && image->enabled() && image->color.a >= 0.9f) break;
+          panel = panel->parent();
+        }
+        ASSERT_TRUE(panel && panel != container) << buttons[i].second->gameObject().name() << " lies on no panel";
+        const Rect p = panel->GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_TRUE(r.x >= p.x - 0.5f && r.y >= p.y - 0.5f && r.xMax() <= p.xMax() + 0.5f &&
+                    r.yMax() <= p.yMax() + 0.5f)
+            << buttons[i].second->gameObject().name() << " reaches out of " << panel->name();
         // 48 px at 540 x 960, scaled with the screen.
         EXPECT_GE(r.height, 48.0f * std::min(shape.x / 540.0f, shape.y / 960.0f) - 0.5f)
             << buttons[i].second->gameObject().name();

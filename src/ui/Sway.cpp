@@ -1,0 +1,17 @@
+#include "ui/Sway.h"
+
+#include <cmath>
+
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace pebble {
+
+void Sway::Update() {
+  _Phase += Time::unscaledDeltaTime() * _Speed;
+  // Two slow waves, so the rocking never looks like a metronome.
+  const float a = _Degrees * (0.75f * std::sin(_Phase) + 0.25f * std::sin(2.3f * _Phase + 1.0f));
+  transform().SetLocalEulerAngles({0, 0, a});
+}
+
+}  // namespace pebble
