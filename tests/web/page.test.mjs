@@ -246,3 +246,23 @@ test('the first finger is the finger: a second one on START while it is down is 
   await h.until(page, clicked, 'START pressed', 5);
   await context.close();
 });
+
+test('with a mouse and keys as on the desktop: a click starts a game, Escape on the menu quits', async () => {
+  const context = await browser.newContext({ viewport: h.PHONE });
+  const page = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  await page.waitForTimeout(600);
+  await page.keyboard.press('Escape');
+  const quit = await h.until(page, (l) => l.find((e) => e.event === 'quit'), 'quit', 10);
+  assert.equal(quit.by, 'back');
+  await page.waitForFunction(() => window.pebbleEnded === 0, null, { timeout: 10000 });
+  assert.match(await page.textContent('#note'), /Thanks for playing/);
+
+  await page.reload();
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  await page.waitForTimeout(600);
+  const start = await page.evaluate(() => window.pebbleLocate('_MenuMainStartButton'));
+  await page.mouse.click(start.x, start.y);
+  await h.until(page, (l) => l.find((e) => e.event === 'click' && e.object === '_MenuMainStartButton'), 'START', 5);
+  await context.close();
+});
