@@ -285,19 +285,21 @@ TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
   EXPECT_EQ(gpu.renderer.stats().meshUploads, first.meshUploads);
 }
 
-// Hidden objects and loaded pictures go up while the menu shows, so the first turn uploads no picture.
+// Hidden objects and loaded pictures go up while the menu shows, so the first turn uploads no picture. What goes up
+// does not depend on the frame's size: a small one, never read back, keeps the test quick.
 TEST_F(GlRendererGameTest, WhatTheFirstTurnShowsIsUploadedBeforeIt) {
   REQUIRE_GPU(gpu);
+  const auto draw = [&] { gpu.renderer.Draw(engine->scene(), 108, 192); };
   Boot();
   for (int i = 0; i < 120; ++i) {
     Step();
-    Draw(gpu, engine->scene());
+    draw();
   }
   const GlRenderer::Stats menu = gpu.renderer.stats();
   Tap(M()._MenuMainStartButton->gameObject());
   for (int guard = 0; guard < 60 * 10 && !M()._CanGiveAnswer; ++guard) {
     Step();
-    Draw(gpu, engine->scene());
+    draw();
   }
   ASSERT_TRUE(M()._CanGiveAnswer);
   // The first atlas, on the leaves now, went up at the menu (the stand-in second atlas is made in code, out of the
