@@ -59,6 +59,12 @@ class RenderScaleGovernor {
   // both in seconds. True when the next frame is to be drawn at another scale.
   bool AddFrame(double pCost, double pLength);
 
+  // Whether a frame of this cost comes near enough the budget that the backend should get ready to draw the world
+  // smaller (a software rasterizer compiles its programs again for the smaller target, and holds them): machines
+  // that never come near it pay nothing for the mechanism.
+  static constexpr double kReadyShare = 0.6;
+  bool NearBudget(double pCost) const { return !_Fixed && pCost > kReadyShare * _Budget; }
+
   size_t level() const { return _Level; }
   float scale() const { return kScales[_Level]; }
   static size_t NearestLevel(float pScale);

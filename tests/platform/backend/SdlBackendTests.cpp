@@ -120,7 +120,7 @@ TEST_F(SdlBackendTest, SlowFramesLowerTheWorldsScaleAndTraceIt) {
     if (pLine.find("\"render_scale\"") != std::string_view::npos) lines.emplace_back(pLine);
   });
   sdl->SetDisplayInterval(1e-5);  // no frame fits
-  for (int i = 0; i < 120 && lines.empty(); ++i) Step(1);
+  for (int i = 0; i < 600 && lines.empty(); ++i) Step(1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"scale\":0.5,\"frame_ms\":"), std::string::npos) << lines[0] << " straight to the floor";
   EXPECT_EQ(sdl->governor().scale(), 0.5f);

@@ -110,6 +110,10 @@ TEST(RenderScaleGovernorTest, TheBudgetFollowsTheDisplayAndFixedScalesStay) {
   Drive(fixed, 10, [](float, int) { return 50.0; });
   EXPECT_EQ(fixed.scale(), 1.0f) << "sharp stays sharp however slow";
   EXPECT_EQ(RenderScaleGovernor::NearestLevel(0.74f), 2u);
+  EXPECT_FALSE(fixed.NearBudget(1.0)) << "a fixed scale needs no getting ready";
+  RenderScaleGovernor free;
+  EXPECT_FALSE(free.NearBudget(0.5 * free.budgetSeconds()));
+  EXPECT_TRUE(free.NearBudget(0.7 * free.budgetSeconds()));
 }
 
 }  // namespace

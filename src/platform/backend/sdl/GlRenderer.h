@@ -36,7 +36,7 @@ class GlRenderer {
   void SetWorldScale(float pScale);
   float worldScale() const;
   // Makes the world target and warms the world's programs into it as well, a few a frame like the rest, so the first
-  // frame drawn below 1 compiles nothing: for a caller whose scale may change.
+  // frame drawn below 1 compiles nothing: for a caller about to lower the scale.
   void PrepareWorldScaling();
   // Returns when the GPU has finished everything drawn so far (a software rasterizer works behind the calls).
   void Finish();

@@ -349,8 +349,14 @@ void SdlBackend::Render(const Scene& pScene) {
   const double cost = static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / frequency;
   const double length = _LastDrawStart ? static_cast<double>(drawStart - _LastDrawStart) / frequency : 0.0;
   _LastDrawStart = drawStart;
-  // A frame that compiled programs is start-up work, not what the scene costs.
-  if (_Governor.AddFrame(_Renderer->stats().firstDraws > 0 ? -1.0 : cost, length)) {
+  // A frame that compiled programs is start-up work, not what the scene costs. Until the renderer is ready to draw
+  // the world smaller (its programs warmed for the world's target, a few a frame), frames are not judged either.
+  const bool warming = _Renderer->stats().firstDraws > 0;
+  if (!_ScalingPrepared && !warming && _Governor.NearBudget(cost)) {
+    _Renderer->PrepareWorldScaling();
+    _ScalingPrepared = true;
+  }
+  if (_Governor.AddFrame(warming || !_ScalingPrepared ? -1.0 : cost, length)) {
     RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
     char line[96];
     std::snprintf(line, sizeof line, "the world is drawn at %g of the window a side (a frame's drawing %.1f ms)",
@@ -375,7 +381,6 @@ void SdlBackend::SetWorldScale(float pScale) {
     _Governor.Fix(pScale);
   } else {
     _Governor.Free();
-    _Renderer->PrepareWorldScaling();
   }
 }
 

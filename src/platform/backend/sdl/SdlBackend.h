@@ -119,6 +119,7 @@ class SdlBackend : public Backend {
   Image _Capture;
   RenderScaleGovernor _Governor;
   uint64_t _LastDrawStart = 0;  // performance counter when the previous frame began drawing
+  bool _ScalingPrepared = false;
 };
 
 }  // namespace pebble
