@@ -39,6 +39,7 @@ class MyDynamicFont;
 class ObjectButton;
 class ParticleSystem;
 class RawImage;
+class ServiceScreen;
 class Text;
 class Texture;
 
@@ -464,6 +465,7 @@ class CloverManager : public Component {
   Text* _PostGameLevelUpTextNew = nullptr;
   ObjectButton* _HighScoreTrophysButton = nullptr;
   ObjectButton* _HighScoreLeaderboardsButton = nullptr;
+  ServiceScreen* _ServiceScreen = nullptr;  // the leaderboard service's screens
 
   // ---- Tutorial panel.
   Text* _TutorialText = nullptr;

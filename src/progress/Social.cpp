@@ -16,6 +16,7 @@
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
 #include "ui/ObjectButton.h"
+#include "ui/ServiceScreens.h"
 
 namespace pebble {
 
@@ -49,20 +50,21 @@ void CloverManager::SubscribeRewardButtons() {
 
 void CloverManager::SocialLogin(bool pShowLeaderBoard, bool pShowAchievements) {
   SOCIAL_TRIEDLOGGINGIN = true;
-  Leaderboard::Authenticate([pShowLeaderBoard, pShowAchievements](bool s) {
+  Leaderboard::Authenticate([this, pShowLeaderBoard, pShowAchievements](bool s) {
     Log::Info(std::string("LOGIN SUCCES = ") + (s ? "True" : "False"));
     SOCIAL_CONNECTED = s;
+    if (!_ServiceScreen) return;
     if (pShowLeaderBoard) {
-      Leaderboard::ShowLeaderboardUI();
+      _ServiceScreen->ShowLeaderboard();
     } else if (pShowAchievements) {
-      Leaderboard::ShowAchievementsUI();
+      _ServiceScreen->ShowAchievements();
     }
   });
 }
 
 void CloverManager::TrophysClicked() {
   if (SOCIAL_CONNECTED) {
-    Leaderboard::ShowAchievementsUI();
+    if (_ServiceScreen) _ServiceScreen->ShowAchievements();
   } else {
     SocialLogin(false, true);
   }
@@ -70,7 +72,7 @@ void CloverManager::TrophysClicked() {
 
 void CloverManager::LeaderboardsClicked() {
   if (SOCIAL_CONNECTED) {
-    Leaderboard::ShowLeaderboardUI();
+    if (_ServiceScreen) _ServiceScreen->ShowLeaderboard();
   } else {
     SocialLogin(true, false);
   }

@@ -25,6 +25,7 @@
 #include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "scene/SceneRewardTextures.h"
+#include "scene/SceneServiceScreens.h"
 #include "scene/SceneTextures.h"
 #include "tween/EaseType.h"
 #include "ui/ObjectButton.h"
@@ -659,6 +660,7 @@ void BuildSceneRewards(Scene& pScene, CloverManager& pManager) {
   BuildShop(pScene, pManager);
   BuildTutorialParts(pScene, pManager);
   BuildTutorialToggles(pScene, pManager);
+  BuildServiceScreens(pScene, pManager);
 }
 
 }  // namespace pebble

@@ -14,11 +14,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/Application.h"
 #include "platform/services/Browser.h"
-#include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/MusicVolume.h"
 #include "ui/ObjectButton.h"
+#include "ui/ServiceScreens.h"
 
 namespace pebble {
 
@@ -322,7 +322,7 @@ bool CloverManager::HandleScreenKeys() {
   }
   if (!Input::GetKeyDown(KeyCode::ESCAPE)) return false;
   // The leaderboard service's screen lies over everything and closes itself on this key.
-  if (Leaderboard::IsShowingUI()) return true;
+  if (_ServiceScreen && _ServiceScreen->IsShowing()) return true;
   // Back from the quit question is "no": the pause screen comes back.
   if (_PauseQuitConfirmContainer && _PauseQuitConfirmContainer->activeSelf()) {
     PauseQuitConfirmNoClicked();

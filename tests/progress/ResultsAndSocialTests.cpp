@@ -9,6 +9,7 @@
 #include "platform/services/Services.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
+#include "ui/ServiceScreens.h"
 
 namespace pebble {
 namespace {
@@ -89,14 +90,14 @@ TEST_F(ResultsTest, OneAutomaticSignInPerRunAndTheButtonsSignInOnDemand) {
   EXPECT_EQ(Count("screen", "ServiceScreen:achievements\",\"active\":true"), 1);
   Tap(*engine->scene().Find("ServiceScreen"));  // a tap anywhere closes it
   Step();
-  EXPECT_FALSE(Leaderboard::IsShowingUI());
+  EXPECT_FALSE(m._ServiceScreen->IsShowing());
   Tap(m._HighScoreLeaderboardsButton->gameObject());
   Step();
   EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1) << "signed in: no second attempt";
-  EXPECT_TRUE(Leaderboard::IsShowingUI());
+  EXPECT_TRUE(m._ServiceScreen->IsShowing());
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
-  EXPECT_FALSE(Leaderboard::IsShowingUI());
+  EXPECT_FALSE(m._ServiceScreen->IsShowing());
   EXPECT_TRUE(m._HighScoreContainer->activeSelf()) << "the back key closed the service's screen only";
 }
 

@@ -28,6 +28,13 @@ void ReportProgress(const std::string& pAchievementId, double pProgress, const C
   if (pDone) pDone(ok);
 }
 
+bool IsSignedIn() { return LocalGameService::Current().SignedIn(); }
+std::vector<Achievement> Achievements() { return LocalGameService::Current().Achievements(); }
+std::optional<int64_t> BestScore(const std::string& pBoardId) { return LocalGameService::Current().Best(pBoardId); }
+std::vector<Score> Scores(const std::string& pBoardId, int pLimit) {
+  return LocalGameService::Current().History(pBoardId, pLimit);
+}
+
 }  // namespace Leaderboard
 
 namespace Analytics {
