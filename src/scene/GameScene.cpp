@@ -48,7 +48,7 @@ constexpr Color kDropNormalColor{0.96f, 1.0f, 0.94f, 1};
 // white and grey ones by the shade the renderer draws round a picture's own shape.
 constexpr Color kLeafBodyColor{0.5f, 0.8f, 0.38f, 1};
 constexpr Color kCenterBodyColor{0.6f, 0.86f, 0.48f, 1};
-constexpr Color kPictureDiscColor{0.97f, 0.99f, 0.93f, 1};
+constexpr Color kPictureDiscColor{0.93f, 0.97f, 0.87f, 1};
 constexpr float kAnswerMarkSize = 0.2f;  // a badge's radius: about 40 px across at 540 x 960
 constexpr Color kWrongMarkColor{0.84f, 0.16f, 0.12f, 1};
 constexpr Color kRightMarkColor{0.1f, 0.55f, 0.2f, 1};

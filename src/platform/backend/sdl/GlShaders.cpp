@@ -95,7 +95,7 @@ void main() { oColor = Veiled(texture(uMainTex, vUv) * Premultiplied(uColor * vC
 
 // A picture on a coloured body: the body (vertex colours times uBody) takes the tint, which a colour far from white
 // takes over, kept shaded; the picture keeps its own colours under at most a light tint, on a disc of uPlate.rgb of
-// radius uPlate.a (in picture sides; 0: none) and with a soft shade of its own shape round it, so a white or grey
+// radius uPlate.a (in picture sides; 0: none) and with a fine dark line round its own shape, so a white or grey
 // picture keeps an edge on a pale ground. The tint's alpha fades the whole piece. With CLOUDY a cloud drifts over
 // it in scene time: at a slider of 1 there is none, at 0.28 only gaps show through. (A separate program, since a
 // software rasterizer runs both sides of a branch.)
@@ -140,15 +140,14 @@ void main() {
   float shown = step(0.0, inArea.x) * step(inArea.x, 1.0) * step(0.0, inArea.y) * step(inArea.y, 1.0);
   vec2 cellUv = clamp(inArea, 0.0, 1.0) * uMainST.xy + uMainST.zw;
   vec4 picture = texture(uMainTex, cellUv) * shown;  // premultiplied
-  // A coarse mip level of the same cell: the picture's shape, blurred a few texels past its edge.
-  float shade = texture(uMainTex, cellUv, 2.5).a * shown;
   vec4 tint = uColor * uTint;
   float strength = 1.0 - min(min(tint.r, tint.g), tint.b);  // white 0; red, green or black 1
   vec3 body = vColor.rgb * uBody.rgb;
   body = mix(body * tint.rgb, tint.rgb * (0.4 + 0.6 * dot(body, vec3(0.3, 0.59, 0.11))), strength);
   float disc = step(0.001, uPlate.a) * (1.0 - smoothstep(uPlate.a - 0.02, uPlate.a + 0.02, length(inArea - 0.5)));
   vec3 ground = mix(body, mix(uPlate.rgb * vColor.rgb, tint.rgb, 0.25 * strength), disc);
-  ground *= 1.0 - 0.45 * shade * (1.0 - picture.a);
+  // A fine line where the picture's coverage changes (no second sample: the software rasterizers pay for each).
+  ground *= 1.0 - 0.7 * clamp(fwidth(picture.a) * 1.5, 0.0, 1.0);
   vec3 rgb = picture.rgb * mix(vec3(1.0), tint.rgb, 0.15 * strength) + ground * (1.0 - picture.a);
 #ifdef CLOUDY
   float cover = clamp((1.0 - uCloud) / 0.72, 0.0, 1.0);
