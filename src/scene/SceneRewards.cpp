@@ -29,6 +29,7 @@
 #include "scene/SceneTextures.h"
 #include "tween/EaseType.h"
 #include "ui/ObjectButton.h"
+#include "ui/ShopPage.h"
 
 namespace pebble {
 
@@ -114,8 +115,9 @@ ObjectButton& TextButton(Scene& pScene, std::string pName, GameObject& pParent, 
   return image.gameObject().AddComponent<ObjectButton>();
 }
 
-// An item button: a light rounded tile with the item's picture and its count on a badge in the corner, inside the
-// tile: over a dark panel a badge hanging out of it would vanish and leave its count floating.
+// An item button: a light rounded tile with the item's picture and its count on a small badge in the corner, inside
+// the tile (over a dark panel a badge hanging out of it would vanish and leave its count floating), clear of the
+// picture's middle.
 InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Icon pIcon,
                             INVENTORYTYPE pType, int pAmount, bool pBadge = true) {
   Image& tile = Panel(pScene, pName, pParent, pPlace, kItemButton, true);
@@ -125,9 +127,9 @@ InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParen
   auto& button = o.AddComponent<InventoryButton>();
   if (pBadge) {
     GameObject& badge =
-        Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.33f, s * 0.21f}, {s * 0.58f, s * 0.34f}), kBadge)
+        Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.25f, s * 0.16f}, {s * 0.44f, s * 0.28f}), kBadge)
             .gameObject();
-    button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.26f));
+    button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.23f));
   }
   button.SetInventoryState(pType, pAmount);
   return button;
@@ -331,13 +333,28 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
 
 GameObject* PanelOf(GameObject* pScreen) { return pScreen ? pScreen->FindChild(pScreen->name() + "Panel") : nullptr; }
 
+// The pictures of one or more boosters in a square: one fills it, three stand as a cluster (one above, two below).
+void Pictures(Scene& pScene, const std::string& pName, GameObject& pParent, const Place& pPlace,
+              const std::vector<Icon>& pIcons) {
+  if (pIcons.size() == 1) {
+    Picture(pScene, pName, pParent, pPlace, IconTexture(pIcons[0]));
+    return;
+  }
+  GameObject& group = Ui(pScene, pName, pParent, pPlace);
+  const float s = pPlace.size.y * 0.6f;
+  const Vector2 at[3] = {{0, s * 0.33f}, {-s * 0.38f, -s * 0.3f}, {s * 0.38f, -s * 0.3f}};
+  for (size_t i = 0; i < pIcons.size() && i < 3; ++i) {
+    Picture(pScene, pName + std::to_string(i), group, At(kMiddle, at[i], {s, s}), IconTexture(pIcons[i]));
+  }
+}
+
 // A button with a picture above its label.
-ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, Icon pIcon,
-                            std::string pLabel, Color pColor = kButton) {
+ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace,
+                            const std::vector<Icon>& pIcons, std::string pLabel, Color pColor = kButton) {
   Image& tile = Panel(pScene, pName, pParent, pPlace, pColor, true);
   const Vector2 size = pPlace.size;
-  Picture(pScene, pName + "Icon", tile.gameObject(), At(kTop, {0, -size.y * 0.38f}, {size.y * 0.5f, size.y * 0.5f}),
-          IconTexture(pIcon));
+  Pictures(pScene, pName + "Icon", tile.gameObject(), At(kTop, {0, -size.y * 0.38f}, {size.y * 0.5f, size.y * 0.5f}),
+           pIcons);
   // One size that every label of a row fits at, so the tiles side by side read alike (at 46 "GOOD WEATHERS" alone
   // was shrunk to fit).
   Label(pScene, pName + "Label", tile.gameObject(), At(kBottom, {0, size.y * 0.18f}, {size.x - 30, size.y * 0.26f}),
@@ -382,10 +399,10 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
   BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager._HighScoreClovers,
                  pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew);
   pManager._HighScoreTrophysButton = &PictureButton(
-      pScene, "_HighScoreTrophysButton", *panel, At(kMiddle, {-205, -250}, {380, 300}), Icon::TROPHY, "ACHIEVEMENTS");
+      pScene, "_HighScoreTrophysButton", *panel, At(kMiddle, {-205, -250}, {380, 300}), {Icon::TROPHY}, "ACHIEVEMENTS");
   pManager._HighScoreLeaderboardsButton =
       &PictureButton(pScene, "_HighScoreLeaderboardsButton", *panel, At(kMiddle, {205, -250}, {380, 300}),
-                     Icon::LEADERBOARD, "LEADERBOARD");
+                     {Icon::LEADERBOARD}, "LEADERBOARD");
 }
 
 // The game puts the sparkle on the clover it lights: a UI object. Canvas objects have no place in the world here, so
@@ -440,42 +457,85 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   sparkleObject.AddComponent<SparkleOnItsClover>();
 }
 
-// ---- The shop: four packages to look at; the purchase screens show what a package would hold, and sell nothing.
-const char* const kClosedNotice = "THE SHOP IS NOT OPEN:\nNOTHING CAN BE BOUGHT YET";
+// ---- The shop: four packages to look at; the purchase screens show what a package would hold and how its boosters
+// are won in play. Nothing is for sale yet, so the buy buttons are drawn as not yet working.
+const char* const kEarnedInPlay =
+    "Win boosters on the reward wheels: one for every 50 in a row, three for every set of four clovers.";
+constexpr Color kSoon{0.3f, 0.38f, 0.33f, 0.6f};
+constexpr Color kSoonInk{0.85f, 0.9f, 0.85f, 0.75f};
+
+ObjectButton& ComingSoon(Scene& pScene, const std::string& pName, GameObject& pParent, const Place& pPlace) {
+  ObjectButton& button = TextButton(pScene, pName, pParent, pPlace, "COMING SOON", kSoon, 36);
+  Text* label = button.gameObject().children().front()->GetComponent<Text>();
+  label->color = kSoonInk;
+  label->outlineWidth = 0;  // a quiet label: the outline would make it read as a live button
+  return button;
+}
+
+// A tile with a booster's picture, its amount written beside it rather than over the picture.
+InventoryButton& PackTile(Scene& pScene, const std::string& pName, GameObject& pParent, Vector2 pAt, float pSize,
+                          Icon pIcon, int pAmount, Vector2 pAmountAt) {
+  InventoryButton& tile = ItemButton(pScene, pName, pParent, At(kMiddle, pAt, {pSize, pSize}), pIcon,
+                                     INVENTORYTYPE::PURCHASE, pAmount, false);
+  tile._AmountDisplayNew =
+      &Label(pScene, pName + "Amount", pParent, At(kMiddle, pAt + pAmountAt, {140, 80}), "", 60, kTitleInk);
+  tile.SetInventoryState(INVENTORYTYPE::PURCHASE, pAmount);
+  return tile;
+}
 
 void BuildShop(Scene& pScene, CloverManager& pManager) {
   if (GameObject* panel = PanelOf(pManager._UpgradesContainer)) {
     const struct {
-      Icon icon;
+      std::vector<Icon> icons;
       const char* label;
       Vector2 at;
-    } packages[4] = {{Icon::CLOCK, "TIME CLOCKS", {-205, 310}},
-                     {Icon::CROP_DUSTER, "CROP DUSTERS", {205, 310}},
-                     {Icon::GOOD_WEATHER, "GOOD WEATHERS", {-205, -60}},
-                     {Icon::SHOP, "COMBI PACKAGE", {205, -60}}};
+    } packages[4] = {{{Icon::CLOCK}, "TIME CLOCKS", {-205, 330}},
+                     {{Icon::CROP_DUSTER}, "CROP DUSTERS", {205, 330}},
+                     {{Icon::GOOD_WEATHER}, "GOOD WEATHERS", {-205, -40}},
+                     {{Icon::GOOD_WEATHER, Icon::CLOCK, Icon::CROP_DUSTER}, "COMBI PACKAGE", {205, -40}}};
     for (int i = 0; i < 4; ++i) {
       pManager._UpgradesPackageButtons.push_back(&PictureButton(pScene, "UpgradesPackage" + std::to_string(i + 1),
                                                                 *panel, At(kMiddle, packages[i].at, {380, 340}),
-                                                                packages[i].icon, packages[i].label, kCard));
+                                                                packages[i].icons, packages[i].label, kCard));
     }
-    Label(pScene, "UpgradesNotice", *panel, At(kMiddle, {0, -400}, {880, 150}), kClosedNotice, 44);
+    Label(pScene, "UpgradesEarned", *panel, At(kMiddle, {0, -380}, {860, 150}), kEarnedInPlay, 40, kCardLight);
   }
   if (GameObject* panel = PanelOf(pManager._PurchaseContainer)) {
+    if (Text* title = panel->FindChild("_PurchaseContainerTitle")->GetComponent<Text>())
+      title->SetText("COMBI PACKAGE");
     const Icon icons[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
     InventoryButton** slots[3] = {&pManager._PurchaseInventory1, &pManager._PurchaseInventory2,
                                   &pManager._PurchaseInventory4};
     for (int i = 0; i < 3; ++i) {
-      *slots[i] = &ItemButton(pScene, "_PurchaseInventory" + std::to_string(i + 1), *panel,
-                              At(kMiddle, {-290 + 290 * static_cast<float>(i), 330}, {220, 220}), icons[i],
-                              INVENTORYTYPE::PURCHASE, 5);
+      *slots[i] = &PackTile(pScene, "_PurchaseInventory" + std::to_string(i + 1), *panel,
+                            {-290 + 290 * static_cast<float>(i), 380}, 210, icons[i], 5, {0, -150});
     }
-    pManager._PurchaseBuyInfoNew =
-        &Label(pScene, "_PurchaseBuyInfoNew", *panel, At(kMiddle, {0, 90}, {880, 150}), kClosedNotice, 44);
-    pManager._PurchaseBuyButton =
-        &TextButton(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -150}, {420, 130}), "BUY", kButtonQuiet);
+    pManager._PurchaseBuyInfoNew = &Label(pScene, "_PurchaseBuyInfoNew", *panel, At(kMiddle, {0, 80}, {860, 90}),
+                                          "Five of each booster", 50, kInk);
+    Label(pScene, "PurchaseEarned", *panel, At(kMiddle, {0, -60}, {860, 150}), kEarnedInPlay, 40, kCardLight);
+    pManager._PurchaseBuyButton = &ComingSoon(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -260}, {420, 130}));
   }
   if (GameObject* panel = PanelOf(pManager._PurchaseContainerSeperate)) {
+    auto& page = panel->AddComponent<ShopPage>();
+    page._Title = panel->FindChild("_PurchaseContainerSeperateTitle")->GetComponent<Text>();
+    page._Items = {{INVENTORYTYPE::CLOCK, IconTexture(Icon::CLOCK), "TIME CLOCKS",
+                    "Adds 60 seconds to the clock. On the time-up screen it keeps your game going."},
+                   {INVENTORYTYPE::FERTILIZER, IconTexture(Icon::CROP_DUSTER), "CROP DUSTERS",
+                    "A plane dusts your clover: 20 right answers count for you, one after another."},
+                   {INVENTORYTYPE::STORM, IconTexture(Icon::GOOD_WEATHER), "GOOD WEATHERS",
+                    "Clears bad weather at once and keeps the sky fair for the next 1000 points."}};
+    Image& tile = Panel(pScene, "PurchaseSeperatePicture", *panel, At(kMiddle, {-290, 440}, {250, 250}), kItemButton);
+    page._Pictures.push_back(&Picture(pScene, "PurchaseSeperatePictureIcon", tile.gameObject(),
+                                      At(kMiddle, {0, 0}, {200, 200}), IconTexture(Icon::CLOCK)));
+    page._Does = &Label(pScene, "PurchaseSeperateDoes", *panel, At(kMiddle, {130, 470}, {540, 190}), "", 42, kInk);
+    page._Does->alignment = TextAnchor::MIDDLE_LEFT;
+    page._Owned =
+        &Label(pScene, "PurchaseSeperateOwned", *panel, At(kMiddle, {130, 340}, {540, 60}), "", 44, kTitleInk);
+    page._Owned->alignment = TextAnchor::MIDDLE_LEFT;
+    Label(pScene, "PurchaseSeperateEarned", *panel, At(kMiddle, {0, 220}, {860, 120}), kEarnedInPlay, 38, kCardLight);
+
     const int amounts[3] = {3, 10, 25};
+    const char* const packs[3] = {"SMALL PACK", "BIG PACK", "GIANT PACK"};
     InventoryButton** items[3] = {&pManager._PurchaseSeperateInventory1, &pManager._PurchaseSeperateInventory2,
                                   &pManager._PurchaseSeperateInventory3};
     ObjectButton** buys[3] = {&pManager._PurchaseSeperateBuyButton1, &pManager._PurchaseSeperateBuyButton2,
@@ -483,16 +543,31 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     Text** infos[3] = {&pManager._PurchaseSeperateBuyInfo1New, &pManager._PurchaseSeperateBuyInfo2New,
                        &pManager._PurchaseSeperateBuyInfo3New};
     for (int i = 0; i < 3; ++i) {
-      const float y = 380 - 250 * static_cast<float>(i);
+      const float y = 30 - 200 * static_cast<float>(i);
       const std::string n = std::to_string(i + 1);
-      *items[i] = &ItemButton(pScene, "_PurchaseSeperateInventory" + n, *panel, At(kMiddle, {-300, y}, {190, 190}),
-                              Icon::SHOP, INVENTORYTYPE::PURCHASE, amounts[i]);
-      *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", *panel, At(kMiddle, {10, y}, {380, 110}),
-                         "NOT FOR SALE", 42);
-      *buys[i] = &TextButton(pScene, "_PurchaseSeperateBuyButton" + n, *panel, At(kMiddle, {320, y}, {220, 110}), "BUY",
-                             kButtonQuiet);
+      GameObject& card =
+          Panel(pScene, "PurchaseSeperatePack" + n, *panel, At(kMiddle, {0, y}, {880, 180}), kCard).gameObject();
+      *items[i] =
+          &PackTile(pScene, "_PurchaseSeperateInventory" + n, card, {-345, 0}, 150, Icon::CLOCK, amounts[i], {145, 0});
+      page._Pictures.push_back(card.FindChild("_PurchaseSeperateInventory" + n)
+                                   ->FindChild("_PurchaseSeperateInventory" + n + "Icon")
+                                   ->GetComponent<Image>());
+      *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", card, At(kMiddle, {25, 0}, {260, 90}),
+                         packs[i], 38, kInk);
+      *buys[i] = &ComingSoon(pScene, "_PurchaseSeperateBuyButton" + n, card, At(kMiddle, {290, 0}, {260, 120}));
     }
-    Label(pScene, "PurchaseSeperateNotice", *panel, At(kMiddle, {0, -400}, {880, 150}), kClosedNotice, 44);
+    // The page shows the booster it was opened for: a package button, or an empty booster's button at time-up.
+    const INVENTORYTYPE kinds[3] = {INVENTORYTYPE::CLOCK, INVENTORYTYPE::FERTILIZER, INVENTORYTYPE::STORM};
+    for (size_t i = 0; i < 3 && i < pManager._UpgradesPackageButtons.size(); ++i) {
+      pManager._UpgradesPackageButtons[i]->OnClicked.Subscribe([&page, kind = kinds[i]] { page.Select(kind); });
+    }
+    for (InventoryButton* b :
+         {pManager._I_Clock, pManager._I_Fertilizer, pManager._I_Storm, pManager._PostGameInventoryButton}) {
+      if (b)
+        b->Subscribe([&page](INVENTORYTYPE pType, int32_t pAmount) {
+          if (pAmount <= 0) page.Select(pType);
+        });
+    }
   }
 }
 

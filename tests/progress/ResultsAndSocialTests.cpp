@@ -1,12 +1,17 @@
 // The progress and success screens, signing in, the service's screens and the share link.
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/services/Browser.h"
 #include "platform/services/LocalGameService.h"
 #include "platform/services/Services.h"
+#include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 #include "ui/ServiceScreens.h"
@@ -122,11 +127,23 @@ TEST_F(ResultsTest, SharingReportsTheAchievementAndOpensTheLinkEscapedByteForByt
   EXPECT_EQ(M().GetPriceStringFromSKU("anything", true), "");
 }
 
+// The single-package screen's title and the picture on its packs, as the player sees them.
+std::pair<std::string, const Texture*> ShopPageShows(CloverManager& pManager) {
+  const GameObject* panel = pManager._PurchaseContainerSeperate->FindChild("_PurchaseContainerSeperatePanel");
+  const Text* title = panel->FindChild("_PurchaseContainerSeperateTitle")->GetComponent<Text>();
+  const Image* pack = pManager._PurchaseSeperateInventory2->gameObject()
+                          .FindChild("_PurchaseSeperateInventory2Icon")
+                          ->GetComponent<Image>();
+  return {title->text(), pack->sprite.get()};
+}
+
 TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNothing) {
   Boot();
   CloverManager& m = M();
   m.MenuMainUpgradesClicked();
   const char* voices[] = {"voices/Time clocks", "voices/Crop dusters", "voices/Good weathers", "voices/Combi package"};
+  const char* titles[] = {"TIME CLOCKS", "CROP DUSTERS", "GOOD WEATHERS"};
+  std::set<const Texture*> pictures;
   for (int i = 0; i < 4; ++i) {
     trace.clear();
     Tap(m._UpgradesPackageButtons[static_cast<size_t>(i)]->gameObject());
@@ -134,6 +151,11 @@ TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNot
     EXPECT_EQ(Count("sound", std::string("\"name\":\"") + voices[i] + "\""), 1);
     GameObject* shown = i == 3 ? m._PurchaseContainer : m._PurchaseContainerSeperate;
     EXPECT_TRUE(shown->activeSelf());
+    if (i < 3) {
+      // Each booster's own page: its name, and its picture on the packs.
+      EXPECT_EQ(ShopPageShows(m).first, titles[i]);
+      pictures.insert(ShopPageShows(m).second);
+    }
     const SaveDataInfo before = *SaveDataHandler::Data;
     Tap((i == 3 ? m._PurchaseBuyButton : m._PurchaseSeperateBuyButton2)->gameObject());
     Step();
@@ -142,6 +164,26 @@ TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNot
     m.BackFunction();
     m.MenuMainUpgradesClicked();
   }
+  EXPECT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictures.count(nullptr), 0u);
+}
+
+TEST_F(ResultsTest, AnEmptyTimeClockAtTimeUpOpensTheTimeClocksPage) {
+  StartPlaying();
+  CloverManager& m = M();
+  m.MenuMainUpgradesClicked();
+  Step();
+  m._UpgradesPackageButtons[1]->OnClick();  // the crop dusters' page, seen last
+  m.BackFunction();
+  SaveDataHandler::Data->I_Clocks = 0;
+  m.UpdateInventory();
+  m._Timer->AddTime(-100, true);
+  Step(3);
+  ASSERT_TRUE(m._PostGameContainer->activeSelf());
+  m._PostGameInventoryButton->OnClick();
+  Step();
+  ASSERT_TRUE(m._PurchaseContainerSeperate->activeSelf());
+  EXPECT_EQ(ShopPageShows(m).first, "TIME CLOCKS");
 }
 
 }  // namespace
