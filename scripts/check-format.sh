@@ -6,7 +6,7 @@ here=.
 [[ ${BASH_SOURCE[0]} == */* ]] && here=${BASH_SOURCE[0]%/*}
 cd "$here/.."
 if ! command -v clang-format >/dev/null 2>&1; then
-  echo "check-format: clang-format is not installed (scripts/packages/format.txt)" >&2
+  echo "check-format: clang-format is not installed (scripts/packages/extra/format.txt)" >&2
   exit 1
 fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

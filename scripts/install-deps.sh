@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and this machine lacks; does nothing when none is missing.
+# Usage: scripts/install-deps.sh [EXTRA...]   EXTRA names a list in scripts/packages/extra/ that only some commands
+# need (web: the browser build and its tests; fuzz: the libFuzzer build; format: the format check), so ./play alone
+# does not install a browser and a second compiler.
 set -euo pipefail
 
 here=.
 [[ ${BASH_SOURCE[0]} == */* ]] && here=${BASH_SOURCE[0]%/*}
-# A check that passed is remembered until a package list changes, a list comes or goes, or dpkg installs or removes
+# A check that passed is remembered, for the same lists, until a package list changes, a list comes or goes, or dpkg installs or removes
 # anything; the test below uses shell built-ins only, so a second ./play pays no more than a bash start for it.
 stamp=$here/../build/.deps-checked
 lists=("$here"/packages/*.txt)
+for extra in "$@"; do
+  if [[ ! -f $here/packages/extra/$extra.txt ]]; then
+    echo "install-deps: no package list named $extra in scripts/packages/extra" >&2
+    exit 2
+  fi
+  lists+=("$here/packages/extra/$extra.txt")
+done
 if [[ -f $stamp && ! ${BASH_SOURCE[0]} -nt $stamp && ! /var/lib/dpkg/status -nt $stamp ]]; then
   fresh=1
   for list in "${lists[@]}"; do [[ $list -nt $stamp ]] && fresh=0; done
