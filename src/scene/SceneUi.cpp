@@ -46,7 +46,7 @@ const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
-constexpr float kMenuPanelHeight = 640;
+constexpr float kMenuPanelHeight = 700;
 // Captions over the clover keep 170 reference pixels from the HUD's sides.
 constexpr float kCaptionWidth = 1080 - 2 * 170;
 
@@ -216,39 +216,39 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   bloom.preserveAspect = true;
   const float wide = kPanelWidth - 100;
   pManager._MenuMainStartButton =
-      &Button(pScene, "_MenuMainStartButton", menu.panel, Row(225, {wide, 140}), "START", kGoButton, 68);
+      &Button(pScene, "_MenuMainStartButton", menu.panel, Row(255, {wide, 140}), "START", kGoButton, 68);
   pManager._MenuMainSettingsButton =
-      &Button(pScene, "_MenuMainSettingsButton", menu.panel, HalfRow(70, -1, wide), "SETTINGS");
+      &Button(pScene, "_MenuMainSettingsButton", menu.panel, HalfRow(90, -1, wide), "SETTINGS");
   pManager._MenuMainUpgradesButton =
-      &Button(pScene, "_MenuMainUpgradesButton", menu.panel, HalfRow(70, 1, wide), "UPGRADES");
+      &Button(pScene, "_MenuMainUpgradesButton", menu.panel, HalfRow(90, 1, wide), "UPGRADES");
   pManager._MenuMainHighScoreButton =
       &Button(pScene, "_MenuMainHighScoreButton", menu.panel, HalfRow(-75, -1, wide), "PROGRESS");
   pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, HalfRow(-75, 1, wide), "ABOUT");
   pManager._MenuMainQuitButton =
-      &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-220, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
+      &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-240, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
 
   ScreenParts pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED", 860);
   pManager._PauseContainer = &pause.screen;
-  pManager._PauseContinueButton = &Button(pScene, "_PauseContinueButton", pause.panel, Row(140), "CONTINUE", kGoButton);
-  pManager._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause.panel, Row(-15), "SETTINGS");
-  pManager._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause.panel, Row(-170), "QUIT", kButtonQuiet);
+  pManager._PauseContinueButton = &Button(pScene, "_PauseContinueButton", pause.panel, Row(160), "CONTINUE", kGoButton);
+  pManager._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause.panel, Row(-10), "SETTINGS");
+  pManager._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause.panel, Row(-180), "QUIT", kButtonQuiet);
 
   // Shown over the pause screen by activating it directly; never the active container.
   ScreenParts confirm = Screen(pScene, "_PauseQuitConfirmContainer", pCanvas, "QUIT THIS GAME?", 760);
   pManager._PauseQuitConfirmContainer = &confirm.screen;
   Label(pScene, "PauseQuitConfirmText", confirm.panel, At(kMiddle, {0, 110}, {kPanelWidth - 80, 90}),
         "The score of this game is lost.", 46, kSoftInk);
-  pManager._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm.panel, Row(-40), "YES, QUIT");
+  pManager._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm.panel, Row(-30), "YES, QUIT");
   pManager._PauseQuitConfirmNo =
-      &Button(pScene, "_PauseQuitConfirmNo", confirm.panel, Row(-195), "NO, PLAY ON", kButtonQuiet);
+      &Button(pScene, "_PauseQuitConfirmNo", confirm.panel, Row(-200), "NO, PLAY ON", kButtonQuiet);
 
   // Above the middle: the time-clock offer sits at +250 on the screen, and the buttons follow it closely.
   ScreenParts timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP", 1000, 150);
   pManager._PostGameContainer = &timeUp.screen;
   pManager._PostGameResultsNew =
       &Label(pScene, "_PostGameResultsNew", timeUp.panel, At(kTop, {0, -250}, {kPanelWidth - 80, 100}), "", 60);
-  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-170), "RETRY", kGoButton);
-  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-325), "MENU");
+  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-160), "RETRY", kGoButton);
+  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-330), "MENU");
 
   // Only a light veil: every text of this screen sits on a panel, and the flower that has just bloomed, in the gap in
   // the middle, is its picture. Both panels slide in as the other screens' do.
@@ -272,30 +272,30 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
       Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
   successButtons.gameObject().AddComponent<ScreenAppear>()._Backdrop = &successVeil;
   pManager._PostGameSuccesPlayAgainButton =
-      &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(80), "PLAY AGAIN", kGoButton);
+      &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(85), "PLAY AGAIN", kGoButton);
   pManager._PostGameSuccesQuitButton =
-      &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-75, -1), "MENU");
+      &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-85, -1), "MENU");
   pManager._PostGameFBShareButton =
-      &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-75, 1), "SHARE");
+      &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-85, 1), "SHARE");
 
   ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1560);
   pManager._SettingsContainer = &settings.screen;
-  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 470, "AMBIENCE",
+  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 480, "AMBIENCE",
                                                   pManager._SettingsVolumeDown, pManager._SettingsVolumeUp);
   pManager._MusicSettingsVolumeDisplayNew =
       &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 320, "MUSIC", pManager._MusicSettingsVolumeDown,
                  pManager._MusicSettingsVolumeUp);
   ObjectButton& social =
-      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-140), "AUTO LOGIN ON", kButton, 52);
+      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-160), "AUTO LOGIN ON", kButton, 52);
   pManager._SettingsSocialButton = &social;
   pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
   pManager._SettingsPrivacyButton =
-      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-285), "PRIVACY POLICY", kButton, 52);
+      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-320), "PRIVACY POLICY", kButton, 52);
   ObjectButton& quality =
-      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-425), "QUALITY AUTO", kButton, 52);
+      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-480), "QUALITY AUTO", kButton, 52);
   pManager._SettingsQualityButton = &quality;
   pManager._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
-  BackButton(pScene, "SettingsBackButton", settings.panel, -590, pManager);
+  BackButton(pScene, "SettingsBackButton", settings.panel, -650, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
   pManager._UpgradesContainer = &upgrades.screen;
@@ -315,17 +315,17 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
 
   ScreenParts about = Screen(pScene, "_AboutContainer", pCanvas, "ABOUT", 1560);
   pManager._AboutContainer = &about.screen;
-  Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 430}, {kPanelWidth - 80, 260}),
+  Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 460}, {kPanelWidth - 80, 200}),
         "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk);
   pManager._AboutQuenwickButton =
-      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(230), "QUENWICK STUDIO", kButton, 52);
+      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(260), "QUENWICK STUDIO", kButton, 52);
   pManager._AboutAldousButton =
-      &Button(pScene, "_AboutAldousButton", about.panel, Row(90), "ALDOUS, MUSIC", kButton, 52);
-  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-50), "TESSALY, PICTURES", kButton, 52);
-  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-190), "OUR COMMUNITY", kButton, 52);
+      &Button(pScene, "_AboutAldousButton", about.panel, Row(100), "ALDOUS, MUSIC", kButton, 52);
+  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-60), "TESSALY, PICTURES", kButton, 52);
+  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-220), "OUR COMMUNITY", kButton, 52);
   pManager._AboutRateButton =
-      &Button(pScene, "_AboutRateButton", about.panel, Row(-330), "RATE THE GAME", kGoButton, 52);
-  BackButton(pScene, "AboutBackButton", about.panel, -560, pManager);
+      &Button(pScene, "_AboutRateButton", about.panel, Row(-380), "RATE THE GAME", kGoButton, 52);
+  BackButton(pScene, "AboutBackButton", about.panel, -580, pManager);
 
   for (GameObject* screen : {&menu.screen, &pause.screen, &confirm.screen, &timeUp.screen, &success, &settings.screen,
                              &upgrades.screen, &purchase.screen, &shop.screen, &progress.screen, &about.screen}) {
@@ -341,13 +341,13 @@ void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) 
   // Opaque: as a banner over the HUD's top rows it covers texts of the game.
   Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}),
                        {kPanel.r, kPanel.g, kPanel.b, 1}, true);
-  Text& text = Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 70}, {700, 190}), "", 52);
+  Text& text = Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 82}, {700, 170}), "", 52);
   // Three lines of the longest hint fit at a smaller size.
   text.bestFit = true;
   text.minFontSize = 34;
   pManager._TutorialText = &text;
   pManager._TutorialGotItButton = &Button(pScene, "_TutorialGotItButton", panel.gameObject(),
-                                          At(kBottom, {0, 70}, {320, 110}), "GOT IT", kGoButton);
+                                          At(kBottom, {0, 88}, {320, 110}), "GOT IT", kGoButton);
   tutorial.SetActive(false);
 }
 
