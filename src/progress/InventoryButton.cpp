@@ -5,6 +5,7 @@
 
 #include "game/SequenceNames.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -24,6 +25,10 @@ void InventoryButton::Unsubscribe(int pSubscription) {
 }
 
 void InventoryButton::Start() { _NormalScale = transform().localScale(); }
+
+void InventoryButton::Update() {
+  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect);
+}
 
 void InventoryButton::SetVisibleEnabled(bool pEnabled) {
   _VisibleEnabled = pEnabled;

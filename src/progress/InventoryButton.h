@@ -10,6 +10,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/core/Math.h"
 #include "progress/InventoryType.h"
+#include "ui/FingertipSize.h"
 
 namespace pebble {
 
@@ -30,6 +31,7 @@ class InventoryButton : public Clickable {
   void OnClick();
 
   void Start() override;
+  void Update() override;
   void OnPointerClick() override {
     if (_CanClick) OnClick();
   }
@@ -43,6 +45,7 @@ class InventoryButton : public Clickable {
   bool _VisibleEnabled = true;
 
  private:
+  FingertipSize _Fingertip;
   Sequence ScaleAnimation();
 
   struct Handler {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "game/SequenceNames.h"
-#include "platform/canvas/Canvas.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Trace.h"
@@ -22,21 +21,8 @@ void ObjectButton::Start() {
   _Started = true;
 }
 
-void ObjectButton::Update() { KeepFingertipSize(); }
-
-// Against the canvas's own scale, not the button's on-screen one, so a panel popping in does not swell its buttons.
-void ObjectButton::KeepFingertipSize() {
-  auto* rect = gameObject().GetComponent<RectTransform>();
-  const Canvas* canvas = rect ? rect->canvas() : nullptr;
-  if (!canvas) return;
-  const float perReference = canvas->scaleFactor();
-  if (perReference <= 0.0f) return;
-  if (!_Designed || rect->sizeDelta != _GrownDelta) _DesignedDelta = rect->sizeDelta;
-  _Designed = true;
-  const Vector2 designed = rect->rect().size() - rect->sizeDelta + _DesignedDelta;
-  const float floor = kMinimumPixels / perReference;
-  _GrownDelta = _DesignedDelta + glm::max(Vector2(floor) - designed, Vector2(0.0f));
-  rect->sizeDelta = _GrownDelta;
+void ObjectButton::Update() {
+  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect);
 }
 
 void ObjectButton::OnDisable() {

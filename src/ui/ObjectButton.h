@@ -10,6 +10,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "ui/FingertipSize.h"
 
 namespace pebble {
 
@@ -29,20 +30,14 @@ class ObjectButton : public Clickable {
   float _ScaleAnimPercentage = 0.15f;
   Vector3 _NormalScale{1, 1, 1};
   std::string _ButtonDefaultSound = "SFX_Button_Hit006";
-  // A fingertip's size: on a small screen the button grows about its pivot to this many screen pixels either way.
-  static constexpr float kMinimumPixels = 48.0f;
 
  private:
   Sequence ScaleAnimation();
   Sequence HoldRepeatSequence();
 
-  void KeepFingertipSize();
-
   bool _Started = false;
   bool _Swelling = false;
-  Vector2 _DesignedDelta{0, 0};  // the size it was laid out at, before any growing
-  Vector2 _GrownDelta{0, 0};     // what it was last grown to; another value means its screen resized it
-  bool _Designed = false;
+  FingertipSize _Fingertip;
 };
 
 // Subscribes pHandler to the button's clicks (nothing when the button is missing). Every press is traced under the

@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/GameFixture.h"
+#include "ui/FingertipSize.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -64,7 +65,7 @@ class ButtonSizeTest : public test::GameFixture {
     for (size_t i = 0; i < buttons.size(); ++i) {
       const auto& [r, button] = buttons[i];
       const std::string name = button->gameObject().name();
-      EXPECT_GE(std::min(r.width, r.height), ObjectButton::kMinimumPixels - 0.01f) << name;
+      EXPECT_GE(std::min(r.width, r.height), FingertipSize::kMinimumPixels - 0.01f) << name;
       EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= pShape.x + 0.5f && r.yMax() <= pShape.y + 0.5f) << name;
       // A hint's panel over the pause button takes its taps while it is up; nothing else may take them.
       const Clickable* target = FindClickTarget({r.x + 0.5f * r.width, r.y + 0.5f * r.height});
