@@ -178,8 +178,9 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
   }
   // Both sets of the world's programs, the veiled one once it is made, into the frame's target and the world's own.
   const GLuint window = static_cast<GLuint>(target);
-  for (const GLuint into : {window, worldTarget.framebuffer}) {
-    if (into != window && (!scalingPrepared || worldTarget.framebuffer == 0)) continue;
+  const int targets = scalingPrepared && worldTarget.framebuffer != 0 ? 2 : 1;
+  for (int pass = 0; pass < targets; ++pass) {
+    const GLuint into = pass == 0 ? window : worldTarget.framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, into);
     warmingInto = into;
     for (const gl::ProgramSet* set : {&programs, &veiledPrograms}) {
