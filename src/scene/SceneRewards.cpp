@@ -30,6 +30,7 @@
 #include "tween/EaseType.h"
 #include "ui/ObjectButton.h"
 #include "ui/ShopPage.h"
+#include "ui/WheelCaption.h"
 
 namespace pebble {
 
@@ -58,11 +59,14 @@ constexpr float kItemButtonSize = 154;                  // 48 px on the smallest
 constexpr float kItemOuterX = -93, kItemInnerX = -259;  // from the right edge: a margin of 16, a gap of 12
 constexpr float kItemLowerY = 117, kItemUpperY = 283;   // from the bottom: the upper row ends 42 under the leaves
 
-// ---- The wheels: below the centre, so the caption in the middle of the screen sits on the panel above the disc.
-// The panel ends above GO, which stays on screen during a spin.
-const Vector2 kWheelPanelAt{0, -290}, kWheelPanelSize{960, 780};
-const Vector2 kWheelAt{0, -390};
-constexpr float kWheelSize = 540;
+// ---- The wheels: a panel with the title at its top and the disc under it, over the dimmed game (the HUD included:
+// nothing of it takes input during a spin); then the prize on a card of its own, each amount beside its picture.
+const Vector2 kWheelPanelAt{0, -180}, kWheelPanelSize{960, 1040};
+const Vector2 kWheelTitleAt{0, 240};
+const Vector2 kWheelAt{0, -270};
+constexpr float kWheelSize = 600;
+constexpr Color kWheelDim{0.03f, 0.07f, 0.2f, 0.55f};  // slow motion reads through a cool shade
+constexpr Color kWheelRim{0.98f, 0.75f, 0.25f, 1};
 
 // ---- The crop duster.
 constexpr float kDustRate = 140;
@@ -162,19 +166,34 @@ void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
   }
 }
 
-// ---- The wheels, on a canvas of their own under the main one: the caption and the HUD draw over their panels.
+// ---- The wheels, on a canvas of their own over the game's.
 struct Wheel {
   GameObject* panel;
   GameObject* disc;
+  Text* title;
 };
+
+// A panel with a warm rim, so a wheel's and a prize's cards read as the reward they are.
+GameObject& RimmedPanel(Scene& pScene, const std::string& pName, GameObject& pParent, const Place& pPlace) {
+  Image& rim = Panel(pScene, pName + "Rim", pParent, pPlace, kWheelRim);
+  return Panel(pScene, pName, rim.gameObject(), {{0, 0}, {1, 1}, {0, 0}, {-16, -16}}, {kPanel.r, kPanel.g, kPanel.b, 1})
+      .gameObject();
+}
+
+Text& WheelTitle(Scene& pScene, const std::string& pName, GameObject& pParent, const Place& pPlace) {
+  Text& title = Label(pScene, pName, pParent, pPlace, "", 110, kTitleInk);
+  title.minFontSize = 60;
+  return title;
+}
+
 Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, const CloverManager& pManager) {
   GameObject& parent = Ui(pScene, pName + "Parent", pCanvas, Stretch());
-  // Slow motion reads through a cool tint over the whole world.
-  parent.AddComponent<Image>().color = kSlowMotionTint;
+  parent.AddComponent<Image>().color = kWheelDim;
   // Panel, disc and pointer pop in together, around the screen's middle.
   GameObject& group = Ui(pScene, pName + "Group", parent, Stretch());
   group.AddComponent<PopIn>();
-  Panel(pScene, pName + "Panel", group, At(kMiddle, kWheelPanelAt, kWheelPanelSize), kPanel);
+  GameObject& panel = RimmedPanel(pScene, pName + "Panel", group, At(kMiddle, kWheelPanelAt, kWheelPanelSize));
+  Text& title = WheelTitle(pScene, pName + "Title", panel, At(kMiddle, kWheelTitleAt - kWheelPanelAt, {880, 160}));
   GameObject& disc = Ui(pScene, pName, group, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
   auto& raw = disc.AddComponent<RawImage>();
   raw.texture = SceneRewardTextures::WheelDisc(pManager._WheelPrizeIndexes);
@@ -182,11 +201,13 @@ Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, c
   Picture(pScene, pName + "Pointer", group, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 5}, {110, 110}),
           SceneRewardTextures::WheelPointer());
   parent.SetActive(false);
-  return {&parent, &disc};
+  return {&parent, &disc, &title};
 }
 
+// The prize's pictures, each with its amount beside it (pAmountX from the picture's middle; its side by its sign).
 std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const std::string& pName,
-                                    const std::vector<Vector2>& pAt, float pSize) {
+                                    const std::vector<Vector2>& pAt, float pSize, float pAmountX,
+                                    std::vector<Text*>& pAmounts) {
   std::vector<GameObject*> icons;
   const Icon kinds[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
   for (int i = 0; i < 3; ++i) {
@@ -196,6 +217,10 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
                            .gameObject();
     Picture(pScene, pName + std::to_string(i) + "Picture", icon, At(kMiddle, {0, 0}, {pSize * 0.8f, pSize * 0.8f}),
             IconTexture(kinds[i]));
+    Text& amount = Label(pScene, pName + std::to_string(i) + "Amount", icon, At(kMiddle, {pAmountX, 0}, {120, 100}), "",
+                         80, kTitleInk);
+    amount.alignment = pAmountX < 0 ? TextAnchor::MIDDLE_RIGHT : TextAnchor::MIDDLE_LEFT;
+    pAmounts.push_back(&amount);
     icon.AddComponent<PopIn>();
     icon.SetActive(false);  // the wheels switch them on with the prize
     icons.push_back(&icon);
@@ -203,34 +228,75 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
   return icons;
 }
 
+// The prize's stage: the dimming, and the card the pictures stand on, with the caption's title at its top.
+GameObject& PrizeStage(Scene& pScene, GameObject& pParent, const std::string& pName, const Place& pCard,
+                       Text*& pTitle) {
+  GameObject& stage = Ui(pScene, pName + "Stage", pParent, Stretch());
+  stage.AddComponent<Image>().color = kWheelDim;
+  GameObject& card = RimmedPanel(pScene, pName + "Card", stage, pCard);
+  pTitle = &WheelTitle(pScene, pName + "Title", card, At(kTop, {0, -100}, {880, 150}));
+  card.parent()->AddComponent<PopIn>();  // the rim, and the card with it
+  stage.SetActive(false);
+  return stage;
+}
+
+// The HUD's passing bursts, hidden while a wheel is up: slowed fifty times, they would stand over it.
+std::vector<Graphic*> HudBursts(const CloverManager& pManager) {
+  std::vector<Graphic*> bursts;
+  for (Text* t : {pManager.RightBrusttxt, pManager.WrongBrustTxt, pManager._ScoreAddBurstDisplay,
+                  pManager._StreakMultiplierDisplay}) {
+    if (t) bursts.push_back(t);
+  }
+  return bursts;
+}
+
 void BuildWheels(Scene& pScene, CloverManager& pManager) {
   GameObject& canvasObject = pScene.CreateObject("RewardsCanvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
   canvas.referenceResolution = {1080, 1920};
   canvas.expand = true;
-  canvas.sortingOrder = -1;
+  canvas.sortingOrder = 1;  // over the HUD, under the notices and the service's screens
 
   const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager);
   pManager._StreakWheelParent = streak.panel;
   pManager._StreakWheel = streak.disc;
-  // The prize shows under the caption in the middle, in a row: clock, crop duster, good weather.
+  // The prize shows on its card in a row: clock, crop duster, good weather, each amount to its right.
   GameObject& streakPrize = Ui(pScene, "StreakPrize", canvasObject, Stretch());
-  pManager._StreakImages =
-      PrizeIcons(pScene, streakPrize, "_StreakImages", {{-200, -250}, {0, -250}, {200, -250}}, 170);
+  auto& streakCaption = canvasObject.AddComponent<WheelCaption>();
+  streakCaption._Prize =
+      &PrizeStage(pScene, streakPrize, "StreakPrize", At(kMiddle, {0, -120}, {1000, 520}), streakCaption._PrizeTitle);
+  pManager._StreakImages = PrizeIcons(pScene, streakPrize, "_StreakImages", {{-340, -220}, {-20, -220}, {300, -220}},
+                                      170, 155, streakCaption._Amounts);
+  streakCaption._Source = pManager._DebugText;
+  streakCaption._Wheel = streak.panel;
+  streakCaption._Icons = pManager._StreakImages;
+  streakCaption._WheelTitle = streak.title;
+  streakCaption._HiddenMeanwhile = HudBursts(pManager);
 
   const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager);
   pManager._SuperRewardParent = bonus.panel;
   pManager._SuperRewardWheel = bonus.disc;
-  // The caption wraps to "4 CLOVERS", then a line per "+3", 160 apart, ending left of x = 20; the game stacks the
-  // icons right of them from y -240.
+  // The game stacks the icons from y -240, 160 apart under their holder; each amount stands left of its icon, the
+  // card round them (drawn first, so under them).
+  auto& bonusCaption = canvasObject.AddComponent<WheelCaption>();
+  bonusCaption._Prize =
+      &PrizeStage(pScene, canvasObject, "SuperRewardPrize", At(kMiddle, {0, 0}, {1000, 720}), bonusCaption._PrizeTitle);
+  GameObject& blinkDim = Ui(pScene, "SuperRewardBlinkDim", canvasObject, Stretch());
+  blinkDim.AddComponent<Image>().color = kWheelDim;
+  blinkDim.SetActive(false);
+  bonusCaption._Dim = &blinkDim;
   GameObject& bonusPrize = Ui(pScene, "SuperRewardPrize", canvasObject, At(kMiddle, {60, 320}, {0, 0}));
-  Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-290, -330}, {620, 660}), "", 100, kTitleInk);
-  caption.bestFit = false;
-  caption.alignment = TextAnchor::UPPER_RIGHT;
-  caption.lineSpacing = 160.0f / 100.0f / 1.15f;
+  // Before the spin the caption blinks on its own over the dimmed game; the amounts then take its place.
+  Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-60, -250}, {1000, 180}), "", 110, kTitleInk);
   pManager._SuperRewardText = &caption;
-  pManager._SuperRewardImages =
-      PrizeIcons(pScene, bonusPrize, "_SuperRewardImages", {{100, -240}, {100, -400}, {100, -560}}, 130);
+  pManager._SuperRewardImages = PrizeIcons(pScene, bonusPrize, "_SuperRewardImages",
+                                           {{100, -240}, {100, -400}, {100, -560}}, 145, -150, bonusCaption._Amounts);
+  bonusCaption._Source = &caption;
+  bonusCaption._Wheel = bonus.panel;
+  bonusCaption._Icons = pManager._SuperRewardImages;
+  bonusCaption._WheelTitle = bonus.title;
+  bonusCaption._Fallback = "4 CLOVERS BONUS";
+  bonusCaption._HiddenMeanwhile = HudBursts(pManager);
 }
 
 // ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.
