@@ -491,7 +491,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* success = pManager._PostGameSuccessContainer;
   if (!success) return;
   // No panel behind the clovers and see-through cards: the sparkle is drawn in the world, under every screen.
-  GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -620}, {1000, 300}));
+  GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -575}, {1000, 300}));
   BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
                  pManager._PostGameCloverTextsNew, kCardSeeThrough);
   // The set notice carries its own backing, so both show when the game enables it.

@@ -257,17 +257,17 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   successVeil.color = kBackdropLight;
   pManager._PostGameSuccessContainer = &success;
   Image& successTop =
-      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -340}, {kPanelWidth, 230}), kPanel, false);
+      Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -320}, {kPanelWidth, 200}), kPanel, false);
   successTop.gameObject().AddComponent<ScreenAppear>()._Rise = -120;
   // Below the HUD's score, so the two never share a line; one line, shrunk rather than wrapped.
-  Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), At(kTop, {0, -70}, {900, 120}),
+  Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), At(kTop, {0, -62}, {900, 110}),
                              "CLOVER COMPLETE", kSuccessTitleFont, kTitleInk);
   successTitle.bestFit = true;
   successTitle.minFontSize = kSuccessTitleFont / 2;
   auto& score = success.AddComponent<ResultsScore>();
   score._Manager = &pManager;
   score._Text =
-      &Label(pScene, "PostGameSuccessScore", successTop.gameObject(), At(kBottom, {0, 55}, {900, 80}), "", 56, kInk);
+      &Label(pScene, "PostGameSuccessScore", successTop.gameObject(), At(kBottom, {0, 45}, {900, 70}), "", 52, kInk);
   Image& successButtons =
       Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
   successButtons.gameObject().AddComponent<ScreenAppear>()._Backdrop = &successVeil;
