@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Accessibility.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -13,11 +14,12 @@
 
 namespace pebble {
 
+// The second strike comes 0.4 s after the first: flashing light must not flicker faster than three times a second.
 float LightningFlicker::AlphaAt(float pSeconds) {
-  if (pSeconds < 0.08f) return 1;
-  if (pSeconds < 0.18f) return 0.25f;
-  if (pSeconds < 0.3f) return 0.9f;
-  return std::max(0.0f, 0.9f * (1 - (pSeconds - 0.3f) / 0.7f));
+  if (pSeconds < 0.1f) return 1;
+  if (pSeconds < 0.4f) return 0.3f;
+  if (pSeconds < 0.5f) return 0.9f;
+  return std::max(0.0f, 0.9f * (1 - (pSeconds - 0.5f) / 0.5f));
 }
 
 void LightningFlicker::LateUpdate() {
@@ -28,7 +30,9 @@ void LightningFlicker::LateUpdate() {
     return;
   }
   _Shown += Time::deltaTime();
-  r->material().SetColor(Color(1, 1, 1, AlphaAt(_Shown)));
+  // Reduced motion halves how far the flash whitens the sky.
+  const float softened = Accessibility::ReducedMotion() ? 0.5f : 1.0f;
+  r->material().SetColor(Color(1, 1, 1, AlphaAt(_Shown) * softened));
 }
 
 void StormClouds::LateUpdate() {

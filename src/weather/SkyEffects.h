@@ -12,8 +12,8 @@ namespace pebble {
 
 class ParticleSystem;
 
-// The flash flickers while the game shows it (its renderer enabled): a bright strike, a dip, a second strike, then
-// a fade. Hidden, it starts over, so every strike plays the whole flicker.
+// The flash flickers while the game shows it (its renderer enabled): a bright strike, a dip, a second strike 0.4 s
+// after the first, then a fade. Hidden, it starts over, so every strike plays the whole flicker.
 class LightningFlicker : public Component {
  public:
   // The flash's alpha pSeconds after it was shown.

@@ -21,8 +21,8 @@ TEST_F(SkyEffectsTest, TheFlashStrikesTwiceThenFadesAndStartsOverWhenShownAgain)
   Step();
   EXPECT_FLOAT_EQ(alpha(), 1);  // the strike
   Step(6);
-  EXPECT_FLOAT_EQ(alpha(), 0.25f);  // the dip
-  Step(6);
+  EXPECT_FLOAT_EQ(alpha(), 0.3f);  // the dip
+  Step(19);
   EXPECT_FLOAT_EQ(alpha(), 0.9f);  // the second strike
   Step(60);
   EXPECT_FLOAT_EQ(alpha(), 0);  // faded out a second after it began

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "game/Accessibility.h"
 #include "game/CloverCamera.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
@@ -318,6 +320,53 @@ TEST_F(WeatherTest, LightningSwitchedOffMidFlashHidesItAndSkipsTheThunder) {
   StepSeconds(1.0);
   EXPECT_EQ(Count("sound", "\"name\":\"lightning\""), 0);
   EXPECT_EQ(Count("lightning", "\"flash\""), 1);
+}
+
+// The flash's alpha through a whole thunderstorm script, frame by frame: when each rising edge came, and the
+// brightest it got. Hidden counts as dark.
+struct FlashRecord {
+  std::vector<double> rises;
+  float brightest = 0;
+};
+
+class StormFlashTest : public WeatherTest {
+ protected:
+  FlashRecord RecordStorm(double pSeconds) {
+    CloverManager& pM = M();
+    pM._Timer->AddTime(600, true);  // the storm outlasts a game's clock
+    pM.StartSequence(pM.Weather4());
+    Renderer& flash = *pM._LightningPlane->GetComponent<Renderer>();
+    FlashRecord out;
+    float last = 0;
+    const int frames = static_cast<int>(pSeconds * 60);
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      const float a = flash.enabled() ? flash.material().color().a : 0.0f;
+      if (a > last + 0.05f) out.rises.push_back(i / 60.0);
+      out.brightest = std::max(out.brightest, a);
+      last = a;
+    }
+    return out;
+  }
+};
+
+TEST_F(StormFlashTest, TheStormsFlashesNeverFlickerFasterThanThreeTimesASecondAndReducedMotionHalvesThem) {
+  StartPlaying(0);
+  const FlashRecord normal = RecordStorm(80);
+  ASSERT_GE(Count("lightning", "\"flash\""), 3);
+  ASSERT_GE(normal.rises.size(), 6u);  // two strikes a flash
+  for (size_t i = 1; i < normal.rises.size(); ++i) {
+    EXPECT_GE(normal.rises[i] - normal.rises[i - 1], 1.0 / 3.0)
+        << "rising edges at " << normal.rises[i - 1] << " s and " << normal.rises[i] << " s";
+  }
+  EXPECT_FLOAT_EQ(normal.brightest, 1.0f);
+
+  engine.reset();
+  SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, 1);
+  StartPlaying(0);
+  const FlashRecord calm = RecordStorm(40);
+  ASSERT_FALSE(calm.rises.empty());
+  EXPECT_LE(calm.brightest, 0.5f * normal.brightest);
 }
 
 TEST_F(WeatherTest, OwlCrossesInFourSecondsAndHootsOnce) {

@@ -1,0 +1,20 @@
+// The player's comfort options of the settings screen, read where they take effect.
+//
+// Both live in the settings store as 0 or 1. Captions are on for a new player (they cost nothing to one who hears
+// the voices); reduced motion is off. Every timing and wait stays the same either way: reduced motion only takes
+// the movement out (no orbit, wobble, sway, shake or bounce) and softens the lightning's whitening of the sky.
+#pragma once
+
+#include <string_view>
+
+#include "platform/storage/SettingsStore.h"
+
+namespace pebble::Accessibility {
+
+constexpr std::string_view kCaptionsSetting = "captions";
+constexpr std::string_view kReducedMotionSetting = "reduced_motion";
+
+inline bool CaptionsOn() { return SettingsStore::Current().GetInt(kCaptionsSetting, 1) == 1; }
+inline bool ReducedMotion() { return SettingsStore::Current().GetInt(kReducedMotionSetting, 0) == 1; }
+
+}  // namespace pebble::Accessibility
