@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/Accessibility.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 
@@ -42,20 +43,27 @@ void CloverCamera::LateUpdate() {
   const float dt = Time::deltaTime();
   Vector3 offset;
   float k;
+  // With reduced motion a completed clover is shown from where the orbit would start, cut to and held still: the
+  // wind's rocking of the clover is not followed either.
+  const bool still = _LevelComplete && Accessibility::ReducedMotion();
+  if (still && !_HeldStill) {
+    _HeldStill = true;
+    _StillLookAt = _LookAt->position();
+  }
   if (_LevelComplete) {
-    _OrbitTimer += dt;
+    if (!still) _OrbitTimer += dt;
     const float angle = 0.25f * _OrbitTimer;
     _LevelCompleteOffset.x = 3.0f * std::cos(angle);
     _LevelCompleteOffset.z = 3.0f * std::sin(angle);
     offset = _LevelCompleteOffset;
     // Closes in on the orbit five times more slowly than it follows in play.
-    k = std::clamp(dt * _PosSmooth * 0.2f, 0.0f, 1.0f);
+    k = still ? 1.0f : std::clamp(dt * _PosSmooth * 0.2f, 0.0f, 1.0f);
   } else {
     offset = _LevelEnded ? _EndLevelOffset : _Offset;
     k = std::clamp(dt * _PosSmooth, 0.0f, 1.0f);
   }
 
-  const Vector3 lookAt = _LookAt->position();
+  const Vector3 lookAt = still ? _StillLookAt : _LookAt->position();
   const Vector3 targetPosition = lookAt + offset * _HeightMultiplier;
   const Vector3 position = transform().position();
   // k = 1 must land exactly, which position + (target − position) × 1 may miss by a rounding.
@@ -64,7 +72,7 @@ void CloverCamera::LateUpdate() {
 
   const Quaternion current = transform().rotation();
   const Quaternion look = LookRotation(newPosition, lookAt, current);
-  transform().SetRotation(Nlerp(current, look, std::clamp(dt * _RotSmooth, 0.0f, 1.0f)));
+  transform().SetRotation(still ? look : Nlerp(current, look, std::clamp(dt * _RotSmooth, 0.0f, 1.0f)));
 }
 
 }  // namespace pebble

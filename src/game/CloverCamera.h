@@ -1,5 +1,6 @@
 // The game camera's rig: holds the camera at an offset from the clover, turned towards it, following smoothly;
-// the offset grows with the clover, and a completed clover is circled slowly.
+// the offset grows with the clover, and a completed clover is circled slowly (with reduced motion, shown from one
+// still place instead).
 //
 // Runs in LateUpdate, so it follows the target's final place of the frame. Every rate is per second of scaled
 // time: a time scale of 0 freezes the rig.
@@ -34,6 +35,10 @@ class CloverCamera : public Component {
   bool _LevelEnded = false;
   bool _LevelComplete = false;
   float _OrbitTimer = 6.0f;  // the orbit angle is a quarter of it, in radians
+
+ private:
+  bool _HeldStill = false;
+  Vector3 _StillLookAt{0, 0, 0};
 };
 
 }  // namespace pebble

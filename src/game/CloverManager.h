@@ -246,6 +246,10 @@ class CloverManager : public Component {
   ObjectButton* _SettingsPrivacyButton = nullptr;
   ObjectButton* _SettingsQualityButton = nullptr;
   Text* _SettingsQualityDisplay = nullptr;
+  ObjectButton* _SettingsCaptionsButton = nullptr;
+  Text* _SettingsCaptionsDisplay = nullptr;
+  ObjectButton* _SettingsMotionButton = nullptr;
+  Text* _SettingsMotionDisplay = nullptr;
   ObjectButton* _PebbletonButton = nullptr;
   ObjectButton* _AboutQuenwickButton = nullptr;
   ObjectButton* _AboutRateButton = nullptr;
@@ -335,6 +339,9 @@ class CloverManager : public Component {
   // "sharp" holds it at the window's size.
   static constexpr const char* kQualitySetting = "quality";
   void SettingsQualityClicked();
+  // The comfort rows (game/Accessibility.h): captions and reduced motion, each 0 or 1 in the settings store.
+  void SettingsCaptionsClicked();
+  void SettingsMotionClicked();
   void AboutPebbletonClicked();
   void AboutQuenwickClicked();
   void AboutRateClicked();

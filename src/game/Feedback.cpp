@@ -1,6 +1,7 @@
 // Answer feedback and clover growth: what the clover shows after an answer, the time bursts, the growth factor.
 #include <algorithm>
 
+#include "game/Accessibility.h"
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
@@ -35,7 +36,11 @@ void ShowMark(GameObject* pMark, GameObject& pAt, Vector3 pSpot) {
   pMark->SetActive(true);
   pMark->transform().SetPosition(pAt.transform().TransformPoint(pSpot));
   MaterialOf(badge).SetColor("_Color", Color::White());
-  ObjectExtender::PlayScaleAnimation(badge, {1.3f, 1.3f, 1.3f}, {1, 1, 1}, 0.25f, 0.0f, ANIMATIONTYPE::easeOutBack);
+  if (Accessibility::ReducedMotion()) {
+    badge.transform().SetLocalScale({1, 1, 1});  // shown at its size rather than bouncing into it
+  } else {
+    ObjectExtender::PlayScaleAnimation(badge, {1.3f, 1.3f, 1.3f}, {1, 1, 1}, 0.25f, 0.0f, ANIMATIONTYPE::easeOutBack);
+  }
   ObjectExtender::PlayColorAnimation(badge, Color::White(), Color(1, 1, 1, 0), "_Color", 0.3f, 0.7f,
                                      ANIMATIONTYPE::easeInSine);
 }
@@ -136,7 +141,7 @@ Sequence CloverManager::WrongDropAnimation(CloverDrop* pDrop) {
   // Told apart by shape as well as colour: a cross where the player chose, a tick where the answer was.
   HideAnswerMarks();
   if (pDrop) {
-    Shake(pDrop->gameObject());
+    if (!Accessibility::ReducedMotion()) Shake(pDrop->gameObject());
     ShowMark(_WrongMark, pDrop->gameObject(), kLeafMarkSpot);
   } else {
     ShowMark(_WrongMark, _CenterDrop->gameObject(), kCenterMarkSpot);

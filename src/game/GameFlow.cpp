@@ -1,4 +1,5 @@
 // Game flow: starting a game, the count-in, the cycle of turns, both endings, pause and the per-frame update.
+#include "game/Accessibility.h"
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
@@ -117,8 +118,12 @@ Sequence CloverManager::GameSequence() {
                            [](bool pOk) { Log::Info(std::string("Score posted: ") + (pOk ? "True" : "False")); });
   if (_FlowerObject) {
     _FlowerObject->SetActive(true);
-    ObjectExtender::PlayScaleAnimation(*_FlowerObject, {1.3f, 1.3f, 1.3f}, 18.0f, 0.0f, ANIMATIONTYPE::easeOutElastic);
-    ObjectExtender::PlayLocalMoveAnimation(*_FlowerObject, {0, 0.75f, 0}, 4.0f, 0.0f, ANIMATIONTYPE::easeOutBack);
+    // Reduced motion: the same bloom without its wobble and overshoot.
+    const bool calm = Accessibility::ReducedMotion();
+    ObjectExtender::PlayScaleAnimation(*_FlowerObject, {1.3f, 1.3f, 1.3f}, 18.0f, 0.0f,
+                                       calm ? ANIMATIONTYPE::easeOutQuad : ANIMATIONTYPE::easeOutElastic);
+    ObjectExtender::PlayLocalMoveAnimation(*_FlowerObject, {0, 0.75f, 0}, 4.0f, 0.0f,
+                                           calm ? ANIMATIONTYPE::easeOutSine : ANIMATIONTYPE::easeOutBack);
   }
   co_await Wait(2.0f);
 

@@ -781,9 +781,9 @@ void BuildTutorialToggles(Scene& pScene, CloverManager& pManager) {
   GameObject* panel = PanelOf(pManager._SettingsContainer);
   if (!panel) return;
   ObjectButton& tutorial =
-      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 160}, {640, 120}), "TUTORIAL ON");
+      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 290}, {640, 120}), "TUTORIAL ON");
   ObjectButton& wrong =
-      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 0}, {640, 120}), "WRONG PAUSE ON");
+      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 130}, {640, 120}), "WRONG PAUSE ON");
   pManager._TutorialOnOffButton = &tutorial;
   pManager._WrongPauseOnOffButton = &wrong;
   pManager._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();

@@ -1,6 +1,7 @@
 #include "scene/SceneUi.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "game/CloverManager.h"
@@ -278,24 +279,33 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   pManager._PostGameFBShareButton =
       &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-85, 1), "SHARE");
 
-  ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1560);
+  ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1840);
   pManager._SettingsContainer = &settings.screen;
-  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 480, "AMBIENCE",
+  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 610, "AMBIENCE",
                                                   pManager._SettingsVolumeDown, pManager._SettingsVolumeUp);
   pManager._MusicSettingsVolumeDisplayNew =
-      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 320, "MUSIC", pManager._MusicSettingsVolumeDown,
+      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 450, "MUSIC", pManager._MusicSettingsVolumeDown,
                  pManager._MusicSettingsVolumeUp);
   ObjectButton& social =
-      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-160), "AUTO LOGIN ON", kButton, 52);
+      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-30), "AUTO LOGIN ON", kButton, 52);
   pManager._SettingsSocialButton = &social;
   pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
   pManager._SettingsPrivacyButton =
-      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-320), "PRIVACY POLICY", kButton, 52);
+      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-190), "PRIVACY POLICY", kButton, 52);
   ObjectButton& quality =
-      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-480), "QUALITY AUTO", kButton, 52);
+      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-350), "QUALITY AUTO", kButton, 52);
   pManager._SettingsQualityButton = &quality;
   pManager._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
-  BackButton(pScene, "SettingsBackButton", settings.panel, -650, pManager);
+  // The comfort rows under the others; Menus writes what is stored into them.
+  for (auto [name, y, button, display] :
+       {std::tuple{"_SettingsCaptionsButton", -510.0f, &pManager._SettingsCaptionsButton,
+                   &pManager._SettingsCaptionsDisplay},
+        std::tuple{"_SettingsMotionButton", -670.0f, &pManager._SettingsMotionButton,
+                   &pManager._SettingsMotionDisplay}}) {
+    *button = &Button(pScene, name, settings.panel, Row(y), "", kButton, 52);
+    *display = (*button)->gameObject().children().front()->GetComponent<Text>();
+  }
+  BackButton(pScene, "SettingsBackButton", settings.panel, -835, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
   pManager._UpgradesContainer = &upgrades.screen;

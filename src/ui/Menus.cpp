@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Accessibility.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
@@ -54,6 +55,23 @@ void Reload() {
   Application::ReloadScene();
 }
 
+// An on-off row of the settings screen, kept as 0 or 1 under its key; its button reads "NAME ON" or "NAME OFF".
+struct OnOffRow {
+  std::string_view key;
+  int byDefault;
+  const char* name;
+  bool On() const { return SettingsStore::Current().GetInt(key, byDefault) == 1; }
+  std::string Label(bool pOn) const { return std::string(name) + (pOn ? " ON" : " OFF"); }
+  // Stores the other value and gives the button's new text.
+  std::string Flip() const {
+    const bool on = !On();
+    SettingsStore::Current().SetInt(key, on ? 1 : 0);
+    return Label(on);
+  }
+};
+constexpr OnOffRow kCaptionsRow{Accessibility::kCaptionsSetting, 1, "CAPTIONS"};
+constexpr OnOffRow kMotionRow{Accessibility::kReducedMotionSetting, 0, "REDUCED MOTION"};
+
 }  // namespace
 
 void CloverManager::ToggleContainer(GameObject* pContainer, bool pEnable) {
@@ -85,6 +103,8 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_MusicSettingsVolumeUp, [this] { MusicSettingsVolumeUpClicked(); });
   Wire(_SettingsPrivacyButton, [this] { SettingsPrivacyClicked(); });
   Wire(_SettingsQualityButton, [this] { SettingsQualityClicked(); });
+  Wire(_SettingsCaptionsButton, [this] { SettingsCaptionsClicked(); });
+  Wire(_SettingsMotionButton, [this] { SettingsMotionClicked(); });
   Wire(_PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
   Wire(_PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
   _ActiveContainer = _MenuMainContainer;
@@ -118,6 +138,8 @@ void CloverManager::InitializeMenu() {
   SetText(_SettingsSocialDisplay, settings.GetInt("AUTO_LOGIN", 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
   SetText(_SettingsQualityDisplay,
           settings.GetString(kQualitySetting, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
+  SetText(_SettingsCaptionsDisplay, kCaptionsRow.Label(kCaptionsRow.On()));
+  SetText(_SettingsMotionDisplay, kMotionRow.Label(kMotionRow.On()));
 }
 
 void CloverManager::MenuMainStartClicked() {
@@ -219,6 +241,9 @@ void CloverManager::SettingsQualityClicked() {
   settings.SetString(kQualitySetting, wasSharp ? "auto" : "sharp");
   SetText(_SettingsQualityDisplay, wasSharp ? "QUALITY AUTO" : "QUALITY SHARP");
 }
+
+void CloverManager::SettingsCaptionsClicked() { SetText(_SettingsCaptionsDisplay, kCaptionsRow.Flip()); }
+void CloverManager::SettingsMotionClicked() { SetText(_SettingsMotionDisplay, kMotionRow.Flip()); }
 
 // ---- About.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/Accessibility.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
@@ -22,7 +23,24 @@ void ScreenAppear::OnEnable() {
     _BackdropKept = true;
   }
   _Elapsed = 0.0f;
+  RestoreFaded();
+  _Still = Accessibility::ReducedMotion();
+  if (_Still) KeepFaded(gameObject());
   Apply();
+}
+
+void ScreenAppear::OnDisable() { RestoreFaded(); }
+
+void ScreenAppear::KeepFaded(GameObject& pObject) {
+  pObject.ForEachComponentOf<Graphic>([this](Graphic& g) { _Faded.emplace_back(&g, g.color.a); });
+  for (GameObject* child : pObject.children()) KeepFaded(*child);
+}
+
+void ScreenAppear::RestoreFaded() {
+  for (auto& [graphic, alpha] : _Faded) {
+    if (Graphic* g = graphic.Get()) g->color.a = alpha;
+  }
+  _Faded.clear();
 }
 
 void ScreenAppear::Update() {
@@ -34,7 +52,13 @@ void ScreenAppear::Update() {
 void ScreenAppear::Apply() {
   const float t = _Duration > 0.0f ? _Elapsed / _Duration : 1.0f;
   if (RectTransform* rect = gameObject().GetComponent<RectTransform>()) {
-    rect->anchoredPosition = _Rest - Vector2{0, _Rise * (1.0f - EaseType::easeOutBack(t))};
+    rect->anchoredPosition = _Rest - Vector2{0, _Still ? 0.0f : _Rise * (1.0f - EaseType::easeOutBack(t))};
+  }
+  if (_Still) {
+    for (auto& [graphic, alpha] : _Faded) {
+      if (Graphic* g = graphic.Get()) g->color.a = alpha * EaseType::easeOutQuad(t);
+    }
+    if (t >= 1.0f) _Faded.clear();
   }
   if (_Backdrop) _Backdrop->color.a = _BackdropAlpha * EaseType::easeOutQuad(t);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/Accessibility.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -10,6 +11,10 @@ namespace pebble {
 void WobbleScaler::Start() { _Scale = transform().localScale(); }
 
 void WobbleScaler::Update() {
+  if (Accessibility::ReducedMotion()) {
+    transform().SetLocalScale(_Scale);
+    return;
+  }
   const float t = Time::timeSinceLevelLoad();
   transform().SetLocalScale(_Scale * (1.0f + std::cos(t * _Speed) * _Range));
 }

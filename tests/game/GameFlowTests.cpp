@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/Accessibility.h"
+#include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/render/Camera.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 
@@ -190,6 +195,58 @@ TEST_F(GameFlowTest, CompletingTheFourthCloverSaysSetCompleteThenNextSet) {
   EXPECT_EQ(Count("wheel", "\"wheel\":\"bonus\""), 1);
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 4);
   EXPECT_EQ(Count("save"), 3);  // the first start-up's save, the completed clover, the wheel's prize
+}
+
+// Reduced motion: the completed clover is seen from one place, cut to and held, instead of circled; the success
+// screen's panels stay where they rest and fade in; it comes after the same waits.
+TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedFlower) {
+  for (const bool calm : {false, true}) {
+    SCOPED_TRACE(calm ? "reduced motion" : "motion");
+    engine.reset();
+    CloverManager::ResetClassWideState();
+    SaveDataHandler::ResetForTests();
+    SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, calm ? 1 : 0);
+    SetCompletedClovers(1);
+    CloverManager::StartLevel = true;
+    Boot();
+    StepSeconds(4.5);
+    WinGame();
+    Step();
+    const Transform& camera = Camera::main()->transform();
+    const Vector3 at = camera.position();
+    const Quaternion turn = camera.rotation();
+    const RectTransform& title =
+        *M()._PostGameSuccessContainer->FindChild("PostGameSuccessTitlePanel")->GetComponent<RectTransform>();
+    float moved = 0, turned = 0, titleMoved = 0;
+    int frames = 0, shownAt = -1;
+    Vector2 titleRest{0, 0};
+    for (; frames < 8 * 60; ++frames) {
+      Step();
+      moved = std::max(moved, glm::length(camera.position() - at));
+      turned = std::max(turned, 1 - std::abs(glm::dot(camera.rotation(), turn)));
+      if (M()._PostGameSuccessContainer->activeSelf()) {
+        if (shownAt < 0) {
+          shownAt = frames;
+          titleRest = title.anchoredPosition;
+        }
+        titleMoved = std::max(titleMoved, glm::length(title.anchoredPosition - titleRest));
+      }
+    }
+    EXPECT_NEAR(shownAt / 60.0, 2.0, 0.1);  // the same wait either way
+    if (calm) {
+      EXPECT_EQ(moved, 0.0f);
+      EXPECT_LT(turned, 1e-6f);
+      EXPECT_EQ(titleMoved, 0.0f);
+      // The bloomed flower in the middle of the view.
+      const Vector3 flower = Camera::main()->WorldToScreenPoint(M()._FlowerObject->transform().position(), {1, 1});
+      EXPECT_NEAR(flower.x, 0.5f, 0.1f);
+      EXPECT_NEAR(flower.y, 0.5f, 0.25f);
+      EXPECT_GT(flower.z, 0.0f);
+    } else {
+      EXPECT_GT(moved, 0.5f);  // the orbit
+      EXPECT_GT(titleMoved, 10.0f);
+    }
+  }
 }
 
 TEST_F(GameFlowTest, RetryReloadsIntoAGameAndMenuReloadsIntoTheMenu) {

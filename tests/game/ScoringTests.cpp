@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/Accessibility.h"
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
@@ -155,6 +156,22 @@ TEST_F(FeedbackTest, WrongAnswerFlashesTheMatchingLeafGreen) {
   EXPECT_GT(green.g, 0.9f);
   EXPECT_GT(red.r, 0.9f);
   EXPECT_LT(red.g, 0.1f);
+}
+
+// Reduced motion keeps the tapped leaf where it is and shows the marks at their size; the colours and marks stay.
+TEST_F(FeedbackTest, WithReducedMotionAWrongAnswerNeitherShakesTheLeafNorBouncesItsMarks) {
+  SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, 1);
+  CloverManager& m = M();
+  EnsureTurn(true);
+  CloverDrop* tapped = NotMatching();
+  m.StartSequence(m.WrongDropAnimation(tapped));
+  const Transform& badge = m._WrongMark->children()[0]->transform();
+  EXPECT_TRUE(m._WrongMark->activeSelf());
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(tapped->transform().localPosition(), Vector3(0, 0, 0)) << "frame " << i;
+    EXPECT_EQ(badge.localScale(), Vector3(1, 1, 1)) << "frame " << i;
+    Step();
+  }
 }
 
 // A wrong answer's marks tell the two leaves apart by shape: the cross over the tapped leaf (the centre drop for GO),

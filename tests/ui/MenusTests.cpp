@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/KeyboardPlayer.h"
+#include "game/Accessibility.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "platform/audio/AudioSource.h"
@@ -289,6 +290,39 @@ TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
   EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY AUTO");
   Press(m._SettingsQualityButton);
   EXPECT_EQ(SettingsStore::Current().GetString(CloverManager::kQualitySetting), "sharp");
+}
+
+// The comfort rows: each says what is stored, flips it, and a new scene reads it back.
+TEST_F(MenusTest, CaptionsAndReducedMotionRowsKeepTheirChoiceInTheSettings) {
+  struct Row {
+    std::string_view key;
+    ObjectButton* CloverManager::*button;
+    Text* CloverManager::*display;
+    const char* shownFirst;
+    const char* shownAfter;
+    int stored;
+  };
+  const Row rows[] = {
+      {Accessibility::kCaptionsSetting, &CloverManager::_SettingsCaptionsButton,
+       &CloverManager::_SettingsCaptionsDisplay, "CAPTIONS ON", "CAPTIONS OFF", 0},
+      {Accessibility::kReducedMotionSetting, &CloverManager::_SettingsMotionButton,
+       &CloverManager::_SettingsMotionDisplay, "REDUCED MOTION OFF", "REDUCED MOTION ON", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.shownFirst);
+    engine.reset();
+    Boot();
+    EXPECT_EQ((M().*r.display)->text(), r.shownFirst);
+    Press(M()._MenuMainSettingsButton);
+    Press(M().*r.button);
+    EXPECT_EQ(SettingsStore::Current().GetInt(r.key, -1), r.stored);
+    EXPECT_EQ((M().*r.display)->text(), r.shownAfter);
+    engine.reset();
+    Boot();
+    EXPECT_EQ((M().*r.display)->text(), r.shownAfter);
+  }
+  EXPECT_FALSE(Accessibility::CaptionsOn());
+  EXPECT_TRUE(Accessibility::ReducedMotion());
 }
 
 TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {
