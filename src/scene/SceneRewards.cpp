@@ -44,7 +44,6 @@ using SceneRewardTextures::IconTexture;
 constexpr Color kItemButton{0.97f, 0.95f, 0.86f, 0.95f};
 constexpr Color kBadge{0.12f, 0.2f, 0.14f, 0.92f};
 constexpr Color kCard{0.16f, 0.32f, 0.2f, 1};
-constexpr Color kSlowMotionTint{0.08f, 0.16f, 0.4f, 0.45f};
 constexpr Color kDimmer{0, 0, 0, 0.55f};
 constexpr Color kNotWon{0.4f, 0.4f, 0.4f, 1};
 constexpr Color kCardLight{0.97f, 0.95f, 0.86f, 1};
