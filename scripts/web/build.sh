@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser game into build/web/: the program (pebbleton.js, .wasm) compiled by emscripten in
-# build/web-cmake, the asset pack with the renderer's font (pebbleton.data, pack.js), and the page, its manifest,
+# build/web-cmake, the asset pack with the renderer's fonts (pebbleton.data, pack.js), and the page, its manifest,
 # icons and service worker from web/. Every step is skipped when its inputs have not changed.
 set -euo pipefail
 
@@ -10,7 +10,6 @@ out=$root/build/web
 cmake_dir=$root/build/web-cmake
 # emscripten's JavaScript optimiser loads its modules from Debian's folder, which a node from elsewhere skips.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 "$here/deps.sh"
 # The asset pack is the desktop build's: its tools run natively.
@@ -32,6 +31,10 @@ jobs=()
 [[ -n ${PEBBLE_JOBS:-} ]] && jobs=(-j "$PEBBLE_JOBS")
 ninja -C "$cmake_dir" "${jobs[@]}" pebbleton_web | grep -v '^ninja: no work to do\|^ninja: Entering directory' || true
 [[ -f $cmake_dir/pebbleton.wasm ]] || exit 1
+# The fonts where the configure found them: the program opens them at those paths in the page's file system too.
+mapfile -t fonts <"$cmake_dir/fonts.txt"
+preload=()
+for font in "${fonts[@]}"; do preload+=("$font@$font"); done
 mkdir -p "$out"
 
 # The pack: the desktop's, but the spoken lines as Ogg Vorbis, a tenth of their WAV size, for the first visit's
@@ -53,10 +56,13 @@ while IFS= read -r -d '' file; do
   fi
   changed=1
 done < <(find "$assets" -type f -print0)
-if ((changed)) || [[ ! -f $out/pebbleton.data || $font -nt $out/pebbleton.data ]]; then
+for font in "${fonts[@]}"; do
+  if [[ $font -nt $out/pebbleton.data ]]; then changed=1; fi
+done
+if ((changed)) || [[ ! -f $out/pebbleton.data ]]; then
   echo "Packing the assets into build/web/pebbleton.data"
   (cd "$root/build" && python3 /usr/share/emscripten/tools/file_packager.py "$out/pebbleton.data" \
-    --preload "web-pack@/assets" "$font@$font" --js-output="$out/pack.js" --no-node 2>&1 >/dev/null | grep -v "^Remember to build" >&2 || true)
+    --preload "web-pack@/assets" "${preload[@]}" --js-output="$out/pack.js" --no-node 2>&1 >/dev/null | grep -v "^Remember to build" >&2 || true)
 fi
 
 cp -u "$cmake_dir/pebbleton.js" "$cmake_dir/pebbleton.wasm" "$out/"

@@ -14,6 +14,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -170,6 +171,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   burstGlyphs._Text = "";
   burstGlyphs._Anchor = 4;
   burstGlyphs._Alignment = 1;
+  burstGlyphs._Font = Font::Of(TextFace::DISPLAY);
   burstGlyphs._OutlineWidth = 0.06f;
   burstGlyphs._OutlineColor = {0.05f, 0.2f, 0.08f, 1};
   pManager._TimeBurstDisplayText = &burstGlyphs;

@@ -7,6 +7,7 @@
 
 #include "game/CloverManager.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -134,6 +135,7 @@ MyDynamicFont& GlyphLabel(Scene& pScene, const std::string& pName, GameObject& p
   text._Text = std::move(pText);
   text._Anchor = 4;
   text._Alignment = 1;
+  text._Font = Font::Of(TextFace::DISPLAY);
   return text;
 }
 

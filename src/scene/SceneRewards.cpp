@@ -114,7 +114,7 @@ Image& Picture(Scene& pScene, std::string pName, GameObject& pParent, const Plac
 ObjectButton& TextButton(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pLabel,
                          Color pColor = kButton, int pFontSize = 52) {
   Image& image = Panel(pScene, pName, pParent, pPlace, pColor, true);
-  Label(pScene, pName + "Label", image.gameObject(), Stretch(), std::move(pLabel), pFontSize);
+  Label(pScene, pName + "Label", image.gameObject(), Stretch(), std::move(pLabel), pFontSize).face = TextFace::DISPLAY;
   return image.gameObject().AddComponent<ObjectButton>();
 }
 
@@ -133,6 +133,7 @@ InventoryButton& ItemButton(Scene& pScene, std::string pName, GameObject& pParen
         Panel(pScene, pName + "Badge", o, At({1, 0}, {-s * 0.25f, s * 0.16f}, {s * 0.44f, s * 0.28f}), kBadge)
             .gameObject();
     button._AmountDisplayNew = &Label(pScene, pName + "Count", badge, Stretch(), "", static_cast<int>(s * 0.23f));
+    button._AmountDisplayNew->face = TextFace::DISPLAY;
   }
   button.SetInventoryState(pType, pAmount);
   return button;
@@ -182,6 +183,7 @@ GameObject& RimmedPanel(Scene& pScene, const std::string& pName, GameObject& pPa
 Text& WheelTitle(Scene& pScene, const std::string& pName, GameObject& pParent, const Place& pPlace) {
   Text& title = Label(pScene, pName, pParent, pPlace, "", 110, kTitleInk);
   title.minFontSize = 60;
+  title.face = TextFace::DISPLAY;
   return title;
 }
 
@@ -219,6 +221,7 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
     Text& amount = Label(pScene, pName + std::to_string(i) + "Amount", icon, At(kMiddle, {pAmountX, 0}, {120, 100}), "",
                          80, kTitleInk);
     amount.alignment = pAmountX < 0 ? TextAnchor::MIDDLE_RIGHT : TextAnchor::MIDDLE_LEFT;
+    amount.face = TextFace::DISPLAY;
     pAmounts.push_back(&amount);
     icon.AddComponent<PopIn>();
     icon.SetActive(false);  // the wheels switch them on with the prize
@@ -287,6 +290,7 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   GameObject& bonusPrize = Ui(pScene, "SuperRewardPrize", canvasObject, At(kMiddle, {60, 320}, {0, 0}));
   // Before the spin the caption blinks on its own over the dimmed game; the amounts then take its place.
   Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-60, -250}, {1000, 180}), "", 110, kTitleInk);
+  caption.face = TextFace::DISPLAY;
   pManager._SuperRewardText = &caption;
   pManager._SuperRewardImages = PrizeIcons(pScene, bonusPrize, "_SuperRewardImages",
                                            {{100, -240}, {100, -400}, {100, -560}}, 145, -150, bonusCaption._Amounts);
@@ -423,7 +427,8 @@ ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParen
   // One size that every label of a row fits at, so the tiles side by side read alike (at 46 "GOOD WEATHERS" alone
   // was shrunk to fit).
   Label(pScene, pName + "Label", tile.gameObject(), At(kBottom, {0, size.y * 0.18f}, {size.x - 30, size.y * 0.26f}),
-        std::move(pLabel), 38);
+        std::move(pLabel), 38)
+      .face = TextFace::DISPLAY;
   return tile.gameObject().AddComponent<ObjectButton>();
 }
 
@@ -449,6 +454,7 @@ void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName
         Label(pScene, slot + "Label", card, At(kBottom, {0, 42}, {pStep - 30, 56}), kSlotLabels[i], 38, kCardInk);
     // Dark ink on the light card reads by itself; the dark outline every text gets would close the letters up.
     label.outlineWidth = 0;
+    label.face = TextFace::DISPLAY;
     pClovers.push_back(&clover.gameObject());
     pFlowers.push_back(&flower.gameObject());
     pLabels.push_back(&label);
@@ -460,6 +466,7 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
   if (!panel) return;
   pManager._HighScoreInfoNew =
       &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
+  pManager._HighScoreInfoNew->face = TextFace::DISPLAY;
   Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44);
   BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager._HighScoreClovers,
                  pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew);
@@ -496,6 +503,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   // The set notice carries its own backing, so both show when the game enables it.
   Image& notice = Panel(pScene, "_PostGameLevelUpTextNew", strip, At(kMiddle, {0, -200}, {900, 110}), kPanel);
   Text& noticeText = FittedText(notice.gameObject(), 52, kTitleInk);
+  noticeText.face = TextFace::DISPLAY;
   noticeText.SetText("SET COMPLETE! A NEW SET BEGINS");
   notice.gameObject().AddComponent<PopIn>();
   notice.gameObject().SetActive(false);
@@ -544,6 +552,7 @@ InventoryButton& PackTile(Scene& pScene, const std::string& pName, GameObject& p
                                      INVENTORYTYPE::PURCHASE, pAmount, false);
   tile._AmountDisplayNew =
       &Label(pScene, pName + "Amount", pParent, At(kMiddle, pAt + pAmountAt, {140, 80}), "", 60, kTitleInk);
+  tile._AmountDisplayNew->face = TextFace::DISPLAY;
   tile.SetInventoryState(INVENTORYTYPE::PURCHASE, pAmount);
   return tile;
 }

@@ -72,7 +72,7 @@ ObjectButton& Button(Scene& pScene, std::string pName, GameObject& pParent, cons
                      Color pColor = kButton, int pFontSize = kButtonFont) {
   Image& image = Panel(pScene, pName, pParent, pPlace, pColor, true);
   GameObject& o = image.gameObject();
-  Label(pScene, pName + "Label", o, Stretch(), std::move(pLabel), pFontSize);
+  Label(pScene, pName + "Label", o, Stretch(), std::move(pLabel), pFontSize).face = TextFace::DISPLAY;
   return o.AddComponent<ObjectButton>();
 }
 
@@ -141,6 +141,13 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
 
   // Below the clover's nearest leaves, between the crop duster's view and the boosters.
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {340, 190}), "GO", kGoButton, 110);
+
+  // The HUD's figures and call-outs are set in the display face.
+  for (Text* figure :
+       {pTimer._TimerText, pManager._ScoreDisplayNew, pManager._ScoreAddBurstDisplay, pManager._DayTimeDisplayNew,
+        pManager._StreakMultiplierDisplay, pManager.RightBrusttxt, pManager.WrongBrustTxt, pManager._DebugText}) {
+    figure->face = TextFace::DISPLAY;
+  }
 }
 
 // ---- The screens, one container each: a backdrop that dims the game behind and swallows its taps, and a panel
@@ -160,6 +167,7 @@ ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::s
   panel.gameObject().AddComponent<ScreenAppear>()._Backdrop = &backdrop;
   Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
                       std::move(pTitle), kTitleFont, kTitleInk);
+  title.face = TextFace::DISPLAY;
   // Long titles shrink to one line rather than wrap.
   title.bestFit = true;
   title.maxFontSize = kTitleFont;
@@ -186,9 +194,11 @@ ObjectButton& BackButton(Scene& pScene, std::string pName, GameObject& pPanel, f
 Text& VolumeRow(Scene& pScene, const std::string& pName, GameObject& pPanel, float pY, const std::string& pLabel,
                 ObjectButton*& pDown, ObjectButton*& pUp) {
   Label(pScene, pName + "Label", pPanel, At(kMiddle, {-215, pY}, {400, 110}), pLabel, kButtonFont, kInk,
-        TextAnchor::MIDDLE_LEFT);
+        TextAnchor::MIDDLE_LEFT)
+      .face = TextFace::DISPLAY;
   pDown = &Button(pScene, pName + "Down", pPanel, At(kMiddle, {90, pY}, kStepButtonSize), "\u2013", kButton, 80);
   Text& value = Label(pScene, pName + "Display", pPanel, At(kMiddle, {245, pY}, {180, 110}), "", kButtonFont);
+  value.face = TextFace::DISPLAY;
   pUp = &Button(pScene, pName + "Up", pPanel, At(kMiddle, {400, pY}, kStepButtonSize), "+", kButton, 80);
   pDown->_RepeatWhileHeld = pUp->_RepeatWhileHeld = true;
   return value;
@@ -202,7 +212,8 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   menu.screen.GetComponent<Image>()->color = kBackdropClear;
   pManager._MenuMainContainer = &menu.screen;
   GameObject& logo = Ui(pScene, "MenuMainLogo", menu.screen, At(kTop, {0, -250}, {kPanelWidth, 300}));
-  Label(pScene, "MenuMainName", logo, At(kTop, {0, -90}, {kPanelWidth, 180}), "PEBBLETON", 150, kTitleInk);
+  Label(pScene, "MenuMainName", logo, At(kTop, {0, -90}, {kPanelWidth, 180}), "PEBBLETON", 150, kTitleInk).face =
+      TextFace::DISPLAY;
   Label(pScene, "MenuMainSubtitle", logo, At(kTop, {0, -225}, {kPanelWidth, 70}), "Match the pictures, grow the clover",
         46, kInk);
   logo.AddComponent<ScreenAppear>()._Rise = -120;  // drops into the sky as the panel rises
@@ -263,6 +274,7 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   // Below the HUD's score, so the two never share a line; one line, shrunk rather than wrapped.
   Text& successTitle = Label(pScene, "PostGameSuccessTitle", successTop.gameObject(), At(kTop, {0, -62}, {900, 110}),
                              "CLOVER COMPLETE", kSuccessTitleFont, kTitleInk);
+  successTitle.face = TextFace::DISPLAY;
   successTitle.bestFit = true;
   successTitle.minFontSize = kSuccessTitleFont / 2;
   auto& score = success.AddComponent<ResultsScore>();

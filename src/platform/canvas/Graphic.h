@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/render/Font.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 
@@ -50,7 +51,7 @@ class Text : public Graphic {
   bool bestFit = false;
   int minFontSize = 10;
   int maxFontSize = 40;
-  std::string font;  // empty: the renderer's default font
+  TextFace face = TextFace::BODY;
   // A ring round every glyph (its width in em), so a text reads on any background; a clear colour draws none.
   Color outlineColor{0.02f, 0.05f, 0.03f, 1.0f};
   float outlineWidth = 0.1f;

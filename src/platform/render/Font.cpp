@@ -47,9 +47,10 @@ std::shared_ptr<Font> StandIn() {
 
 }  // namespace
 
-std::shared_ptr<Font> Font::Default() {
-  static const std::shared_ptr<Font> font = StandIn();
-  return font;
+std::shared_ptr<Font> Font::Of(TextFace pFace) {
+  // Both start as the same stand-in, so a headless run lays out alike whichever face a text asks for.
+  static const std::shared_ptr<Font> fonts[kTextFaces] = {StandIn(), StandIn()};
+  return fonts[static_cast<size_t>(pFace)];
 }
 
 }  // namespace pebble

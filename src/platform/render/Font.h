@@ -7,12 +7,18 @@
 // proportional face, so layout behaves the same everywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace pebble {
+
+// The two faces a text can be set in: the rounded display face of titles, buttons and figures, and the plain face
+// of running text. A text chooses by this property; the renderer knows no text by name.
+enum class TextFace : uint8_t { BODY, DISPLAY };
+inline constexpr size_t kTextFaces = 2;
 
 struct CharacterInfo {
   float ux = 0, uy = 0, uw = 0, uh = 0;
@@ -34,8 +40,9 @@ class Font {
   // True once a renderer has filled the font from its atlas: the atlas texture is then that renderer's.
   bool baked = false;
 
-  // The font the game's glyph texts draw with (see above).
-  static std::shared_ptr<Font> Default();
+  // The fonts the game's glyph texts draw with (see above), one a face; Default is the body face's.
+  static std::shared_ptr<Font> Of(TextFace pFace);
+  static std::shared_ptr<Font> Default() { return Of(TextFace::BODY); }
 
  private:
   std::string _Name;

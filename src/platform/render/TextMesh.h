@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/render/Font.h"
 #include "platform/scene/Component.h"
 
 namespace pebble {
@@ -33,6 +34,7 @@ class TextMesh : public Component {
   std::string text;
   Color color = Color::White();
   float characterSize = 1.0f;  // the height of an em, in the object's units
+  TextFace face = TextFace::BODY;
   TextMeshAnchor anchor = TextMeshAnchor::MIDDLE_CENTER;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "game/CloverDrop.h"
 #include "platform/audio/Resources.h"
 #include "platform/backend/sdl/GlCover.h"
@@ -30,6 +31,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"
+#include "platform/services/LocalGameService.h"
 #include "scene/SceneMeshes.h"
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
@@ -431,6 +433,45 @@ TEST_F(GlRendererTest, ACoverOverTheWholeViewLeavesOutOnlyWhatItHides) {
   }
 }
 
+// Every character of the game's texts has a glyph of its own in both faces (a face's stand-in for a missing one
+// would show as a box or a question mark): the texts of the built scene, and those a bot's games write, through the
+// wheels.
+TEST_F(GlRendererGameTest, TheAtlasHoldsEveryCharacterOfTheGamesTextsInBothFaces) {
+  REQUIRE_GPU(gpu);
+  SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
+  SetCompletedClovers(3);
+  AutoplayBot bot(1.0f, 5);
+  bot.SetUseItems(true);
+  Boot([&](Engine& pEngine) { bot.OnInput(pEngine); });
+  std::vector<std::string> texts;
+  engine->scene().ForEachComponent(
+      [&](Component& pComponent) {
+        if (auto* text = dynamic_cast<Text*>(&pComponent)) texts.push_back(text->text());
+        if (auto* glyphs = dynamic_cast<MyDynamicFont*>(&pComponent)) texts.push_back(glyphs->_Text);
+      },
+      true);
+  ASSERT_TRUE(RunUntil([&] { return Count("wheel", "\"wheel\":\"bonus\"") == 1; }, 400 * 60));
+  for (const std::string& line : trace) {
+    const size_t at = line.find("\"text\":\"");
+    if (at != std::string::npos) texts.push_back(line.substr(at + 8));  // JSON escapes are ASCII
+  }
+  std::vector<uint32_t> codes;
+  std::string missing;
+  for (const std::string& t : texts) {
+    gl::DecodeUtf8(t, codes);
+    for (uint32_t code : codes) {
+      if (code < 32) continue;  // line breaks
+      for (const TextFace face : {TextFace::BODY, TextFace::DISPLAY}) {
+        CharacterInfo c;
+        if (!Font::Of(face)->GetCharacterInfo(code, c)) missing += std::to_string(code) + " in \"" + t + "\"\n";
+      }
+    }
+  }
+  EXPECT_GT(texts.size(), 100u);
+  EXPECT_EQ(missing, "");
+  LocalGameService::Shutdown();
+}
+
 // The font baked ahead on a worker is the font baked in place, and a bake ahead of another file is not taken.
 TEST_F(GlRendererTest, TheFontBakedAheadIsTheFontBakedInPlace) {
   REQUIRE_GPU(gpu);
@@ -450,9 +491,46 @@ TEST_F(GlRendererTest, TheFontBakedAheadIsTheFontBakedInPlace) {
   ASSERT_FALSE(inPlace.empty()) << why;
   GlRenderer::PrepareAhead();
   EXPECT_EQ(metrics(why), inPlace) << why;
-  gl::FontAtlas::BakeAhead("/nonexistent/font.ttf");
+  gl::FontAtlas::BakeAhead({"/nonexistent/font.ttf", "/nonexistent/font.ttf"});
   EXPECT_EQ(metrics(why), inPlace) << why;
   EXPECT_EQ(metrics(why), inPlace) << why;  // and one without any bake ahead
+}
+
+// A text marked for the display face draws with it: the same word in the condensed display face is clearly
+// narrower than in the body face, and the glyph meshes' display font is that face's, not the body's.
+TEST_F(GlRendererTest, ATextMarkedDisplayDrawsWithTheDisplayFace) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 0, 1});
+  GameObject& canvas = Make("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& label = Make("Label", &canvas);
+  label.AddComponent<RectTransform>().sizeDelta = {1000, 300};
+  Text& text = label.AddComponent<Text>();
+  text.SetText("SETTINGS");
+  text.fontSize = 150;
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  text.outlineColor = Color::Clear();
+  const auto inkWidth = [&] {
+    const Frame frame = Draw(gpu, scene());
+    int lo = frame.width, hi = -1;
+    for (int y = 810; y < 1110; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        if (frame.At(x, y).r > 0.5f) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    }
+    return hi - lo;
+  };
+  const int body = inkWidth();
+  text.face = TextFace::DISPLAY;
+  const int display = inkWidth();
+  EXPECT_GT(body, 400);
+  EXPECT_LT(display, body * 0.9f) << "body " << body << ", display " << display;
+
+  CharacterInfo bodyM, displayM;
+  ASSERT_TRUE(Font::Of(TextFace::BODY)->GetCharacterInfo('M', bodyM));
+  ASSERT_TRUE(Font::Of(TextFace::DISPLAY)->GetCharacterInfo('M', displayM));
+  EXPECT_NE(bodyM.ux, displayM.ux);
+  EXPECT_LT(displayM.advance, bodyM.advance);
 }
 
 // A blended piece too faint to move any 8-bit pixel is left out (the intro's line in the first frame of its fade

@@ -28,6 +28,13 @@
 
 namespace pebble {
 
+namespace {
+
+// The faces' files, where the build found them (fonts.cmake), in TextFace's order.
+gl::FontFiles FontFiles() { return {PEBBLE_BODY_FONT, PEBBLE_DISPLAY_FONT}; }
+
+}  // namespace
+
 GlRenderer::GlRenderer() : _Impl(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
@@ -52,12 +59,12 @@ bool GlRenderer::Init(std::string* pError) {
   }
   Impl& r = *_Impl;
   if (!gl::CompilePrograms(r.programs, pError)) return false;
-  if (!r.font.Bake(kFontPath, pError)) {
+  if (!r.font.Bake(FontFiles(), pError)) {
     gl::DeletePrograms(r.programs);
-    if (pError) *pError += " (the fonts-dejavu-core package provides it)";
+    if (pError) *pError += " (the fonts-dosis and fonts-dejavu-core packages provide them)";
     return false;
   }
-  r.font.Publish(*Font::Default());
+  for (const TextFace face : {TextFace::BODY, TextFace::DISPLAY}) r.font.Publish(face, *Font::Of(face));
   r.textures.Create();
   r.worldStream.Create();
   r.uiStream.Create();
@@ -66,7 +73,7 @@ bool GlRenderer::Init(std::string* pError) {
   return true;
 }
 
-void GlRenderer::PrepareAhead() { gl::FontAtlas::BakeAhead(kFontPath); }
+void GlRenderer::PrepareAhead() { gl::FontAtlas::BakeAhead(FontFiles()); }
 
 void GlRenderer::Impl::Gather(const Scene& pScene) {
   cameras.clear();

@@ -61,9 +61,6 @@ class GlRenderer {
   };
   const Stats& stats() const { return _Stats; }
 
-  // The font the UI texts use.
-  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
  private:
   struct Impl;
   std::unique_ptr<Impl> _Impl;

@@ -2,14 +2,21 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <condition_variable>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/WorkerQueue.h"
 #include "platform/render/Font.h"
 
 namespace pebble::gl {
@@ -17,8 +24,8 @@ namespace pebble::gl {
 namespace {
 
 constexpr int kBakeSize = 48;  // pixels per em in the atlas
-constexpr int kSpread = 6;     // texels from the outline to the field's ends
-constexpr int kPad = kSpread + 1;
+// Texels from the outline to the field's ends; the text shaders' weights and reaches are fractions of it.
+constexpr FT_Int kSpread = 6;
 constexpr int kAtlasWidth = 1024;
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -32,81 +39,6 @@ std::vector<uint32_t> Charset() {
     set.push_back(c);
   }
   return set;
-}
-
-// Squared Euclidean distance transform along one row or column (Felzenszwalb and Huttenlocher): the lower
-// envelope of the parabolas rooted at every sample.
-void Transform1D(double* pGrid, size_t pOffset, size_t pStride, int pLength, std::vector<double>& f,
-                 std::vector<double>& z, std::vector<int>& v) {
-  constexpr double kInf = 1e20;
-  for (int q = 0; q < pLength; ++q) f[static_cast<size_t>(q)] = pGrid[pOffset + static_cast<size_t>(q) * pStride];
-  const auto meet = [&](int q, int r) {
-    return ((f[static_cast<size_t>(q)] + q * q) - (f[static_cast<size_t>(r)] + r * r)) / (2.0 * q - 2.0 * r);
-  };
-  size_t k = 0;
-  v[0] = 0;
-  z[0] = -kInf;
-  z[1] = kInf;
-  for (int q = 1; q < pLength; ++q) {
-    double s = meet(q, v[k]);
-    // z[0] is minus infinity, so this stops at k = 0 at the latest.
-    while (s <= z[k]) s = meet(q, v[--k]);
-    ++k;
-    v[k] = q;
-    z[k] = s;
-    z[k + 1] = kInf;
-  }
-  k = 0;
-  for (int q = 0; q < pLength; ++q) {
-    while (z[k + 1] < q) ++k;
-    const int r = v[k];
-    pGrid[pOffset + static_cast<size_t>(q) * pStride] = (q - r) * (q - r) + f[static_cast<size_t>(r)];
-  }
-}
-
-void Transform2D(std::vector<double>& pGrid, int pWidth, int pHeight) {
-  const int longest = std::max(pWidth, pHeight);
-  std::vector<double> f(static_cast<size_t>(longest)), z(static_cast<size_t>(longest) + 1);
-  std::vector<int> v(static_cast<size_t>(longest));
-  for (int x = 0; x < pWidth; ++x) {
-    Transform1D(pGrid.data(), static_cast<size_t>(x), static_cast<size_t>(pWidth), pHeight, f, z, v);
-  }
-  for (int y = 0; y < pHeight; ++y) {
-    Transform1D(pGrid.data(), static_cast<size_t>(y) * static_cast<size_t>(pWidth), 1, pWidth, f, z, v);
-  }
-}
-
-// A distance field from an anti-aliased coverage bitmap: partly covered pixels place the outline inside them, so
-// the field keeps the sub-pixel shape the rasterizer found.
-void DistanceField(const uint8_t* pCoverage, int pPitch, int pW, int pH, std::vector<uint8_t>& pOut, int& pOutW,
-                   int& pOutH) {
-  constexpr double kInf = 1e20;
-  pOutW = pW + 2 * kPad;
-  pOutH = pH + 2 * kPad;
-  const size_t n = static_cast<size_t>(pOutW) * static_cast<size_t>(pOutH);
-  std::vector<double> outer(n, kInf), inner(n, 0.0);
-  for (int y = 0; y < pH; ++y) {
-    for (int x = 0; x < pW; ++x) {
-      const double a = pCoverage[y * pPitch + x] / 255.0;
-      const size_t i = static_cast<size_t>(y + kPad) * static_cast<size_t>(pOutW) + static_cast<size_t>(x + kPad);
-      if (a >= 1.0) {
-        outer[i] = 0;
-        inner[i] = kInf;
-      } else if (a > 0.0) {
-        const double d = 0.5 - a;
-        outer[i] = d > 0 ? d * d : 0;
-        inner[i] = d < 0 ? d * d : 0;
-      }
-    }
-  }
-  Transform2D(outer, pOutW, pOutH);
-  Transform2D(inner, pOutW, pOutH);
-  pOut.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double d = std::sqrt(outer[i]) - std::sqrt(inner[i]);  // texels, positive outside
-    const double value = std::clamp(0.5 - d / (2.0 * kSpread), 0.0, 1.0);
-    pOut[i] = static_cast<uint8_t>(std::lround(value * 255.0));
-  }
 }
 
 Color ParseColor(std::string_view pValue, Color pFallback) {
@@ -162,20 +94,22 @@ void DecodeUtf8(std::string_view pText, std::vector<uint32_t>& pOut) {
 
 namespace {
 
-// A bake started ahead, and what it gave.
+// A bake started ahead on the worker queue, and what it gave.
 struct Ahead {
-  std::mutex mutex;  // the thread and the path; the atlas and error are the worker's until it is joined
-  std::thread worker;
-  std::string path;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool pending = false;  // the job has not ended; until it has, the atlas and error are the job's
+  FontFiles files;
   FontAtlas* atlas = nullptr;
   bool ok = false;
   std::string error;
   ~Ahead() {
-    Join();
+    std::unique_lock lock(mutex);
+    Wait(lock);
     delete atlas;
   }
-  void Join() {
-    if (worker.joinable()) worker.join();
+  void Wait(std::unique_lock<std::mutex>& pLock) {
+    done.wait(pLock, [this] { return !pending; });
   }
 };
 Ahead& TheAhead() {
@@ -183,39 +117,51 @@ Ahead& TheAhead() {
   return ahead;
 }
 
+// One glyph's field on its way into the atlas.
+struct Baked {
+  size_t face;
+  uint32_t code;
+  std::vector<uint8_t> field;
+  int w = 0, h = 0;
+};
+
 }  // namespace
 
-void FontAtlas::BakeAhead(const std::string& pPath) {
+void FontAtlas::BakeAhead(const FontFiles& pFiles) {
+  // Made before the ahead, so it outlives it: the ahead's end waits for the job on the queue's thread.
+  const std::shared_ptr<WorkerQueue> queue = WorkerQueue::Shared();
   Ahead& ahead = TheAhead();
-  std::lock_guard lock(ahead.mutex);
-  ahead.Join();
+  std::unique_lock lock(ahead.mutex);
+  ahead.Wait(lock);
   delete ahead.atlas;
   ahead.atlas = new FontAtlas;
-  ahead.path = pPath;
-  try {
-    ahead.worker = std::thread([&ahead, pPath] { ahead.ok = ahead.atlas->BakeGlyphs(pPath, &ahead.error); });
-  } catch (const std::system_error&) {
-    // No thread: Bake does it all itself.
-    delete ahead.atlas;
-    ahead.atlas = nullptr;
-  }
+  ahead.files = pFiles;
+  ahead.pending = true;
+  lock.unlock();
+  // An inline queue (the browser's) bakes here and now.
+  queue->Post([&ahead, pFiles] {
+    std::string error;
+    const bool ok = ahead.atlas->BakeGlyphs(pFiles, &error);
+    const std::lock_guard done(ahead.mutex);
+    ahead.ok = ok;
+    ahead.error = std::move(error);
+    ahead.pending = false;
+    ahead.done.notify_all();
+  });
 }
 
-bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
+bool FontAtlas::Bake(const FontFiles& pFiles, std::string* pError) {
   Release();
   {
     Ahead& ahead = TheAhead();
-    std::lock_guard lock(ahead.mutex);
-    ahead.Join();
-    if (ahead.atlas && ahead.path == pPath) {
+    std::unique_lock lock(ahead.mutex);
+    ahead.Wait(lock);
+    if (ahead.atlas && ahead.files == pFiles) {
       FontAtlas& baked = *ahead.atlas;
       const bool ok = ahead.ok;
       if (!ok && pError) *pError = ahead.error;
       if (ok) {
-        _Glyphs = std::move(baked._Glyphs);
-        _Kerning = std::move(baked._Kerning);
-        _Missing = baked._Missing;
-        _Ascender = baked._Ascender, _Descender = baked._Descender, _LineHeight = baked._LineHeight;
+        _Faces = std::move(baked._Faces);
         _BakeSize = baked._BakeSize, _Spread = baked._Spread;
         _Width = baked._Width, _Height = baked._Height;
         _Pixels = std::move(baked._Pixels);
@@ -227,59 +173,110 @@ bool FontAtlas::Bake(const std::string& pPath, std::string* pError) {
       return true;
     }
   }
-  if (!BakeGlyphs(pPath, pError)) return false;
+  if (!BakeGlyphs(pFiles, pError)) return false;
   Upload();
   return true;
 }
 
-bool FontAtlas::BakeGlyphs(const std::string& pPath, std::string* pError) {
+namespace {
+
+// A share of one face's glyphs, rendered on a thread with a FreeType of its own (a library and its faces serve one
+// thread at a time).
+struct Share {
+  const std::string* path;
+  size_t face;
+  float em;  // atlas texels per em of layout
+  std::vector<uint32_t> codes;
+  std::vector<Baked> fields;
+  std::vector<std::pair<uint32_t, FontAtlas::Glyph>> metrics;
+  bool ok = false;
+};
+
+void Render(Share& pShare) {
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) {
-    if (pError) *pError = "FreeType failed to start";
-    return false;
-  }
+  if (FT_Init_FreeType(&library) != 0) return;
+  FT_Int spread = kSpread;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, pPath.c_str(), 0, &face) != 0) {
+  if (FT_Property_Set(library, "bsdf", "spread", &spread) == 0 &&
+      FT_New_Face(library, pShare.path->c_str(), 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 0, kBakeSize);
+    const float em = pShare.em;
+    for (uint32_t code : pShare.codes) {
+      // Unhinted outlines: the one bake is scaled to every size, so pixel-grid fitting at 48 px would only distort.
+      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_HINTING) != 0) continue;
+      const FT_GlyphSlot slot = face->glyph;
+      FontAtlas::Glyph m;
+      m.advance = static_cast<float>(slot->advance.x) / 64.0f / em;
+      // The field from the anti-aliased coverage (FreeType's bitmap distance fields): within a fraction of a texel
+      // of the outline's at this size, at a quarter of its cost on these fonts. A blank glyph has nothing to measure.
+      if (slot->outline.n_contours > 0 && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+          FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0 && slot->bitmap.width > 0 && slot->bitmap.rows > 0) {
+        const FT_Bitmap& bitmap = slot->bitmap;
+        Baked b{pShare.face, code, {}, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)};
+        b.field.resize(static_cast<size_t>(b.w) * static_cast<size_t>(b.h));
+        for (int row = 0; row < b.h; ++row) {
+          std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, b.w,
+                      &b.field[static_cast<size_t>(row) * static_cast<size_t>(b.w)]);
+        }
+        m.visible = true;
+        m.left = static_cast<float>(slot->bitmap_left) / em;
+        m.top = static_cast<float>(slot->bitmap_top) / em;
+        m.width = static_cast<float>(b.w) / em;
+        m.height = static_cast<float>(b.h) / em;
+        pShare.fields.push_back(std::move(b));
+      }
+      pShare.metrics.emplace_back(code, m);
+    }
+    FT_Done_Face(face);
+    pShare.ok = true;
+  }
+  FT_Done_FreeType(library);
+}
+
+// Renders the shares, as many at once as the machine has cores (up to their number); one after the other where no
+// thread can start (the browser).
+void RenderAll(std::vector<Share>& pShares) {
+  std::vector<std::thread> helpers;
+  size_t next = 1;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<size_t> claimed{0};
+  const auto work = [&] {
+    for (size_t i = claimed++; i < pShares.size(); i = claimed++) Render(pShares[i]);
+  };
+  for (; next < std::min(cores, pShares.size()); ++next) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
+// One face's line metrics and kerning, and the shares of its glyphs to render. Metrics are scaled so the face's
+// capitals stand pCapHeight em tall (0: as the face has them), so a text set at one size looks as large in either
+// face; pCapHeight returns the face's own.
+bool MeasureFace(FT_Library pLibrary, const std::string& pPath, size_t pIndex, float pLines[3], float& pCapHeight,
+                 std::unordered_map<uint64_t, float>& pKerning, std::vector<Share>& pShares, std::string* pError) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(pLibrary, pPath.c_str(), 0, &face) != 0) {
     if (pError) *pError = "cannot open the font " + pPath;
-    FT_Done_FreeType(library);
     return false;
   }
   FT_Set_Pixel_Sizes(face, 0, kBakeSize);
-  _BakeSize = kBakeSize;
-  _Spread = kSpread;
-  const float em = static_cast<float>(kBakeSize);
-  _Ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f / em;
-  _Descender = static_cast<float>(face->size->metrics.descender) / 64.0f / em;
-  _LineHeight = static_cast<float>(face->size->metrics.height) / 64.0f / em;
-
-  struct Baked {
-    uint32_t code;
-    Glyph glyph;
-    std::vector<uint8_t> field;
-    int w = 0, h = 0, x = 0, y = 0;
-  };
-  std::vector<Baked> baked;
-  const std::vector<uint32_t> charset = Charset();
-  for (uint32_t code : charset) {
-    const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (index == 0 && code != ' ') continue;
-    // Unhinted outlines: the one bake is scaled to every size, so pixel-grid fitting at 48 px would only distort.
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
-    Baked b{code, {}, {}};
-    b.glyph.advance = static_cast<float>(slot->advance.x) / 64.0f / em;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.width > 0 && bitmap.rows > 0) {
-      DistanceField(bitmap.buffer, bitmap.pitch, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), b.field,
-                    b.w, b.h);
-      b.glyph.visible = true;
-      b.glyph.left = static_cast<float>(slot->bitmap_left - kPad) / em;
-      b.glyph.top = static_cast<float>(slot->bitmap_top + kPad) / em;
-      b.glyph.width = static_cast<float>(b.w) / em;
-      b.glyph.height = static_cast<float>(b.h) / em;
-    }
-    baked.push_back(std::move(b));
+  float em = static_cast<float>(kBakeSize);
+  if (FT_Load_Char(face, 'H', FT_LOAD_NO_HINTING) == 0 && face->glyph->metrics.height > 0) {
+    const float capHeight = static_cast<float>(face->glyph->metrics.height) / 64.0f / em;
+    if (pCapHeight > 0.0f) em *= capHeight / pCapHeight;
+    pCapHeight = capHeight;
+  }
+  pLines[0] = static_cast<float>(face->size->metrics.ascender) / 64.0f / em;
+  pLines[1] = static_cast<float>(face->size->metrics.descender) / 64.0f / em;
+  pLines[2] = static_cast<float>(face->size->metrics.height) / 64.0f / em;
+  std::vector<uint32_t> codes;
+  for (uint32_t code : Charset()) {
+    if (code == ' ' || FT_Get_Char_Index(face, code) != 0) codes.push_back(code);
   }
   if (FT_HAS_KERNING(face)) {
     for (uint32_t l = 32; l < 127; ++l) {
@@ -288,56 +285,111 @@ bool FontAtlas::BakeGlyphs(const std::string& pPath, std::string* pError) {
         if (FT_Get_Kerning(face, FT_Get_Char_Index(face, l), FT_Get_Char_Index(face, r), FT_KERNING_UNFITTED, &delta) ==
                 0 &&
             delta.x != 0) {
-          _Kerning[(static_cast<uint64_t>(l) << 32) | r] = static_cast<float>(delta.x) / 64.0f / em;
+          pKerning[(static_cast<uint64_t>(l) << 32) | r] = static_cast<float>(delta.x) / 64.0f / em;
         }
       }
     }
   }
   FT_Done_Face(face);
-  FT_Done_FreeType(library);
-  if (baked.empty()) {
+  if (codes.size() <= 1) {
     if (pError) *pError = "the font " + pPath + " has none of the needed glyphs";
     return false;
   }
+  // Every k-th glyph to share k, so each share holds as many capitals, small letters and accented ones.
+  constexpr size_t kShares = 4;
+  for (size_t k = 0; k < kShares; ++k) {
+    Share share{&pPath, pIndex, em, {}, {}, {}};
+    for (size_t i = k; i < codes.size(); i += kShares) share.codes.push_back(codes[i]);
+    pShares.push_back(std::move(share));
+  }
+  return true;
+}
 
-  // Shelf packing, tallest first.
-  std::vector<Baked*> order;
-  for (Baked& b : baked) {
-    if (b.glyph.visible) order.push_back(&b);
+// Places every field in an atlas kAtlasWidth wide, a texel apart; returns the height used (0: they do not fit).
+int Pack(std::vector<Baked>& pBaked, std::vector<stbrp_rect>& pRects) {
+  pRects.resize(pBaked.size());
+  for (size_t i = 0; i < pBaked.size(); ++i) {
+    pRects[i] = {};
+    pRects[i].id = static_cast<int>(i);
+    pRects[i].w = pBaked[i].w + 1;
+    pRects[i].h = pBaked[i].h + 1;
   }
-  std::sort(order.begin(), order.end(), [](const Baked* a, const Baked* b) { return a->h > b->h; });
-  int x = 0, y = 0, shelf = 0;
-  for (Baked* b : order) {
-    if (x + b->w + 1 > kAtlasWidth) {
-      x = 0;
-      y += shelf + 1;
-      shelf = 0;
+  for (int height = 256; height <= 8192; height *= 2) {
+    std::vector<stbrp_node> nodes(kAtlasWidth);
+    stbrp_context context;
+    stbrp_init_target(&context, kAtlasWidth, height, nodes.data(), static_cast<int>(nodes.size()));
+    if (stbrp_pack_rects(&context, pRects.data(), static_cast<int>(pRects.size())) == 1) {
+      int used = 0;
+      for (const stbrp_rect& r : pRects) used = std::max(used, r.y + r.h);
+      return used;
     }
-    b->x = x;
-    b->y = y;
-    x += b->w + 1;
-    shelf = std::max(shelf, b->h);
   }
+  return 0;
+}
+
+}  // namespace
+
+bool FontAtlas::BakeGlyphs(const FontFiles& pFiles, std::string* pError) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    if (pError) *pError = "FreeType failed to start";
+    return false;
+  }
+  _BakeSize = kBakeSize;
+  _Spread = static_cast<float>(kSpread);
+  std::vector<Share> shares;
+  float capHeight = 0;  // the body face's (the first), which the others follow
+  for (size_t f = 0; f < kTextFaces; ++f) {
+    float lines[3];
+    float cap = capHeight;
+    if (!MeasureFace(library, pFiles[f], f, lines, cap, _Faces[f].kerning, shares, pError)) {
+      FT_Done_FreeType(library);
+      return false;
+    }
+    _Faces[f].ascender = lines[0], _Faces[f].descender = lines[1], _Faces[f].lineHeight = lines[2];
+    if (f == 0) capHeight = cap;
+  }
+  FT_Done_FreeType(library);
+  RenderAll(shares);
+  std::vector<Baked> baked;
+  for (Share& share : shares) {
+    if (!share.ok) {
+      if (pError) *pError = "FreeType could not render the font " + *share.path + "'s distance fields";
+      return false;
+    }
+    for (auto& [code, m] : share.metrics) _Faces[share.face].glyphs[code] = m;
+    std::move(share.fields.begin(), share.fields.end(), std::back_inserter(baked));
+  }
+
+  std::vector<stbrp_rect> rects;
   _Width = kAtlasWidth;
-  _Height = y + shelf;
-  std::vector<uint8_t>& pixels = _Pixels;
-  pixels.assign(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), 0);
-  for (Baked& b : baked) {
-    if (b.glyph.visible) {
-      // Memory row 0 is texture row v = 0: a glyph's top row sits at its lowest v.
-      for (int row = 0; row < b.h; ++row) {
-        std::copy_n(&b.field[static_cast<size_t>(row) * static_cast<size_t>(b.w)], b.w,
-                    &pixels[static_cast<size_t>(b.y + row) * static_cast<size_t>(_Width) + static_cast<size_t>(b.x)]);
-      }
-      b.glyph.u0 = static_cast<float>(b.x) / static_cast<float>(_Width);
-      b.glyph.u1 = static_cast<float>(b.x + b.w) / static_cast<float>(_Width);
-      b.glyph.v0 = static_cast<float>(b.y + b.h) / static_cast<float>(_Height);  // bottom edge
-      b.glyph.v1 = static_cast<float>(b.y) / static_cast<float>(_Height);        // top edge
-    }
-    _Glyphs[b.code] = b.glyph;
+  _Height = Pack(baked, rects);
+  if (_Height == 0) {
+    if (pError) *pError = "the fonts' glyphs do not fit one atlas";
+    return false;
   }
-  const auto missing = _Glyphs.find(kReplacement) != _Glyphs.end() ? _Glyphs.find(kReplacement) : _Glyphs.find('?');
-  if (missing != _Glyphs.end()) _Missing = missing->second;
+  _Pixels.assign(static_cast<size_t>(_Width) * static_cast<size_t>(_Height), 0);
+  for (const stbrp_rect& r : rects) {
+    const Baked& b = baked[static_cast<size_t>(r.id)];
+    // Memory row 0 is texture row v = 0: a glyph's top row sits at its lowest v.
+    for (int row = 0; row < b.h; ++row) {
+      std::copy_n(&b.field[static_cast<size_t>(row) * static_cast<size_t>(b.w)], b.w,
+                  &_Pixels[static_cast<size_t>(r.y + row) * static_cast<size_t>(_Width) + static_cast<size_t>(r.x)]);
+    }
+    Glyph& g = _Faces[b.face].glyphs[b.code];
+    g.u0 = static_cast<float>(r.x) / static_cast<float>(_Width);
+    g.u1 = static_cast<float>(r.x + b.w) / static_cast<float>(_Width);
+    g.v0 = static_cast<float>(r.y + b.h) / static_cast<float>(_Height);  // bottom edge
+    g.v1 = static_cast<float>(r.y) / static_cast<float>(_Height);        // top edge
+  }
+  // What a face lacks (a symbol the display face has none of) it draws in the body face, rather than as missing.
+  for (size_t f = 1; f < kTextFaces; ++f) {
+    for (const auto& [code, glyph] : _Faces[0].glyphs) _Faces[f].glyphs.try_emplace(code, glyph);
+  }
+  for (Face& face : _Faces) {
+    const auto missing = face.glyphs.count(kReplacement) ? face.glyphs.find(kReplacement) : face.glyphs.find('?');
+    if (missing != face.glyphs.end()) face.missing = missing->second;
+  }
   return true;
 }
 
@@ -353,7 +405,7 @@ void FontAtlas::Upload() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void FontAtlas::Publish(Font& pFont) const {
+void FontAtlas::Publish(TextFace pFace, Font& pFont) const {
   const auto info = [](const Glyph& g) {
     CharacterInfo c;
     // The atlas keeps a glyph's top row at its lowest v: the bottom-left corner is (u0, v0).
@@ -363,29 +415,29 @@ void FontAtlas::Publish(Font& pFont) const {
     c.advance = g.advance;
     return c;
   };
+  const Face& face = FaceOf(pFace);
   pFont.Clear();
-  for (const auto& [code, glyph] : _Glyphs) pFont.SetCharacter(code, info(glyph));
-  pFont.SetMissing(info(_Missing));
+  for (const auto& [code, glyph] : face.glyphs) pFont.SetCharacter(code, info(glyph));
+  pFont.SetMissing(info(face.missing));
   pFont.baked = true;
 }
 
 void FontAtlas::Release() {
   if (_Texture) glDeleteTextures(1, &_Texture);
   _Texture = 0;
-  _Glyphs.clear();
-  _Kerning.clear();
+  _Faces = {};
   std::vector<uint8_t>().swap(_Pixels);
 }
 
-const FontAtlas::Glyph& FontAtlas::Find(uint32_t pCode) const {
-  const auto it = _Glyphs.find(pCode);
-  return it != _Glyphs.end() ? it->second : _Missing;
+const FontAtlas::Glyph& FontAtlas::Face::Find(uint32_t pCode) const {
+  const auto it = glyphs.find(pCode);
+  return it != glyphs.end() ? it->second : missing;
 }
 
-float FontAtlas::Kerning(uint32_t pLeft, uint32_t pRight) const {
-  if (_Kerning.empty() || pLeft == 0) return 0.0f;
-  const auto it = _Kerning.find((static_cast<uint64_t>(pLeft) << 32) | pRight);
-  return it != _Kerning.end() ? it->second : 0.0f;
+float FontAtlas::Face::Kerning(uint32_t pLeft, uint32_t pRight) const {
+  if (kerning.empty() || pLeft == 0) return 0.0f;
+  const auto it = kerning.find((static_cast<uint64_t>(pLeft) << 32) | pRight);
+  return it != kerning.end() ? it->second : 0.0f;
 }
 
 void FontAtlas::Parse(std::string_view pText, const TextStyle& pStyle, std::vector<Char>& pOut) const {
@@ -422,7 +474,8 @@ void FontAtlas::Parse(std::string_view pText, const TextStyle& pStyle, std::vect
   }
 }
 
-void FontAtlas::Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool pWrap, std::vector<Line>& pOut) const {
+void FontAtlas::Break(const Face& pFace, const std::vector<Char>& pChars, float pMaxWidthEm, bool pWrap,
+                      std::vector<Line>& pOut) {
   pOut.clear();
   // Width of chars [begin, end) without trailing spaces.
   const auto widthOf = [&](size_t pBegin, size_t pEnd) {
@@ -430,7 +483,7 @@ void FontAtlas::Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool p
     float w = 0;
     uint32_t previous = 0;
     for (size_t k = pBegin; k < pEnd; ++k) {
-      w += Kerning(previous, pChars[k].code) + Find(pChars[k].code).advance;
+      w += pFace.Kerning(previous, pChars[k].code) + pFace.Find(pChars[k].code).advance;
       previous = pChars[k].code;
     }
     return w;
@@ -449,7 +502,7 @@ void FontAtlas::Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool p
       previous = 0;
       continue;
     }
-    const float advance = Kerning(previous, code) + Find(code).advance;
+    const float advance = pFace.Kerning(previous, code) + pFace.Find(code).advance;
     if (pWrap && code != ' ' && width + advance > pMaxWidthEm && lastSpace != std::numeric_limits<size_t>::max()) {
       pOut.push_back({begin, lastSpace, widthOf(begin, lastSpace)});
       begin = lastSpace + 1;
@@ -458,7 +511,7 @@ void FontAtlas::Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool p
       previous = i > begin ? pChars[i - 1].code : 0;
     }
     if (code == ' ') lastSpace = i;
-    width += i > begin ? Kerning(previous, code) + Find(code).advance : Find(code).advance;
+    width += i > begin ? pFace.Kerning(previous, code) + pFace.Find(code).advance : pFace.Find(code).advance;
     previous = code;
   }
   pOut.push_back({begin, pChars.size(), widthOf(begin, pChars.size())});
@@ -466,19 +519,20 @@ void FontAtlas::Break(const std::vector<Char>& pChars, float pMaxWidthEm, bool p
 
 Rect FontAtlas::Layout(std::string_view pText, const TextStyle& pStyle, const Rect& pBox,
                        std::vector<GlyphQuad>& pOut) const {
-  if (pText.empty() || pStyle.size <= 0.0f || _Glyphs.empty()) return {};
+  if (pText.empty() || pStyle.size <= 0.0f || Empty()) return {};
+  const Face& face = FaceOf(pStyle.face);
   Parse(pText, pStyle, _Chars);
   const float size = pStyle.size;
-  Break(_Chars, pBox.width / size, pStyle.wrap, _Lines);
+  Break(face, _Chars, pBox.width / size, pStyle.wrap, _Lines);
 
-  const float step = _LineHeight * pStyle.lineSpacing * size;
-  const float blockHeight = static_cast<float>(_Lines.size() - 1) * step + (_Ascender - _Descender) * size;
+  const float step = face.lineHeight * pStyle.lineSpacing * size;
+  const float blockHeight = static_cast<float>(_Lines.size() - 1) * step + (face.ascender - face.descender) * size;
   const int anchor = static_cast<int>(pStyle.alignment);
   const int column = anchor % 3, row = anchor / 3;
   const float top = row == 0   ? pBox.yMax()
                     : row == 1 ? pBox.y + (pBox.height + blockHeight) * 0.5f
                                : pBox.y + blockHeight;
-  float baseline = top - _Ascender * size;
+  float baseline = top - face.ascender * size;
 
   float lo_x = std::numeric_limits<float>::max(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
   for (const Line& line : _Lines) {
@@ -487,8 +541,8 @@ Rect FontAtlas::Layout(std::string_view pText, const TextStyle& pStyle, const Re
     uint32_t previous = 0;
     for (size_t k = line.begin; k < line.end; ++k) {
       const Char& c = _Chars[k];
-      const Glyph& g = Find(c.code);
-      pen += Kerning(previous, c.code) * size;
+      const Glyph& g = face.Find(c.code);
+      pen += face.Kerning(previous, c.code) * size;
       previous = c.code;
       if (g.visible && c.color.a > 0.0f) {
         GlyphQuad q;
@@ -512,14 +566,15 @@ Rect FontAtlas::Layout(std::string_view pText, const TextStyle& pStyle, const Re
 
 float FontAtlas::FitSize(std::string_view pText, const TextStyle& pStyle, const Rect& pBox, float pMin,
                          float pMax) const {
-  if (pText.empty() || _Glyphs.empty()) return pMax;
+  if (pText.empty() || Empty()) return pMax;
+  const Face& face = FaceOf(pStyle.face);
   Parse(pText, pStyle, _Chars);
   const auto fits = [&](float pSize) {
-    Break(_Chars, pBox.width / pSize, pStyle.wrap, _Lines);
+    Break(face, _Chars, pBox.width / pSize, pStyle.wrap, _Lines);
     float widest = 0;
     for (const Line& l : _Lines) widest = std::max(widest, l.width);
     const float height =
-        static_cast<float>(_Lines.size() - 1) * _LineHeight * pStyle.lineSpacing + (_Ascender - _Descender);
+        static_cast<float>(_Lines.size() - 1) * face.lineHeight * pStyle.lineSpacing + (face.ascender - face.descender);
     return widest * pSize <= pBox.width + 0.5f && height * pSize <= pBox.height + 0.5f;
   };
   pMin = std::max(pMin, 1.0f);

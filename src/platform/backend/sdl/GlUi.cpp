@@ -29,6 +29,13 @@ const Vector2 kTextShadowEm{0.035f, -0.06f};
 constexpr Color kTextShadow{0.0f, 0.08f, 0.04f, 0.5f};
 constexpr float kTextShadowReach = 0.16f;  // of the field's range past the face's edge (the text program's shadow)
 
+// A text's outline in em at a size in reference pixels: the text's width up to kOutlineFullSize, thinner beyond as
+// the square root of the size, so a title's ring is not four times a label's.
+constexpr float kOutlineFullSize = 44;
+float OutlineEm(float pWidth, float pSize) {
+  return std::max(0.0f, pWidth) * (pSize > kOutlineFullSize ? std::sqrt(kOutlineFullSize / pSize) : 1.0f);
+}
+
 struct Pop {
   float scale = 1, alpha = 1;
 };
@@ -195,6 +202,7 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
     if (const auto* text = dynamic_cast<const Text*>(&pGraphic)) {
       if (text->text().empty()) return;
       gl::TextStyle style;
+      style.face = text->face;
       style.size = static_cast<float>(text->fontSize) * unit;
       style.alignment = text->alignment;
       style.lineSpacing = text->lineSpacing;
@@ -215,7 +223,8 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       command.shadow = kTextShadow;
       command.outline = Faded(text->outlineColor, pAlpha);
       // One em is bakeSize texels, and the field falls by 1 over twice its spread.
-      command.outlineWidth = std::max(0.0f, text->outlineWidth) * font.bakeSize() / (2.0f * font.spread());
+      command.outlineWidth =
+          OutlineEm(text->outlineWidth, style.size / std::max(unit, 1e-6f)) * font.bakeSize() / (2.0f * font.spread());
       const Vector2 atlas = font.atlasSize();
       // The shadow is read from the atlas at an offset: one em is bakeSize texels at every size.
       command.shadowUv = {kTextShadowEm.x * font.bakeSize() / atlas.x, -kTextShadowEm.y * font.bakeSize() / atlas.y};

@@ -386,6 +386,7 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
   // A glyph text, laid out in its object's units around its anchor.
   const auto& text = *static_cast<const TextMesh*>(pItem.source);
   gl::TextStyle style;
+  style.face = text.face;
   style.size = text.characterSize;
   style.alignment = kGlyphAlignments[static_cast<int>(text.anchor)];
   style.wrap = false;

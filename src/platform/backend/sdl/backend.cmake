@@ -11,10 +11,12 @@ if(NOT SDL2_FOUND OR NOT PEBBLE_GLES_FOUND OR NOT FREETYPE_FOUND)
                       "libegl-dev, libfreetype-dev): run scripts/install-deps.sh")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
 file(GLOB PEBBLE_SDL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES})
 target_compile_options(pebble_sdl PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebble_sdl PUBLIC pebble_platform SDL2::SDL2 PkgConfig::PEBBLE_GLES PRIVATE Freetype::Freetype)
+pebble_use_fonts(pebble_sdl)
 # Xlib reads a window's real size where SDL's idea of it can be wrong (SdlWindowSystem.cpp).
 pkg_check_modules(PEBBLE_X11 QUIET IMPORTED_TARGET x11)
 if(PEBBLE_X11_FOUND)

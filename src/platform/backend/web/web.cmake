@@ -3,6 +3,7 @@
 # scripts/web/deps.sh (Debian's sources built with emscripten), found through CMAKE_FIND_ROOT_PATH; the asset pack
 # is the native build's.
 find_package(Freetype REQUIRED)
+include(${CMAKE_SOURCE_DIR}/src/platform/backend/sdl/fonts.cmake)
 
 file(GLOB PEBBLE_WEB_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 file(GLOB PEBBLE_GL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_SOURCE_DIR}/src/platform/backend/sdl/Gl*.cpp)
@@ -10,6 +11,7 @@ list(FILTER PEBBLE_GL_SOURCES EXCLUDE REGEX "/GlOffscreen\\.cpp$")  # EGL pbuffe
 add_library(pebble_web STATIC ${PEBBLE_WEB_SOURCES} ${PEBBLE_GL_SOURCES})
 target_compile_options(pebble_web PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebble_web PUBLIC pebble_platform PRIVATE Freetype::Freetype)
+pebble_use_fonts(pebble_web)
 
 # The page's program is pebbleton.js and .wasm; the desktop main() is not built here.
 set_target_properties(pebbleton PROPERTIES EXCLUDE_FROM_ALL ON OUTPUT_NAME pebbleton_desktop)
