@@ -399,6 +399,7 @@ void BuildSceneWeather(Scene& pScene, CloverManager& pManager) {
   pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
   auto& rain = pScene.CreateObject("_RainAudioSource").AddComponent<AudioSource>();
   rain.clip = Resources::LoadAudioClip("Sounds/rain");
+  rain.routing = {AudioBus::AMBIENCE};
   rain.loop = true;
   rain.volume = 0.0f;
   pManager._RainAudioSource = &rain;

@@ -33,17 +33,22 @@ void AudioManager::LoadAudioPool(const std::vector<std::string>& pPreloaded, con
   for (size_t i = 0; i < pPreloaded.size() && i < pCount.size(); ++i) {
     std::vector<AudioSource*> list;
     for (int n = 0; n < pCount[i]; ++n) {
-      AudioSource& s = gameObject().AddComponent<AudioSource>();
-      s.clip = Resources::LoadAudioClip(AudioPath + pPreloaded[i]);
+      AudioSource& s = NewSource(pPreloaded[i]);
       if (s.clip) list.push_back(&s);
     }
     if (!list.empty()) _AudioPool[pPreloaded[i]] = std::move(list);
   }
 }
 
+VoiceRouting AudioManager::RoutingOf(std::string_view pName) {
+  if (pName.starts_with("voices/")) return {AudioBus::VOICES, true};
+  return {AudioBus::EFFECTS, pName == "correct" || pName == "correct2"};
+}
+
 AudioSource& AudioManager::NewSource(const std::string& pName) {
   AudioSource& s = gameObject().AddComponent<AudioSource>();
   s.clip = Resources::LoadAudioClip(AudioPath + pName);
+  s.routing = RoutingOf(pName);
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/WeakRef.h"
 
@@ -39,6 +40,9 @@ class AudioManager : public Component {
 
   std::string AudioPath = "Sounds/";
   float _MaxSoundDelay = 0.02f;
+
+  // Voice lines play on the voices bus; they and the "correct" pair duck the beds.
+  static VoiceRouting RoutingOf(std::string_view pName);
 
   // Read access for tests and tools.
   const std::vector<AudioSource*>* PoolOf(const std::string& pName) const;

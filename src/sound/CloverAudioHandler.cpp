@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
+#include "sound/GameMix.h"
 
 namespace pebble {
 
@@ -29,7 +31,15 @@ void TraceAmbience(const std::string& pClip, const char* pWhat) {
 }  // namespace
 
 float CloverAudioHandler::BackgroundVolume() {
-  return SaveDataHandler::Data ? static_cast<float>(SaveDataHandler::Data->VolumeBackground) * 0.01f : 0.0f;
+  const float volume =
+      SaveDataHandler::Data ? static_cast<float>(SaveDataHandler::Data->VolumeBackground) * 0.01f : 0.0f;
+  // However many layers the weather has stacked, together they sound no louder than one loop at this volume.
+  if (Engine::Exists()) Engine::Current().mixer().SetBusCeiling(AudioBus::AMBIENCE, volume);
+  return volume;
+}
+
+void CloverAudioHandler::Start() {
+  if (Engine::Exists()) ApplyGameMix(Engine::Current().mixer());
 }
 
 void CloverAudioHandler::RegisterNewWeatherState(WEATHERSTATE pState) {
@@ -56,6 +66,7 @@ Sequence CloverAudioHandler::FadeInAudio(std::string pName) {
   AudioSource& s = gameObject().AddComponent<AudioSource>();
   WeakRef<AudioSource> source(&s);
   s.clip = Resources::LoadAudioClip("Sounds/" + pName);
+  s.routing = {AudioBus::AMBIENCE};
   s.loop = true;
   s.volume = 0.0f;
   s.Play();

@@ -15,6 +15,7 @@ class AudioSource;
 
 class CloverAudioHandler : public Component {
  public:
+  void Start() override;  // sets the game's mix on the mixer
   void RegisterNewWeatherState(WEATHERSTATE pState);
   Sequence FadeInAudio(std::string pName);
   Sequence FadeOutAudio(WeakRef<AudioSource> pSource);
@@ -24,7 +25,7 @@ class CloverAudioHandler : public Component {
   std::vector<WeakRef<AudioSource>> _StormSources;   // "wind"
   float _SmoothSpeed = 0.1f;                         // per second: a fade takes 10 s
 
- private:
+  // The player's ambience volume (0 to 1), which the rain follows too.
   static float BackgroundVolume();
 };
 

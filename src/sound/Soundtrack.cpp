@@ -31,6 +31,7 @@ Sequence CloverManager::GameSoundtrackSequence() {
     if (i >= 3) i = 0;
     const char* name = kClips[static_cast<size_t>(i)];
     _MusicAudioSource->clip = Resources::LoadAudioClip(name);
+    _MusicAudioSource->routing = {AudioBus::MUSIC};
     _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
     _MusicAudioSource->Play();
     _MusicAudioSource->loop = false;
@@ -59,6 +60,7 @@ Sequence CloverManager::GameSoundtrackSequence() {
 void CloverManager::PlayMusic(const char* pClip) {
   if (!_MusicAudioSource) return;
   _MusicAudioSource->clip = Resources::LoadAudioClip(pClip);
+  _MusicAudioSource->routing = {AudioBus::MUSIC};
   _MusicAudioSource->loop = true;
   _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
   _MusicAudioSource->Play();

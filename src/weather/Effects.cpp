@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
+#include "sound/CloverAudioHandler.h"
 #include "tween/EaseType.h"
 
 namespace pebble {
@@ -60,7 +61,7 @@ Sequence CloverManager::RainFade(bool pEnabled) {
   do {
     p = std::min(p + Time::deltaTime() * 0.2f, 1.0f);
     const float f = pEnabled ? p : 1 - p;
-    if (_RainAudioSource) _RainAudioSource->volume = f;
+    if (_RainAudioSource) _RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
     if (_RainParticle) _RainParticle->emission.rateOverTime = _RainParticleEmitAmount * f;
     co_await NextFrame();
   } while (p < 1);

@@ -289,17 +289,18 @@ TEST_F(WeatherTest, RainFadesInOverFiveSecondsAndOutFromFull) {
   StartPlaying(0);
   CloverManager& m = M();
   AudioSource& sound = *m._RainAudioSource;
+  SaveDataHandler::Data->VolumeBackground = 80;  // the rain follows the ambience volume
   m.ToggleRain(true);
   EXPECT_TRUE(Playing(m._RainParticle));
   StepSeconds(2.0);
-  EXPECT_NEAR(sound.volume.get(), 0.4f, 0.01f);
+  EXPECT_NEAR(sound.volume.get(), 0.8f * 0.4f, 0.01f);
   EXPECT_NEAR(m._RainParticle->emission.rateOverTime, 0.4f * m._RainParticleEmitAmount,
               0.01f * m._RainParticleEmitAmount);
   m.ToggleRain(false);  // reversed: from nearly full down to nothing over 5 s
   Step();
-  EXPECT_GT(sound.volume.get(), 0.99f);
+  EXPECT_GT(sound.volume.get(), 0.8f * 0.99f);
   StepSeconds(2.5);
-  EXPECT_NEAR(sound.volume.get(), 0.5f, 0.01f);
+  EXPECT_NEAR(sound.volume.get(), 0.8f * 0.5f, 0.01f);
   StepSeconds(2.6);
   EXPECT_FALSE(sound.isPlaying());
   EXPECT_FALSE(m._RainParticle->isEmitting());

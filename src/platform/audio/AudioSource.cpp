@@ -21,7 +21,7 @@ void AudioSource::StartVoice(int64_t pDelayFrames) {
     Log::Warning("AudioSource on '" + gameObject().name() + "' cannot play while disabled");
     return;
   }
-  _Voice = mixer.Play(clip, pitch, volume, loop, pDelayFrames);
+  _Voice = mixer.Play(clip, pitch, volume, loop, pDelayFrames, routing);
 }
 
 void AudioSource::Play() { StartVoice(0); }
@@ -42,12 +42,16 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::clipLength() const { return clip ? clip->length() : 0.0f; }
 
-void AudioSource::ApplySettings() {
+void AudioSource::ApplySetting(const void* pSetting) {
   if (!_Voice || !Engine::Exists()) return;
   Mixer& mixer = Engine::Current().mixer();
-  mixer.SetPitch(_Voice, pitch);
-  mixer.SetVolume(_Voice, volume);
-  mixer.SetLoop(_Voice, loop);
+  if (pSetting == &volume) {
+    mixer.SetVolume(_Voice, volume);
+  } else if (pSetting == &pitch) {
+    mixer.SetPitch(_Voice, pitch);
+  } else {
+    mixer.SetLoop(_Voice, loop);
+  }
 }
 
 void AudioSource::OnDisable() { Stop(); }

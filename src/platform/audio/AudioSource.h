@@ -43,6 +43,8 @@ class AudioSource : public Component {
   AudioSourceSetting<float> pitch{this, 1.0f};
   AudioSourceSetting<float> volume{this, 1.0f};
   AudioSourceSetting<bool> loop{this, false};
+  // The mixer bus and whether the beds duck under it; like the clip, taken on the next Play.
+  VoiceRouting routing;
 
   void Play();
   void PlayDelayed(float pSeconds);  // rounded to the nearest output frame; a negative delay plays at once
@@ -57,7 +59,8 @@ class AudioSource : public Component {
  private:
   template <class T>
   friend class AudioSourceSetting;
-  void ApplySettings();
+  // Passes the one setting that changed (one of the three below) on to the playing voice.
+  void ApplySetting(const void* pSetting);
   void StartVoice(int64_t pDelayFrames);
 
   VoiceId _Voice;
@@ -66,7 +69,7 @@ class AudioSource : public Component {
 template <class T>
 AudioSourceSetting<T>& AudioSourceSetting<T>::operator=(T pValue) {
   _Value = pValue;
-  _Owner->ApplySettings();
+  _Owner->ApplySetting(this);
   return *this;
 }
 

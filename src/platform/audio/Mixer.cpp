@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
@@ -74,6 +75,19 @@ int RenderFrames(const SAMPLE* __restrict pSamples, int64_t pClipFrames, uint64_
   return i;
 }
 
+// The ducking envelope's step towards pTarget, per output frame: a one-pole follower with pSeconds' time constant.
+// In doubles: a float envelope a step of 6e-5 from 1 would stall short of it.
+double EnvelopeCoefficient(double pSeconds) { return 1.0 - std::exp(-1.0 / (pSeconds * Mixer::kSampleRate)); }
+
+// The envelope after pFrames frames towards pTarget; close enough becomes exact, so an idle mix is the plain sum.
+double StepEnvelope(double pEnvelope, double pTarget, int64_t pFrames) {
+  if (pFrames <= 0) return pEnvelope;
+  const double coefficient =
+      EnvelopeCoefficient(pTarget < pEnvelope ? Mixer::kDuckAttackSeconds : Mixer::kDuckReleaseSeconds);
+  const double e = pTarget + (pEnvelope - pTarget) * std::pow(1.0 - coefficient, static_cast<double>(pFrames));
+  return std::fabs(e - pTarget) < 1e-6 ? pTarget : e;
+}
+
 // Frames a streamed voice decodes at a time: a few packets, so a refill is rare and a window small (32 KB stereo).
 constexpr int64_t kStreamWindowFrames = 4096;
 
@@ -135,7 +149,7 @@ std::unique_ptr<Mixer::StreamWindow> Mixer::Release(Voice& pVoice) {
 }
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float pVolume, bool pLoop,
-                    int64_t pDelayFrames) {
+                    int64_t pDelayFrames, VoiceRouting pRouting) {
   if (!pClip || pClip->frames() == 0) return {};
   const uint64_t step = StepFor(*pClip, pPitch);
   const uint64_t end = static_cast<uint64_t>(pClip->frames()) << 32;
@@ -167,6 +181,8 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
   v.pitch = pPitch;
   v.volume = std::clamp(pVolume, 0.0f, 1.0f);
   v.loop = pLoop;
+  v.bus = pRouting.bus;
+  v.ducks = pRouting.ducksBeds || pRouting.bus == AudioBus::VOICES;
   v.active = true;
   ++_Active;
   return {slot, v.generation};
@@ -227,6 +243,38 @@ void Mixer::SetMasterVolume(float pVolume) {
 int64_t Mixer::framesMixed() const {
   std::lock_guard lock(_Mutex);
   return _FramesMixed;
+}
+
+float Mixer::busGain(AudioBus pBus) const {
+  std::lock_guard lock(_Mutex);
+  return _BusGain[static_cast<int>(pBus)];
+}
+
+void Mixer::SetBusGain(AudioBus pBus, float pGain) {
+  std::lock_guard lock(_Mutex);
+  _BusGain[static_cast<int>(pBus)] = std::clamp(pGain, 0.0f, 1.0f);
+}
+
+void Mixer::SetBusCeiling(AudioBus pBus, float pLevel) {
+  _BusCeiling[static_cast<int>(pBus)].store(pLevel, std::memory_order_relaxed);
+}
+
+float Mixer::duckLevel() const {
+  std::lock_guard lock(_Mutex);
+  return static_cast<float>(_Duck);
+}
+
+float Mixer::CeilingGain(int pBus) const {
+  const float ceiling = _BusCeiling[pBus].load(std::memory_order_relaxed);
+  const double power = _BusPower[pBus];
+  if (ceiling < 0 || power <= static_cast<double>(ceiling) * ceiling) return 1.0f;
+  return static_cast<float>(ceiling / std::sqrt(power));
+}
+
+void Mixer::Account(const Voice& pVoice, int pFrames) {
+  if (pVoice.delay >= pFrames) return;  // silent all this buffer
+  _BusPower[static_cast<int>(pVoice.bus)] += static_cast<double>(pVoice.volume) * pVoice.volume;
+  if (pVoice.ducks) _DuckFrom = std::min(_DuckFrom, static_cast<int>(pVoice.delay));
 }
 
 float Mixer::Limit(float pSample) {
@@ -307,17 +355,34 @@ bool Mixer::RenderStreamed(Voice& pVoice, float* pOut, int pFrames) {
   return !pVoice.loop && pos >= pVoice.end;
 }
 
+bool Mixer::RenderToBus(VoiceId pId, Voice& pVoice, int pFrames, int64_t pOffset) {
+  std::vector<float>& bus = _BusFrames[static_cast<int>(pVoice.bus)];
+  if (!_Taps.voice) return RenderVoice(pVoice, bus.data(), pFrames);
+  _TapFrames.assign(bus.size(), 0.0f);
+  const bool ended = RenderVoice(pVoice, _TapFrames.data(), pFrames);
+  _Taps.voice(pId, *pVoice.clip, pVoice.bus, pVoice.volume, pOffset, _TapFrames.data(), pFrames);
+  for (size_t i = 0; i < bus.size(); ++i) bus[i] += _TapFrames[i];
+  return ended;
+}
+
 void Mixer::Mix(float* pOut, int pFrames) {
   if (pFrames <= 0) return;
-  std::fill(pOut, pOut + static_cast<size_t>(pFrames) * kChannels, 0.0f);
+  const size_t count = static_cast<size_t>(pFrames) * kChannels;
+  for (std::vector<float>& bus : _BusFrames) bus.assign(count, 0.0f);
   float master;
+  int64_t offset;
   {
     std::lock_guard lock(_Mutex);
+    offset = _FramesMixed;
+    std::fill(std::begin(_BusPower), std::end(_BusPower), 0.0);
+    _DuckFrom = pFrames;
     for (uint32_t slot = 0; slot < _Voices.size(); ++slot) {
       Voice& v = _Voices[slot];
       if (!v.active) continue;
+      Account(v, pFrames);
       if (!v.stream) {
-        if (RenderVoice(v, pOut, pFrames)) static_cast<void>(Release(v));  // held whole: no window to drop
+        // Held whole: no window to drop.
+        if (RenderToBus({slot, v.generation}, v, pFrames, offset)) static_cast<void>(Release(v));
         continue;
       }
       // The window leaves the voice for this buffer; what the render changes comes back below.
@@ -331,11 +396,12 @@ void Mixer::Mix(float* pOut, int pFrames) {
       r.voice.delay = v.delay;
       r.voice.volume = v.volume;
       r.voice.loop = v.loop;
+      r.voice.bus = v.bus;
     }
     master = _MasterVolume;
     _FramesMixed += pFrames;
   }
-  for (Rendering& r : _Rendering) r.ended = RenderVoice(r.voice, pOut, pFrames);  // decodes, unlocked
+  for (Rendering& r : _Rendering) r.ended = RenderToBus(r.id, r.voice, pFrames, offset);  // decodes, unlocked
   {
     std::lock_guard lock(_Mutex);
     for (Rendering& r : _Rendering) {
@@ -348,14 +414,76 @@ void Mixer::Mix(float* pOut, int pFrames) {
     }
   }
   _Rendering.clear();  // the windows of ended and stopped voices, and their decoders, go here, unlocked
+  Combine(pOut, pFrames, offset, master);
+}
+
+void Mixer::Combine(float* pOut, int pFrames, int64_t pOffset, float pMaster) {
+  float from[kAudioBusCount], to[kAudioBusCount];
+  int duckFrom;
+  {
+    std::lock_guard lock(_Mutex);
+    for (int b = 0; b < kAudioBusCount; ++b) {
+      from[b] = _AppliedGain[b];
+      to[b] = _BusGain[b] * CeilingGain(b);
+      _AppliedGain[b] = to[b];
+    }
+    duckFrom = _DuckFrom;
+  }
+  // The beds' ducking, frame by frame; a buffer with no ducking voice and a settled envelope leaves them alone.
+  double duck = _Duck;
+  const bool ducking = duckFrom < pFrames || duck != 1.0;
+  if (ducking) {
+    _DuckFrames.resize(static_cast<size_t>(pFrames));
+    const double attack = EnvelopeCoefficient(kDuckAttackSeconds);
+    const double release = EnvelopeCoefficient(kDuckReleaseSeconds);
+    for (int i = 0; i < pFrames; ++i) {
+      const double target = i >= duckFrom ? kDuckGain : 1.0;
+      duck += (target - duck) * (target < duck ? attack : release);
+      if (std::fabs(duck - target) < 1e-6) duck = target;
+      _DuckFrames[static_cast<size_t>(i)] = static_cast<float>(duck);
+    }
+  }
   const size_t count = static_cast<size_t>(pFrames) * kChannels;
-  for (size_t i = 0; i < count; ++i) pOut[i] = Limit(pOut[i] * master);
+  for (int b = 0; b < kAudioBusCount; ++b) {
+    float* bus = _BusFrames[b].data();
+    const bool bed = IsBed(static_cast<AudioBus>(b)) && ducking;
+    if (from[b] != to[b] || bed) {
+      // A new gain is reached by a ramp over the buffer, so a layer coming or going never steps the level.
+      const float step = (to[b] - from[b]) / static_cast<float>(pFrames);
+      for (int i = 0; i < pFrames; ++i) {
+        float g = from[b] + step * static_cast<float>(i + 1);
+        if (bed) g *= _DuckFrames[static_cast<size_t>(i)];
+        bus[2 * i] *= g;
+        bus[2 * i + 1] *= g;
+      }
+    } else if (to[b] != 1.0f) {
+      for (size_t i = 0; i < count; ++i) bus[i] *= to[b];
+    }
+    if (_Taps.bus) _Taps.bus(static_cast<AudioBus>(b), pOffset, bus, pFrames);
+  }
+  const float* fx = _BusFrames[0].data();
+  const float* voices = _BusFrames[1].data();
+  const float* music = _BusFrames[2].data();
+  const float* ambience = _BusFrames[3].data();
+  for (size_t i = 0; i < count; ++i) pOut[i] = Limit((fx[i] + voices[i] + music[i] + ambience[i]) * pMaster);
+  std::lock_guard lock(_Mutex);
+  _Duck = duck;
 }
 
 void Mixer::Advance(int64_t pFrames) {
   if (pFrames <= 0) return;
   std::vector<std::unique_ptr<StreamWindow>> gone;
   std::lock_guard lock(_Mutex);
+  // The gains and the ducking move on as a mix would have moved them, so a device that takes over hears no jump.
+  const int frames = static_cast<int>(std::min<int64_t>(pFrames, std::numeric_limits<int>::max()));
+  std::fill(std::begin(_BusPower), std::end(_BusPower), 0.0);
+  _DuckFrom = frames;
+  for (const Voice& v : _Voices) {
+    if (v.active) Account(v, frames);
+  }
+  for (int b = 0; b < kAudioBusCount; ++b) _AppliedGain[b] = _BusGain[b] * CeilingGain(b);
+  _Duck = StepEnvelope(_Duck, 1.0f, _DuckFrom);
+  if (_DuckFrom < frames) _Duck = StepEnvelope(_Duck, kDuckGain, pFrames - _DuckFrom);
   for (Voice& v : _Voices) {
     if (v.active && AdvanceVoice(v, pFrames)) gone.push_back(Release(v));
   }

@@ -11,8 +11,15 @@
 // voice stopped meanwhile loses it). Decoders are made and destroyed outside the lock too. Every member may be
 // called from either thread, but Mix from one thread at a time and never alongside Advance (a device mixes; a run
 // without one advances).
+//
+// The mix: every voice plays on a bus. Effects and voices sit on top; music and ambience are beds. Each bus has a
+// gain; a bus with a ceiling holds the power sum of its voices' volumes to it, so layers stacked on the ambience
+// bus sound like one; and while a voice that ducks sounds (the voice lines, the "correct" pair), the beds dip by
+// kDuckGain with a short attack and a smooth release. Gains only scale what Mix renders: no voice starts or ends
+// at a different frame for them, so Advance and Mix still agree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +31,15 @@ namespace pebble {
 class AudioClip;
 class EncodedAudio;
 class VorbisStream;
+
+enum class AudioBus : uint8_t { EFFECTS, VOICES, MUSIC, AMBIENCE };
+inline constexpr int kAudioBusCount = 4;
+
+// Where a voice plays and whether the beds make room for it.
+struct VoiceRouting {
+  AudioBus bus = AudioBus::EFFECTS;
+  bool ducksBeds = false;  // voices on the VOICES bus always duck
+};
 
 // Names one voice; the generation makes an id stale once its voice has ended, even if the slot plays again.
 struct VoiceId {
@@ -50,7 +66,7 @@ class Mixer {
   // 48 kHz), 2 an octave up in half the time; clamped to [0, kMaxPitch]. Volume is clamped to [0, 1].
   // A null or empty clip plays nothing and gives an invalid id.
   VoiceId Play(std::shared_ptr<const AudioClip> pClip, float pPitch = 1.0f, float pVolume = 1.0f, bool pLoop = false,
-               int64_t pDelayFrames = 0);
+               int64_t pDelayFrames = 0, VoiceRouting pRouting = {});
   void Stop(VoiceId pId);
   void StopAll();
   // From Play on, including a delayed start still waiting, until the last sample is consumed or it is stopped.
@@ -70,12 +86,36 @@ class Mixer {
   void SetMasterVolume(float pVolume);  // clamped to [0, 1]
   int64_t framesMixed() const;          // output frames mixed or advanced since construction
 
+  // The beds' gain while a ducking voice sounds (-6 dB), and how fast they get there and back.
+  static constexpr float kDuckGain = 0.5f;
+  static constexpr float kDuckAttackSeconds = 0.02f;
+  static constexpr float kDuckReleaseSeconds = 0.35f;
+  static bool IsBed(AudioBus pBus) { return pBus == AudioBus::MUSIC || pBus == AudioBus::AMBIENCE; }
+  float busGain(AudioBus pBus) const;
+  void SetBusGain(AudioBus pBus, float pGain);  // clamped to [0, 1]
+  // The bus's voices are scaled together so that the square root of the sum of their squared volumes stays at or
+  // below pLevel; a negative level lifts the ceiling (the default). Takes no lock: a fade may set it every frame.
+  void SetBusCeiling(AudioBus pBus, float pLevel);
+  // The gain the beds have now: 1 unducked, kDuckGain fully ducked.
+  float duckLevel() const;
+
   // The soft limiter applied to every output sample: identity up to the knee, tanh-shaped above it, never past 1.
   static float Limit(float pSample);
 
   // Tests: called on the mixing thread whenever a streamed voice is about to decode (a window to refill, a stream to
   // open again), so a test can see what the lock allows meanwhile. Set before playing the voices it watches.
   void SetDecodeObserverForTests(std::function<void()> pObserver) { _DecodeObserver = std::move(pObserver); }
+
+  // Tools and tests that meter the mix: each voice's rendered frames for a buffer (before its bus's gain; pOffset
+  // is the buffer's first output frame), then each bus as it enters the sum (gains and ducking applied, before the
+  // master volume and the limiter). Called on the mixing thread, inside Mix; set while nothing mixes.
+  struct Taps {
+    std::function<void(VoiceId, const AudioClip&, AudioBus, float pVolume, int64_t pOffset, const float* pFrames,
+                       int pCount)>
+        voice;
+    std::function<void(AudioBus, int64_t pOffset, const float* pFrames, int pCount)> bus;
+  };
+  void SetTapsForTests(Taps pTaps) { _Taps = std::move(pTaps); }
 
  private:
   // What a voice of a streamed clip has decoded: a window of frames from the clip, refilled as the voice moves on.
@@ -103,6 +143,8 @@ class Mixer {
     float pitch = 1.0f;
     float volume = 1.0f;
     uint32_t generation = 1;
+    AudioBus bus = AudioBus::EFFECTS;
+    bool ducks = false;
     bool loop = false;
     bool active = false;
   };
@@ -123,6 +165,13 @@ class Mixer {
   static bool RenderVoice(Voice& pVoice, float* pOut, int pFrames);
   static bool RenderStreamed(Voice& pVoice, float* pOut, int pFrames);
   static bool AdvanceVoice(Voice& pVoice, int64_t pFrames);
+  // Renders a voice into its bus's buffer (through the voice tap when one is set); true when it has ended.
+  bool RenderToBus(VoiceId pId, Voice& pVoice, int pFrames, int64_t pOffset);
+  // Notes what a voice asks of this buffer's bus gains and ducking, before it renders.
+  void Account(const Voice& pVoice, int pFrames);
+  // Sums the buses into pOut with their gains, the ducking and the ceilings, then the master volume and limiter.
+  void Combine(float* pOut, int pFrames, int64_t pOffset, float pMaster);
+  float CeilingGain(int pBus) const;
 
   mutable std::mutex _Mutex;
   std::vector<Voice> _Voices;  // slots, reused once free
@@ -132,6 +181,18 @@ class Mixer {
   int64_t _FramesMixed = 0;
   std::vector<Rendering> _Rendering;  // Mix's own, kept to spare the device thread an allocation per buffer
   std::function<void()> _DecodeObserver;
+  Taps _Taps;
+  float _BusGain[kAudioBusCount] = {1, 1, 1, 1};
+  std::atomic<float> _BusCeiling[kAudioBusCount] = {-1.0f, -1.0f, -1.0f, -1.0f};  // set each frame: no lock
+  // This buffer's, gathered under the lock: squared volumes per bus, and the first frame a ducking voice sounds.
+  double _BusPower[kAudioBusCount] = {};
+  int _DuckFrom = 0;
+  // Carried from buffer to buffer: each bus's last gain (a new one is reached by a ramp) and the ducking envelope.
+  float _AppliedGain[kAudioBusCount] = {1, 1, 1, 1};
+  double _Duck = 1.0;
+  std::vector<float> _BusFrames[kAudioBusCount];  // interleaved, one buffer each
+  std::vector<float> _TapFrames;
+  std::vector<float> _DuckFrames;
 };
 
 }  // namespace pebble

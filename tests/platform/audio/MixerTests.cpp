@@ -241,5 +241,49 @@ TEST(Mixer, DeviceThreadMixesWhileFrameThreadPlays) {
   EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
 }
 
+// Layers stacked on a bus with a ceiling sound like one; a voice line ducks the beds and they come back after it,
+// whether the time passed in a mix or in a headless advance.
+TEST(Mixer, CeilingHoldsStackedLayersAndVoicesDuckTheBeds) {
+  for (const bool advance : {false, true}) {
+    SCOPED_TRACE(advance ? "advanced" : "mixed");
+    Mixer mixer;
+    mixer.SetBusCeiling(AudioBus::AMBIENCE, 0.5f);
+    for (int i = 0; i < 4; ++i) mixer.Play(MakeClip(4800), 1.0f, 0.5f, true, 0, {AudioBus::AMBIENCE});
+    std::vector<float> out(2 * 480);
+    const auto level = [&] {
+      mixer.Mix(out.data(), 480);
+      return out[2 * 479];
+    };
+    level();  // the first buffer ramps to the new gain
+    // Four layers at 0.5 have the power of two at full volume: held to one at 0.5 (these are in phase, so 0.5).
+    EXPECT_NEAR(level(), 0.5f, 1e-5f);
+    const VoiceId line = mixer.Play(MakeClip(48000, Mixer::kSampleRate, 1, [](int64_t) { return 0.0f; }), 1.0f, 1.0f,
+                                    false, 0, {AudioBus::VOICES});
+    if (advance) {
+      mixer.Advance(4800);
+    } else {
+      for (int i = 0; i < 10; ++i) level();
+    }
+    EXPECT_NEAR(level(), 0.5f * Mixer::kDuckGain, 3e-3f) << "ducked within 0.1 s";
+    EXPECT_NEAR(mixer.duckLevel(), Mixer::kDuckGain, 5e-3f);
+    mixer.Stop(line);
+    if (advance) {
+      mixer.Advance(Mixer::kSampleRate / 10);
+    } else {
+      for (int i = 0; i < 10; ++i) level();
+    }
+    const float releasing = level();
+    EXPECT_GT(releasing, 0.5f * Mixer::kDuckGain + 0.03f) << "released smoothly";
+    EXPECT_LT(releasing, 0.47f);
+    if (advance) {
+      mixer.Advance(6 * Mixer::kSampleRate);
+    } else {
+      for (int i = 0; i < 600; ++i) level();
+    }
+    EXPECT_NEAR(level(), 0.5f, 1e-5f);
+    EXPECT_EQ(mixer.duckLevel(), 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace pebble
