@@ -159,7 +159,8 @@ void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
   if (GameObject* timeUp = pManager._PostGameContainer) {
     GameObject& offer = Ui(pScene, "PostGameClockOffer", *timeUp, At(kMiddle, {0, 250}, {900, 190}));
     Label(pScene, "PostGameClockOfferLabel", offer, At(kMiddle, {-110, 0}, {620, 120}), "+60 SECONDS:\nKEEP PLAYING",
-          50);
+          50)
+        .face = TextFace::DISPLAY;
     pManager._PostGameInventoryButton =
         &ItemButton(pScene, "_PostGameInventoryButton", offer, At(kMiddle, {300, 0}, {180, 180}), Icon::CLOCK,
                     INVENTORYTYPE::CLOCK, 0);
@@ -344,7 +345,7 @@ void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) 
   Panel(pScene, "AirPlaneCameraFrameRight", frame, {{1, 0}, {1, 1}, {0, 0}, {kEdge, kEdge * 2}}, edge);
   // Inside the view: above it the vitamin's count would be covered.
   Image& tag = Panel(pScene, "AirPlaneCameraTag", frame, {{0.5f, 1}, {0.5f, 1}, {0, -36}, {250, 52}}, kBadge);
-  Label(pScene, "AirPlaneCameraTagText", tag.gameObject(), Stretch(), "CROP DUSTER", 34);
+  Label(pScene, "AirPlaneCameraTagText", tag.gameObject(), Stretch(), "CROP DUSTER", 34).face = TextFace::DISPLAY;
   frame.AddComponent<InsetFrame>().camera = pManager._AirPlaneCamera;
 }
 
@@ -467,7 +468,8 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
   pManager._HighScoreInfoNew =
       &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
   pManager._HighScoreInfoNew->face = TextFace::DISPLAY;
-  Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44);
+  Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44).face =
+      TextFace::DISPLAY;
   BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager._HighScoreClovers,
                  pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew);
   pManager._HighScoreTrophysButton = &PictureButton(

@@ -364,6 +364,7 @@ void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) 
   Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}),
                        {kPanel.r, kPanel.g, kPanel.b, 1}, true);
   Text& text = Label(pScene, "_TutorialText", panel.gameObject(), At(kMiddle, {0, 82}, {700, 170}), "", 52);
+  text.face = TextFace::DISPLAY;  // the hints are in capitals, as labels are
   // Three lines of the longest hint fit at a smaller size.
   text.bestFit = true;
   text.minFontSize = 34;
