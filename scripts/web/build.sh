@@ -56,6 +56,9 @@ while IFS= read -r -d '' file; do
   fi
   changed=1
 done < <(find "$assets" -type f -print0)
+# Another font, or a font file newer than the pack, repacks it too.
+packed_fonts=$root/build/web-pack.fonts
+cmp -s "$cmake_dir/fonts.txt" "$packed_fonts" || changed=1
 for font in "${fonts[@]}"; do
   if [[ $font -nt $out/pebbleton.data ]]; then changed=1; fi
 done
@@ -63,6 +66,7 @@ if ((changed)) || [[ ! -f $out/pebbleton.data ]]; then
   echo "Packing the assets into build/web/pebbleton.data"
   (cd "$root/build" && python3 /usr/share/emscripten/tools/file_packager.py "$out/pebbleton.data" \
     --preload "web-pack@/assets" "${preload[@]}" --js-output="$out/pack.js" --no-node 2>&1 >/dev/null | grep -v "^Remember to build" >&2 || true)
+  cp "$cmake_dir/fonts.txt" "$packed_fonts"
 fi
 
 cp -u "$cmake_dir/pebbleton.js" "$cmake_dir/pebbleton.wasm" "$out/"
