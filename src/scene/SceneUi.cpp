@@ -22,6 +22,7 @@
 #include "ui/ResultsScore.h"
 #include "ui/ScreenAppear.h"
 #include "ui/Sway.h"
+#include "ui/VoiceCaption.h"
 
 namespace pebble {
 
@@ -374,15 +375,21 @@ void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) 
   tutorial.SetActive(false);
 }
 
+// A canvas of its own, drawn over the game's (sorting order 0) by pSortingOrder.
+GameObject& OverCanvas(Scene& pScene, std::string pName, int pSortingOrder) {
+  GameObject& canvasObject = pScene.CreateObject(std::move(pName));
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.referenceResolution = {1080, 1920};
+  canvas.expand = true;
+  canvas.sortingOrder = pSortingOrder;
+  return canvasObject;
+}
+
 // ---- The player's notices: on a canvas of their own over the game's screens (under the service's screens), at
 // the top, where the screens' panels leave the sky free, and never over play; a warm edge tells them from the
 // screens' own panels.
 void BuildNotices(Scene& pScene, GameObject* pHud) {
-  GameObject& canvasObject = pScene.CreateObject("NoticeCanvas");
-  auto& canvas = canvasObject.AddComponent<Canvas>();
-  canvas.referenceResolution = {1080, 1920};
-  canvas.expand = true;
-  canvas.sortingOrder = 500;
+  GameObject& canvasObject = OverCanvas(pScene, "NoticeCanvas", 500);
   GameObject& holder = Ui(pScene, "NoticeBanner", canvasObject, Stretch());
   auto& banner = holder.AddComponent<NoticeBanner>();
   banner._WaitWhileShown = pHud;
@@ -398,6 +405,26 @@ void BuildNotices(Scene& pScene, GameObject* pHud) {
   banner._Hint = &Label(pScene, "NoticeHint", panel, At(kBottom, {0, 32}, {840, 40}), "", 30, kSoftInk);
   banner._Panel = &panel;
   banner._Text = &text;
+}
+
+// ---- The voice lines' captions: on a canvas of their own over every screen (under the player's notices), at the
+// top of the HUD's column between the watch and the pause button, over the score for the second or two a line lasts;
+// under a hint's panel while one is up (it sits at the top). So they never cover a leaf, a button or a hint.
+void BuildCaptions(Scene& pScene, GameObject* pHint) {
+  GameObject& canvasObject = OverCanvas(pScene, "CaptionCanvas", 400);
+  GameObject& column = Ui(pScene, "CaptionColumn", canvasObject, {{0.5f, 0}, {0.5f, 1}, {0, 0}, {1080, 0}});
+  column.AddComponent<HudColumn>();
+  auto& caption = column.AddComponent<VoiceCaption>();
+  Image& panel =
+      Panel(pScene, "CaptionPanel", column, At(kTop, {0, -70}, {540, 110}), {kPanel.r, kPanel.g, kPanel.b, 1}, false);
+  Text& text = Label(pScene, "CaptionText", panel.gameObject(), At(kMiddle, {0, 0}, {510, 100}), "", 44);
+  text.bestFit = true;
+  text.minFontSize = 30;
+  text.traced = false;  // the caption's own event says what it shows
+  caption._Panel = &panel.gameObject();
+  caption._Text = &text;
+  caption._Avoid = pHint;
+  panel.gameObject().SetActive(false);
 }
 
 }  // namespace
@@ -416,6 +443,7 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   hider._Hud = canvasObject.FindChild("Hud");
   hider._Manager = &pManager;
   hider._AlsoAbove = pManager._PauseQuitConfirmContainer;
+  BuildCaptions(pScene, pManager._TutorialParent ? pManager._TutorialParent->FindChild("TutorialPanel") : nullptr);
   BuildNotices(pScene, hider._Hud);
 }
 

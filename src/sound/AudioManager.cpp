@@ -1,13 +1,16 @@
 #include "sound/AudioManager.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "ui/VoiceCaption.h"
 
 namespace pebble {
 
@@ -93,6 +96,13 @@ void AudioManager::Play(const std::string& pName, Settings pSettings, float pPit
         .Num("pitch", source->pitch.get())
         .Num("volume", source->volume.get())
         .Emit();
+  }
+  // A voice line's words show while it plays (a missing clip still shows them, for the shortest time).
+  constexpr std::string_view kVoices = "voices/";
+  if (pName.starts_with(kVoices)) {
+    const float pitch = std::max(std::abs(source->pitch.get()), 0.01f);
+    const float length = source->clip ? source->clip->length() / pitch : 0.0f;
+    VoiceCaption::Said(std::string_view(pName).substr(kVoices.size()), delay + length);
   }
 }
 

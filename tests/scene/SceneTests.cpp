@@ -176,8 +176,8 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
     EXPECT_NE(label->gameObject().parent()->GetComponent<Animator>(), nullptr);
   }
 
-  // The game's canvas, the wheels' one drawn under it, the notices' over both and the service's screens' over all;
-  // every object under them is laid out by a rectangle.
+  // The game's canvas, the wheels' one drawn under it, the captions' and the notices' over both and the service's
+  // screens' over all; every object under them is laid out by a rectangle.
   int canvases = 0;
   engine->scene().ForEachComponent(
       [&](Component& c) {
@@ -187,7 +187,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
         }
       },
       true);
-  EXPECT_EQ(canvases, 4);
+  EXPECT_EQ(canvases, 5);
 }
 
 TEST_F(GameSceneTest, SevenLeavesEachOnItsOwnHolderWithItsOwnMaterial) {

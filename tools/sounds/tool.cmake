@@ -65,18 +65,11 @@ if(NOT PEBBLE_SANITIZE)
     list(APPEND sound_files "${sounds_dir}/${name}.ogg")
   endforeach()
 
-  # The voice lines: the file keeps the game's name; what is spoken drops the take number and the misspellings.
-  set(voice_lines
-      "Wrong match 3" "congratulations" "Excellent... this is your four clover bonus"
-      "Congratualtions... set complete" "Up to the next set" "Watch your time" "Good" "Well done" "Very good"
-      "Excellent" "Very impressive" "Perfect" "Claim your reward 2" "Well done... streak" "Time clocks"
-      "Crop dusters" "Good weathers" "Combi package" "Tap the leaf that maches the center"
-      "Click to the go button if there's no match" "Time clocks give extra seconds"
-      "Good wheathers can clear any bad wheather" "Welcome to Pebbleton")
-  # Praise is spoken as an exclamation; instructions and item names plainly.
-  set(cheers "congratulations" "Excellent... this is your four clover bonus" "Congratualtions... set complete"
-      "Good" "Well done" "Very good" "Excellent" "Very impressive" "Perfect" "Well done... streak"
-      "Welcome to Pebbleton")
+  # The voice lines: src/sound/VoiceLines.inc holds each clip's name, the words its caption shows and, where it
+  # differs, how espeak-ng is told to say them; the clips are spoken from it, so the captions say what is heard.
+  set(voice_table ${CMAKE_SOURCE_DIR}/src/sound/VoiceLines.inc)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${voice_table})
+  file(STRINGS ${voice_table} voice_rows REGEX "^PEBBLE_VOICE\\(")
   # A higher, slightly slow female variant reads friendlier than the default voice.
   set(voice_flags -v en-us+f4 -s 145 -p 60)
   find_program(PEBBLE_ESPEAK espeak-ng)
@@ -86,16 +79,15 @@ if(NOT PEBBLE_SANITIZE)
   else()
     set(spoken_dir ${CMAKE_BINARY_DIR}/tools/sounds/spoken)
     file(MAKE_DIRECTORY ${spoken_dir})
-    foreach(line IN LISTS voice_lines)
-      set(text "${line}")
-      string(REGEX REPLACE " [0-9]+$" "" text "${text}")
-      string(REPLACE "maches" "matches" text "${text}")
-      string(REPLACE "wheather" "weather" text "${text}")
-      string(REPLACE "Congratualtions" "Congratulations" text "${text}")
-      # Spelled as espeak-ng says it right ("kom-bee", not "kom-buy").
-      string(REPLACE "Combi" "Kommbee" text "${text}")
-      if(line IN_LIST cheers)
-        string(APPEND text "!")
+    foreach(row IN LISTS voice_rows)
+      if(NOT row MATCHES "^PEBBLE_VOICE\\(\"([^\"]+)\", \"([^\"]+)\", \"([^\"]*)\"\\)$")
+        message(FATAL_ERROR "src/sound/VoiceLines.inc: a row not in the form PEBBLE_VOICE(\"clip\", \"words\", \"\"): ${row}")
+      endif()
+      set(line "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
+      set(said "${CMAKE_MATCH_3}")
+      if(NOT said STREQUAL "")
+        set(text "${said}")
       endif()
       string(MAKE_C_IDENTIFIER "${line}" raw)
       set(out "${sounds_dir}/voices/${line}.wav")
@@ -103,7 +95,7 @@ if(NOT PEBBLE_SANITIZE)
         OUTPUT "${out}"
         COMMAND ${PEBBLE_ESPEAK} ${voice_flags} -w ${spoken_dir}/${raw}.wav "${text}"
         COMMAND sound_voice ${spoken_dir}/${raw}.wav "${out}"
-        DEPENDS sound_voice
+        DEPENDS sound_voice ${voice_table}
         COMMENT "Speaking the voice line \"${line}\""
         VERBATIM)
       list(APPEND sound_files "${out}")

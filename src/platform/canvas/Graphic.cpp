@@ -11,7 +11,7 @@ namespace pebble {
 void Text::SetText(std::string pText) {
   if (pText == _Text) return;
   _Text = std::move(pText);
-  if (Trace::Enabled()) Trace::Event("text").Str("object", gameObject().name()).Str("text", _Text).Emit();
+  if (traced && Trace::Enabled()) Trace::Event("text").Str("object", gameObject().name()).Str("text", _Text).Emit();
 }
 
 void Image::SetFillAmount(float pAmount) {

@@ -40,8 +40,9 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return _Text; }
-  // Reports a "text" trace event when the value changes.
+  // Reports a "text" trace event when the value changes, unless traced is false (a text that traces itself).
   void SetText(std::string pText);
+  bool traced = true;
 
   int fontSize = 40;  // reference pixels
   TextAnchor alignment = TextAnchor::UPPER_LEFT;
