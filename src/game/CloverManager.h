@@ -160,6 +160,7 @@ class CloverManager : public Component {
   Vector3 _AirPlaneLocalPos{0, 0, 0};
   Vector3 _AirPlaneLocalRot{0, 0, 0};
   Vector3 _OwlLocalPos{0, 0, 0};
+  Vector3 _OwlLocalScale{0, 0, 0};  // its size as built, before a flight fits it to the sky's strip
 
   // ---- Clover growth, sky colour, time bursts.
   GameObject* _CloverParent = nullptr;

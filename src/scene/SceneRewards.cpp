@@ -28,6 +28,7 @@
 #include "scene/SceneServiceScreens.h"
 #include "scene/SceneTextures.h"
 #include "tween/EaseType.h"
+#include "ui/HudColumn.h"
 #include "ui/ObjectButton.h"
 #include "ui/ShopPage.h"
 #include "ui/WheelCaption.h"
@@ -301,6 +302,14 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   bonusCaption._WheelTitle = bonus.title;
   bonusCaption._Fallback = "4 CLOVERS BONUS";
   bonusCaption._HiddenMeanwhile = HudBursts(pManager);
+
+  // The HUD draws over this canvas: its parts give way to a wheel's panel, all but the caption the panel carries.
+  if (GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr) {
+    auto& off = hud->AddComponent<HudOffPanels>();
+    off._Hud = hud;
+    off._PanelHolders = {streak.panel, bonus.panel};
+    if (pManager._DebugText) off._BelongOnPanel = {&pManager._DebugText->gameObject()};
+  }
 }
 
 // ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.

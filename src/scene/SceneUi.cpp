@@ -119,16 +119,19 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager._BarProgressFlower = &flower.gameObject();
   pManager._ChangeFlowerColorButton = &flower.gameObject().AddComponent<ObjectButton>();
 
-  Text& streak = Label(pScene, "_StreakMultiplierDisplay", hud, At(kTop, {0, -430}, {700, 70}), "", 48, kGain);
+  // The lowest of the top rows: the clover's top leaf reaches just under it, and the owl flies between them.
+  Text& streak = Label(pScene, "_StreakMultiplierDisplay", hud, At(kTop, {0, -412}, {700, 56}), "", 44, kGain);
   streak.gameObject().SetActive(false);
   pManager._StreakMultiplierDisplay = &streak;
 
-  // Seconds won and lost; each label's parent plays its pop-up on the trigger "Brust".
-  GameObject& rightPop = Ui(pScene, "RightBrustPop", hud, At(kTop, {0, -530}, {400, 130}));
+  // Seconds won and lost, over the watch they change: the band under the HUD's top rows is the clover's top leaf's.
+  // Each label's parent plays its pop-up on the trigger "Brust".
+  const Place timeBurst = At(kTopLeft, {152, -150}, {280, 130});
+  GameObject& rightPop = Ui(pScene, "RightBrustPop", hud, timeBurst);
   rightPop.AddComponent<Animator>();
   pManager.RightBrusttxt = &Label(pScene, "RightBrusttxt", rightPop, Stretch(), "", 96, kGain);
   pManager.RightBrusttxt->gameObject().SetActive(false);
-  GameObject& wrongPop = Ui(pScene, "WrongBrustPop", hud, At(kTop, {0, -530}, {400, 130}));
+  GameObject& wrongPop = Ui(pScene, "WrongBrustPop", hud, timeBurst);
   wrongPop.AddComponent<Animator>();
   pManager.WrongBrustTxt = &Label(pScene, "WrongBrustTxt", wrongPop, Stretch(), "", 96, kLoss);
   pManager.WrongBrustTxt->gameObject().SetActive(false);

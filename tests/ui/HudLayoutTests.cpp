@@ -11,6 +11,7 @@
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "platform/canvas/Clickable.h"
+#include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
@@ -38,6 +39,38 @@ Rect ProjectedBounds(const CloverDrop& pLeaf, Vector2 pCentre, float pGrow) {
 
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// The screen rectangle round everything an object draws (its meshes, under it too).
+Rect WorldBounds(const GameObject& pObject) {
+  Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+  const std::function<void(const GameObject&)> walk = [&](const GameObject& pPart) {
+    if (const auto* r = pPart.GetComponent<MeshRenderer>(); r && r->mesh) {
+      for (const Vector3& v : r->mesh->vertices()) {
+        const Vector3 s = Camera::main()->WorldToScreenPoint(pPart.transform().TransformPoint(v));
+        low = glm::min(low, Vector2(s.x, s.y));
+        high = glm::max(high, Vector2(s.x, s.y));
+      }
+    }
+    for (const GameObject* child : pPart.children()) walk(*child);
+  };
+  walk(pObject);
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+// Every shown text of the HUD but the caption over the clover's middle ("Ready", "Set", "Go", a wheel's prize), with
+// its name.
+std::vector<std::pair<std::string, Rect>> HudTexts(CloverManager& pManager) {
+  std::vector<std::pair<std::string, Rect>> texts;
+  const std::function<void(const GameObject&)> walk = [&](const GameObject& pObject) {
+    if (!pObject.activeInHierarchy() || &pObject == &pManager._DebugText->gameObject()) return;
+    if (const auto* t = pObject.GetComponent<Text>(); t && t->enabled()) {
+      texts.emplace_back(pObject.name(), pObject.GetComponent<RectTransform>()->GetScreenRect());
+    }
+    for (const GameObject* child : pObject.children()) walk(*child);
+  };
+  walk(*pManager._PauseButton->gameObject().parent());
+  return texts;
 }
 
 // Every shown thing of the HUD that takes taps.
@@ -68,8 +101,8 @@ std::string Name(const ::testing::TestParamInfo<HudCase>& pInfo) {
 class HudLayoutTest : public test::GameFixture, public ::testing::WithParamInterface<HudCase> {};
 
 // At every screen shape, with the clover swaying as far as the wind takes it and drawn a little larger than the
-// camera has yet followed (it trails a shrinking clover), no button of the HUD lies over a leaf's bounds on the screen;
-// the item buttons are at least 48 px either way.
+// camera has yet followed (it trails a shrinking clover), no button, text or burst of the HUD lies over a leaf's bounds
+// on the screen; the item buttons are at least 48 px either way.
 TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
   StartPlaying(GetParam().leaves - 4);
   CloverManager& m = M();
@@ -78,6 +111,11 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
   m._Camera->SetMultiplier(GetParam().growth);
   StepSeconds(6.0);                          // the camera has followed
   m._I_Storm->gameObject().SetActive(true);  // shown in bad weather
+  // Every burst and line the HUD shows in play, at once.
+  for (Text* shown : {m.RightBrusttxt, m.WrongBrustTxt, m._StreakMultiplierDisplay, m._ScoreAddBurstDisplay}) {
+    shown->SetText("+3s DOUBLE POINTS");
+    shown->gameObject().SetActive(true);
+  }
   constexpr float kAhead = 1.03f;
   constexpr float kSway = 5.0f;  // degrees about each axis: the wind's range
   ASSERT_EQ(m._WindRandomRange, Vector3(kSway));
@@ -86,8 +124,13 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
     SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
     headless->SetScreenSize(shape);
     Step(2);
-    const std::vector<const Clickable*> buttons = HudButtons(m);
-    ASSERT_GE(buttons.size(), 7u);  // four items, pause, GO, the flower
+    std::vector<std::pair<std::string, Rect>> marks = HudTexts(m);
+    ASSERT_GE(marks.size(), 8u);  // the clock, score, time of day, four bursts and lines, GO's label
+    for (const Clickable* button : HudButtons(m)) {
+      marks.emplace_back(button->gameObject().name(),
+                         button->gameObject().GetComponent<RectTransform>()->GetScreenRect());
+    }
+    ASSERT_GE(marks.size(), 15u);  // four items, pause, GO, the flower
     for (const InventoryButton* item : {m._I_Clock, m._I_Fertilizer, m._I_Storm, m._I_Vitamin}) {
       const Rect r = item->gameObject().GetComponent<RectTransform>()->GetScreenRect();
       EXPECT_GE(std::min(r.width, r.height), 48.0f) << item->gameObject().name();
@@ -101,9 +144,9 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
           const Vector3 c = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
           for (const CloverDrop* leaf : m._Drops) {
             const Rect bounds = ProjectedBounds(*leaf, {c.x, c.y}, kAhead);
-            for (const Clickable* button : buttons) {
-              if (!Overlap(bounds, button->gameObject().GetComponent<RectTransform>()->GetScreenRect())) continue;
-              if (overlaps++ == 0) first = button->gameObject().name() + " over " + leaf->gameObject().name();
+            for (const auto& [name, rect] : marks) {
+              if (!Overlap(bounds, rect)) continue;
+              if (overlaps++ == 0) first = name + " over " + leaf->gameObject().name();
             }
           }
         }
@@ -168,6 +211,104 @@ TEST_F(HudHintTest, TheCropDustersViewFillsItsFrame) {
     EXPECT_NEAR(view.y, drawn.y, 1.0f);
     EXPECT_NEAR(view.width, drawn.width, 1.0f);
     EXPECT_NEAR(view.height, drawn.height, 1.0f);
+  }
+}
+
+// A wheel's panel is drawn under the HUD: while it shows, nothing of the HUD is drawn or tapped over it but the
+// caption it carries.
+TEST_F(HudHintTest, NothingOfTheHudShowsOverAWheelsPanel) {
+  StartPlaying(3);
+  CloverManager& m = M();
+  m._I_Storm->gameObject().SetActive(true);
+  for (GameObject* wheel : {m._StreakWheelParent, m._SuperRewardParent}) {
+    wheel->SetActive(true);
+    for (Vector2 shape : {Vector2(360, 800), Vector2(390, 844), Vector2(540, 960), Vector2(1080, 1920),
+                          Vector2(800, 600), Vector2(1920, 1080)}) {
+      SCOPED_TRACE(wheel->name() + " " + std::to_string(shape.x) + "x" + std::to_string(shape.y));
+      headless->SetScreenSize(shape);
+      StepSeconds(0.6);  // popped in
+      std::vector<Rect> panels;
+      const std::function<void(const GameObject&)> findPanels = [&](const GameObject& pObject) {
+        if (!pObject.activeSelf()) return;
+        const Image* image = pObject.GetComponent<Image>();
+        if (image && image->enabled() && image->color.a >= 0.9f) {
+          panels.push_back(pObject.GetComponent<RectTransform>()->GetScreenRect());
+        }
+        for (const GameObject* child : pObject.children()) findPanels(*child);
+      };
+      findPanels(*wheel);
+      ASSERT_FALSE(panels.empty());
+      int over = 0;
+      std::string first;
+      const std::function<void(const GameObject&)> walk = [&](const GameObject& pObject) {
+        if (!pObject.activeSelf() || &pObject == &m._DebugText->gameObject()) return;
+        const Graphic* g = pObject.GetComponent<Graphic>();
+        const Rect r =
+            pObject.GetComponent<RectTransform>() ? pObject.GetComponent<RectTransform>()->GetScreenRect() : Rect{};
+        const Clickable* c = pObject.GetComponent<Clickable>();
+        if ((g && g->enabled()) || (c && c->enabled())) {
+          for (const Rect& p : panels) {
+            if (Overlap(r, p) && over++ == 0) first = pObject.name();
+          }
+        }
+        for (const GameObject* child : pObject.children()) walk(*child);
+      };
+      walk(*m._PauseButton->gameObject().parent());
+      EXPECT_EQ(over, 0) << "first: " << first;
+    }
+    wheel->SetActive(false);
+    StepSeconds(0.1);
+    EXPECT_TRUE(m._I_Clock->gameObject().GetComponent<Graphic>()->enabled()) << "back once the wheel has gone";
+  }
+}
+
+// The owl's flight at 22:00 crosses the sky under the HUD's top rows: at every shape and leaf count it passes under no
+// text of the HUD, it is seen for most of its flight at a size that reads, and where the strip of sky allows (the tall
+// phones) no leaf hides any of it; at 9:16 and wider the swaying top leaf may hide its feet.
+TEST_F(HudHintTest, TheOwlFliesAcrossOpenSky) {
+  for (int leaves : {4, 7}) {
+    engine.reset();
+    CloverManager::ResetClassWideState();
+    StartPlaying(leaves - 4);
+    CloverManager& m = M();
+    for (Text* shown : {m._StreakMultiplierDisplay, m._ScoreAddBurstDisplay}) {
+      shown->SetText("DOUBLE POINTS");
+      shown->gameObject().SetActive(true);
+    }
+    for (Vector2 shape : {Vector2(360, 800), Vector2(390, 844), Vector2(540, 960), Vector2(1080, 1920),
+                          Vector2(800, 600), Vector2(1920, 1080)}) {
+      SCOPED_TRACE(std::to_string(leaves) + " leaves " + std::to_string(shape.x) + "x" + std::to_string(shape.y));
+      headless->SetScreenSize(shape);
+      Step(2);
+      const std::vector<std::pair<std::string, Rect>> texts = HudTexts(m);
+      m.StartSequence(m.OwlAnimationSequence());
+      int frames = 0, inView = 0, under = 0, behind = 0;
+      std::string first, firstBehind;
+      do {
+        Step();
+        ++frames;
+        if (!m._OwlParent->activeInHierarchy()) break;
+        const Rect owl = WorldBounds(*m._OwlParent);
+        if (!Overlap(owl, {0, 0, shape.x, shape.y})) continue;
+        ++inView;
+        for (const auto& [name, rect] : texts) {
+          if (Overlap(owl, rect) && under++ == 0) first = "under " + name;
+        }
+        EXPECT_GE(owl.height, 0.04f * shape.y) << "too small to read";
+        const Vector3 c = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
+        for (const CloverDrop* leaf : m._Drops) {
+          if (Overlap(owl, ProjectedBounds(*leaf, {c.x, c.y}, 1.0f)) && ++behind == 1) {
+            firstBehind = leaf->gameObject().name();
+          }
+        }
+      } while (frames < 600);
+      EXPECT_GT(inView, 180) << "seen for three of its four seconds";
+      EXPECT_EQ(under, 0) << "first: " << first;
+      const bool roomy = shape.y / shape.x > 1.8f;
+      if (roomy) {
+        EXPECT_EQ(behind, 0) << "behind " << firstBehind;
+      }
+    }
   }
 }
 

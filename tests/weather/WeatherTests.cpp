@@ -379,9 +379,10 @@ TEST_F(WeatherTest, OwlCrossesInFourSecondsAndHootsOnce) {
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 0);
   StepSeconds(0.2);
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 1);
-  StepSeconds(0.9);  // halfway
+  const float height = m._OwlParent->transform().localPosition().y;
+  StepSeconds(0.9);  // halfway, level
   EXPECT_NEAR(m._OwlParent->transform().localPosition().x, 0.0f, 0.05f);
-  EXPECT_FLOAT_EQ(m._OwlParent->transform().localPosition().y, m._OwlLocalPos.y);
+  EXPECT_FLOAT_EQ(m._OwlParent->transform().localPosition().y, height);
   StepSeconds(2.1);
   EXPECT_FALSE(m._OwlParent->activeSelf());
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 1);
