@@ -303,7 +303,8 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   bonusCaption._Fallback = "4 CLOVERS BONUS";
   bonusCaption._HiddenMeanwhile = HudBursts(pManager);
 
-  // The HUD draws over this canvas: its parts give way to a wheel's panel, all but the caption the panel carries.
+  // The HUD gives way to a wheel's panel, all but the caption the panel carries: nothing of it shows through the
+  // panel or takes a tap meant for it, whichever canvas draws first.
   if (GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr) {
     auto& off = hud->AddComponent<HudOffPanels>();
     off._Hud = hud;
