@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CloverCamera.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "platform/Engine.h"
@@ -28,6 +29,7 @@
 #include "scene/SceneServiceScreens.h"
 #include "scene/SceneTextures.h"
 #include "tween/EaseType.h"
+#include "ui/CameraScreenFit.h"
 #include "ui/HudColumn.h"
 #include "ui/ObjectButton.h"
 #include "ui/ShopPage.h"
@@ -314,59 +316,20 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
 }
 
 // ---- The crop duster: nose along its flight (towards -x), propeller, tail, dust, engine sound and its camera.
-// The inset view's frame and caption, shown while its camera draws. The view follows the frame: the frame is the HUD's,
-// which a landscape window narrows, and the camera's rectangle is the whole screen's.
-class InsetFrame : public Component {
- public:
-  Camera* camera = nullptr;
-  void Update() override {
-    const RectTransform* own = gameObject().GetComponent<RectTransform>();
-    const Vector2 screen = Engine::Current().backend().ScreenSize();
-    if (camera && own && screen.x > 0 && screen.y > 0) {
-      const Rect r = own->GetScreenRect();
-      camera->rect = {r.x / screen.x, r.y / screen.y, r.width / screen.x, r.height / screen.y};
-    }
-    const bool shown = camera && camera->enabled();
-    if (shown == _Shown) return;
-    _Shown = shown;
-    for (GameObject* part : gameObject().children()) {
-      part->ForEachComponentOf<Graphic>([&](Graphic& pGraphic) { pGraphic.SetEnabled(shown); });
-      for (GameObject* inner : part->children()) {
-        inner->ForEachComponentOf<Graphic>([&](Graphic& pGraphic) { pGraphic.SetEnabled(shown); });
-      }
-    }
-  }
-
- private:
-  bool _Shown = true;
-};
-
-void BuildInsetFrame(Scene& pScene, CloverManager& pManager, const Rect& pView) {
-  GameObject* hud = pManager._PauseButton ? pManager._PauseButton->gameObject().parent() : nullptr;
-  if (!hud) return;
-  // At the viewport's fractions of the HUD's column.
-  GameObject& frame = Ui(pScene, "AirPlaneCameraFrame", *hud,
-                         {{pView.x, pView.y}, {pView.x + pView.width, pView.y + pView.height}, {0, 0}, {0, 0}});
-  constexpr float kEdge = 8;
-  const Color edge = kItemButton;
-  Panel(pScene, "AirPlaneCameraFrameTop", frame, {{0, 1}, {1, 1}, {0, 0}, {kEdge * 2, kEdge}}, edge);
-  Panel(pScene, "AirPlaneCameraFrameBottom", frame, {{0, 0}, {1, 0}, {0, 0}, {kEdge * 2, kEdge}}, edge);
-  Panel(pScene, "AirPlaneCameraFrameLeft", frame, {{0, 0}, {0, 1}, {0, 0}, {kEdge, kEdge * 2}}, edge);
-  Panel(pScene, "AirPlaneCameraFrameRight", frame, {{1, 0}, {1, 1}, {0, 0}, {kEdge, kEdge * 2}}, edge);
-  // Inside the view: above it the vitamin's count would be covered.
-  Image& tag = Panel(pScene, "AirPlaneCameraTag", frame, {{0.5f, 1}, {0.5f, 1}, {0, -36}, {250, 52}}, kBadge);
-  Label(pScene, "AirPlaneCameraTagText", tag.gameObject(), Stretch(), "CROP DUSTER", 34).face = TextFace::DISPLAY;
-  frame.AddComponent<InsetFrame>().camera = pManager._AirPlaneCamera;
-}
-
 void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
-  // Its body and its place are built with the owl, the other ambient scene; here the parts the booster needs.
+  // Its body and its place are built with the owl, the other ambient scene; here the parts the booster needs, in its
+  // button's colours: a blue body, yellow wings and tail, a pale cockpit, a dark propeller.
   GameObject* plane = pManager._AirPlane;
   if (!plane) return;
-  GameObject& tail = Object(pScene, "AirPlaneTail", plane, {0, 0.25f, -0.75f}, {0, 0, 0}, {0.08f, 0.45f, 0.35f});
-  AddMesh(tail, SceneMeshes::Drop(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
-  GameObject& prop = Object(pScene, "AirPlanePropeller", plane, {0, 0, 0.82f}, {0, 0, 0}, {0.7f, 0.06f, 0.04f});
-  AddMesh(prop, SceneMeshes::Drop(), NewMaterial("Standard", {0.15f, 0.15f, 0.15f, 1}));
+  const Color wing{0.95f, 0.75f, 0.15f, 1};
+  GameObject& tailplane = Object(pScene, "AirPlaneTailplane", plane, {0, 0.12f, -0.68f}, {270, 0, 0}, {1.05f, 0.3f, 1});
+  AddMesh(tailplane, SceneMeshes::Quad(), NewMaterial("Standard", wing));
+  GameObject& fin = Object(pScene, "AirPlaneTail", plane, {0, 0.25f, -0.7f}, {0, 0, 0}, {0.08f, 0.45f, 0.3f});
+  AddMesh(fin, SceneMeshes::Drop(), NewMaterial("Standard", wing));
+  GameObject& cockpit = Object(pScene, "AirPlaneCockpit", plane, {0, 0.16f, 0.25f}, {0, 0, 0}, {0.2f, 0.5f, 0.26f});
+  AddMesh(cockpit, SceneMeshes::Drop(), NewMaterial("Standard", {0.75f, 0.9f, 1.0f, 1}));
+  GameObject& prop = Object(pScene, "AirPlanePropeller", plane, {0, 0, 0.82f}, {0, 0, 0}, {0.75f, 0.06f, 0.05f});
+  AddMesh(prop, SceneMeshes::Drop(), NewMaterial("Standard", {0.12f, 0.14f, 0.16f, 1}));
 
   auto& engine = plane->AddComponent<AudioSource>();
   engine.clip = Resources::LoadAudioClip("Sounds/cropduster_engine");
@@ -381,8 +344,8 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   dust.main.startLifetime = {1.2f, 2.0f};
   dust.main.startSpeed = {0.6f, 1.4f};
   dust.main.startSize = {0.12f, 0.28f};
-  dust.main.startColor = Color{0.96f, 0.92f, 0.7f, 0.7f};
-  dust.main.gravityModifier = 0.05f;
+  dust.main.startColor = Color{0.9f, 0.82f, 0.6f, 0.75f};  // the sandy dust of its button
+  dust.main.gravityModifier = 0.3f;                        // it settles on the leaves below the plane
   dust.main.simulationSpace = ParticleSimulationSpace::WORLD;
   dust.emission.rateOverTime = kDustRate;
   dust.shape.shapeType = ParticleShapeType::CONE;
@@ -397,18 +360,21 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   dust.material->SetColor("_TintColor", {1, 0.95f, 0.8f, 0.6f});
   pManager._AirPlaneParticles = {&dust};
 
-  // The pilot's view in a corner while the plane flies: behind and above it, looking along its flight.
-  GameObject& cameraObject = Object(pScene, "_AirPlaneCamera", plane, {0, 1.4f, -2.7f}, {26, 0, 0}, {1, 1, 1});
+  // The flight's own camera, on the main camera's place and lens: it draws only the plane and its dust, over the whole
+  // view once the world is drawn, so the plane crosses over the clover and its dust falls on the leaves.
+  GameObject* eye = pManager._Camera ? &pManager._Camera->gameObject() : nullptr;
+  GameObject& cameraObject = Object(pScene, "_AirPlaneCamera", eye, {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
   auto& camera = cameraObject.AddComponent<Camera>();
-  camera.fieldOfView = 55;
-  camera.nearClip = 0.2f;
-  camera.farClip = 60;
+  const Camera* main = eye ? eye->GetComponent<Camera>() : nullptr;
+  camera.fieldOfView = main ? main->fieldOfView : 60;
+  camera.nearClip = main ? main->nearClip : 0.3f;
+  camera.farClip = main ? main->farClip : 200;
   camera.depth = 1;
-  camera.rect = {0.03f, 0.025f, 0.27f, 0.12f};
-  camera.backgroundColor = {0.55f, 0.8f, 0.96f, 1};
+  camera.clearColor = false;
+  camera.drawOnly = plane;
+  cameraObject.AddComponent<CameraScreenFit>()._BaseFieldOfView = camera.fieldOfView;
   camera.SetEnabled(false);
   pManager._AirPlaneCamera = &camera;
-  BuildInsetFrame(pScene, pManager, camera.rect);
 }
 
 GameObject* PanelOf(GameObject* pScreen) { return pScreen ? pScreen->FindChild(pScreen->name() + "Panel") : nullptr; }

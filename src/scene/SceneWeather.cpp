@@ -359,9 +359,9 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
   GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, kAirPlaneEuler,
                              {kAirPlaneScale, kAirPlaneScale, kAirPlaneScale});
   GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
-  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.95f, 0.95f, 0.9f, 1}));
+  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.2f, 0.55f, 0.9f, 1}));  // its button's
   GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
-  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.9f, 0.25f, 0.2f, 1}));
+  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.95f, 0.75f, 0.15f, 1}));
   plane.SetActive(false);
   pManager._AirPlane = &plane;
 }

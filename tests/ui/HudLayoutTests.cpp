@@ -13,6 +13,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -194,24 +195,41 @@ TEST_F(HudHintTest, EachBoostersHintPointsDownAtItsButton) {
   }
 }
 
-// The crop duster's view draws inside its frame in the HUD's corner, on a landscape window too, where the HUD's column
-// is narrower than the screen.
-TEST_F(HudHintTest, TheCropDustersViewFillsItsFrame) {
+// The crop duster's flight is drawn by its own camera over the whole view, from the main camera's eye: that camera
+// draws the plane and its dust and nothing else, and the main camera draws neither.
+TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
   StartPlaying();
   CloverManager& m = M();
-  const GameObject* frame = m._PauseButton->gameObject().parent()->FindChild("AirPlaneCameraFrame");
-  ASSERT_NE(frame, nullptr);
-  for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(800, 600), Vector2(1920, 1080)}) {
-    SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
-    headless->SetScreenSize(shape);
-    Step(2);
-    const Rect view = m._AirPlaneCamera->PixelRect(shape),
-               drawn = frame->GetComponent<RectTransform>()->GetScreenRect();
-    EXPECT_NEAR(view.x, drawn.x, 1.0f);
-    EXPECT_NEAR(view.y, drawn.y, 1.0f);
-    EXPECT_NEAR(view.width, drawn.width, 1.0f);
-    EXPECT_NEAR(view.height, drawn.height, 1.0f);
-  }
+  m.StartSequence(m.AirPlaneSequence());
+  StepSeconds(5.0);  // over the clover, dusting
+  Camera& flight = *m._AirPlaneCamera;
+  ASSERT_TRUE(flight.isActiveAndEnabled());
+  EXPECT_FALSE(flight.clearColor);
+  EXPECT_EQ(flight.rect, Rect(0, 0, 1, 1));
+  EXPECT_NEAR(glm::length(flight.transform().position() - Camera::main()->transform().position()), 0.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(flight.fieldOfView, Camera::main()->fieldOfView);
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  ASSERT_EQ(cameras.size(), 2u);
+  int plane = 0, rest = 0;
+  engine->scene().ForEachComponent([&](const Component& pComponent) {
+    if (!dynamic_cast<const Renderer*>(&pComponent) && !dynamic_cast<const ParticleSystem*>(&pComponent)) return;
+    bool underPlane = false;
+    for (const GameObject* o = &pComponent.gameObject(); o; o = o->parent()) underPlane |= o == m._AirPlane;
+    (underPlane ? plane : rest) += 1;
+    EXPECT_EQ(flight.Draws(pComponent.gameObject(), cameras), underPlane) << pComponent.gameObject().name();
+    EXPECT_EQ(Camera::main()->Draws(pComponent.gameObject(), cameras), !underPlane) << pComponent.gameObject().name();
+  });
+  EXPECT_GE(plane, 6);  // body, wings, tailplane, fin, cockpit, propeller, dust
+  EXPECT_GT(rest, 10);
+  const ParticleSystem& dust = *m._AirPlaneParticles.front();
+  EXPECT_TRUE(dust.isPlaying());
+  // The plane is in view, over the clover's middle third.
+  const Vector3 seen = Camera::main()->WorldToScreenPoint(m._AirPlane->transform().position());
+  const Vector2 screen = headless->ScreenSize();
+  EXPECT_GT(seen.x, 0.0f);
+  EXPECT_LT(seen.x, screen.x);
+  EXPECT_GT(seen.y, screen.y * 0.25f);
+  EXPECT_LT(seen.y, screen.y * 0.75f);
 }
 
 // A wheel's panel is drawn under the HUD: while it shows, nothing of the HUD is drawn or tapped over it but the

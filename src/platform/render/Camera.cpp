@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
 namespace pebble {
@@ -55,6 +56,22 @@ std::vector<Camera*> Camera::allCameras() {
   });
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
+}
+
+namespace {
+bool Under(const GameObject& pObject, const GameObject& pRoot) {
+  for (const GameObject* o = &pObject; o; o = o->parent()) {
+    if (o == &pRoot) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool Camera::Draws(const GameObject& pObject, const std::vector<Camera*>& pCameras) const {
+  if (drawOnly) return Under(pObject, *drawOnly);
+  return std::none_of(pCameras.begin(), pCameras.end(), [&](const Camera* pOther) {
+    return pOther != this && pOther->drawOnly && Under(pObject, *pOther->drawOnly);
+  });
 }
 
 Rect Camera::PixelRect(Vector2 pScreenSize) const {

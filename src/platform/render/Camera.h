@@ -23,6 +23,7 @@
 
 namespace pebble {
 
+class GameObject;
 class Texture;
 
 class Camera : public Component {
@@ -67,6 +68,11 @@ class Camera : public Component {
   Color skyOverlayColor = Color::Clear();
   float skyOverlayTiles = 1.0f;
   bool isMain = false;
+  // Draws only this object and what lies under it, which then no other camera draws: a flight drawn over the view.
+  const GameObject* drawOnly = nullptr;
+
+  // Whether this camera draws what pObject renders, among pCameras (the cameras that draw this frame).
+  bool Draws(const GameObject& pObject, const std::vector<Camera*>& pCameras) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -168,6 +168,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   const Matrix4 viewProj = pCamera.ProjectionMatrix(pScreen) * pCamera.ViewMatrix();
   const GameObject& view = pCamera.gameObject();
   const auto inPart = [&](const Component& pComponent) {
+    if (!pCamera.Draws(pComponent.gameObject(), cameras)) return false;
     if (pPart == ViewPart::ALL) return true;
     bool attached = false;
     for (const GameObject* o = &pComponent.gameObject(); o && !attached; o = o->parent()) attached = o == &view;
