@@ -266,18 +266,22 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager);
   pManager._StreakWheelParent = streak.panel;
   pManager._StreakWheel = streak.disc;
-  // The prize shows on its card in a row: clock, crop duster, good weather, each amount to its right.
+  // The prize shows on its card in a row (those won, centred): clock, crop duster, good weather, each amount to its
+  // right.
   GameObject& streakPrize = Ui(pScene, "StreakPrize", canvasObject, Stretch());
   auto& streakCaption = canvasObject.AddComponent<WheelCaption>();
   streakCaption._Prize =
       &PrizeStage(pScene, streakPrize, "StreakPrize", At(kMiddle, {0, -120}, {1000, 520}), streakCaption._PrizeTitle);
-  pManager._StreakImages = PrizeIcons(pScene, streakPrize, "_StreakImages", {{-340, -220}, {-20, -220}, {300, -220}},
-                                      170, 155, streakCaption._Amounts);
+  pManager._StreakImages = PrizeIcons(pScene, streakPrize, "_StreakImages", {{-355, -220}, {-35, -220}, {285, -220}},
+                                      170, 150, streakCaption._Amounts);
   streakCaption._Source = pManager._DebugText;
   streakCaption._Wheel = streak.panel;
   streakCaption._Icons = pManager._StreakImages;
   streakCaption._WheelTitle = streak.title;
   streakCaption._HiddenMeanwhile = HudBursts(pManager);
+  // Each picture with its amount to its right: the pair's middle is 55 right of the picture's.
+  streakCaption._RowStep = 320;
+  streakCaption._RowShift = -55;
 
   const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager);
   pManager._SuperRewardParent = bonus.panel;

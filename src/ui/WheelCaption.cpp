@@ -1,6 +1,7 @@
 #include "ui/WheelCaption.h"
 
 #include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
 
 namespace pebble {
@@ -49,12 +50,23 @@ void WheelCaption::LateUpdate() {
   const std::string& title = parts.title.empty() ? _Fallback : parts.title;
   if (spinning && _WheelTitle) _WheelTitle->SetText(title);
   if (prize && _PrizeTitle) _PrizeTitle->SetText(title);
+  if (prize && _RowStep > 0.0f) Centre();
   size_t k = 0;
   for (size_t i = 0; i < _Icons.size() && i < _Amounts.size(); ++i) {
     if (!_Icons[i] || !_Icons[i]->activeSelf() || !_Amounts[i]) continue;
     _Amounts[i]->SetText(k < parts.amounts.size() ? parts.amounts[k] : "");
     ++k;
   }
+}
+
+void WheelCaption::Centre() {
+  std::vector<RectTransform*> shown;
+  for (GameObject* icon : _Icons) {
+    if (!icon || !icon->activeSelf()) continue;
+    if (RectTransform* rect = icon->GetComponent<RectTransform>()) shown.push_back(rect);
+  }
+  const float first = _RowShift - 0.5f * _RowStep * static_cast<float>(shown.size() - 1);
+  for (size_t k = 0; k < shown.size(); ++k) shown[k]->anchoredPosition.x = first + _RowStep * static_cast<float>(k);
 }
 
 }  // namespace pebble

@@ -28,6 +28,10 @@ class WheelCaption : public Component {
   std::string _Fallback;                   // the title while the game's caption is empty
   std::vector<Graphic*> _HiddenMeanwhile;  // the HUD's bursts
   GameObject* _Dim = nullptr;              // shown while the game's own caption stands alone (the bonus's blinking one)
+  // When set, the shown pictures stand in a row centred on x = _RowShift, this far apart (the streak's prize; the
+  // bonus's pictures are placed by the game).
+  float _RowStep = 0.0f;
+  float _RowShift = 0.0f;
 
   void LateUpdate() override;
 
@@ -39,6 +43,7 @@ class WheelCaption : public Component {
   static Parts Split(const std::string& pCaption);
 
  private:
+  void Centre();
   bool _Up = false;
 };
 
