@@ -70,9 +70,11 @@ void VoiceCaption::Hide() {
   TraceCaption(_Words, false);
 }
 
-// A scene reload mid-line: the trace still pairs every shown caption with its hiding.
+// A scene reload mid-line: the trace still pairs every shown caption with its hiding. The panel goes with the scene,
+// so it is left alone.
 void VoiceCaption::OnDestroy() {
-  if (Shown()) Hide();
+  if (Shown()) TraceCaption(_Words, false);
+  _Left = 0;
 }
 
 }  // namespace pebble
