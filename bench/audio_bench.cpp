@@ -1,9 +1,11 @@
 // Audio: mixing a 512-frame device buffer with many voices, the headless per-frame advance, and WAV decoding.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -49,6 +51,37 @@ void BM_AdvanceFrame(benchmark::State& pState) {
   for (auto _ : pState) mixer.Advance(800);
 }
 BENCHMARK(BM_AdvanceFrame);
+
+// A frame's fades on the frame thread: every fading source sets its voice's volume. Arg 1: 16 sources; arg 2: 1
+// while a device thread mixes 32 voices back to back, as a device does.
+void BM_FadeVolumes(benchmark::State& pState) {
+  Mixer mixer;
+  const int n = static_cast<int>(pState.range(0));
+  auto clip = Tone(48000, 1, 440.0f);
+  std::vector<VoiceId> ids;
+  for (int v = 0; v < 32; ++v) {
+    const VoiceId id = mixer.Play(clip, 1.0f, 0.5f, true);
+    if (v < n) ids.push_back(id);
+  }
+  std::atomic<bool> done = false;
+  std::thread device;
+  if (pState.range(1)) {
+    device = std::thread([&] {
+      std::vector<float> out(512 * Mixer::kChannels);
+      while (!done.load(std::memory_order_relaxed)) mixer.Mix(out.data(), 512);
+    });
+  }
+  float volume = 0;
+  for (auto _ : pState) {
+    volume = volume > 0.99f ? 0.0f : volume + 0.01f;
+    for (VoiceId id : ids) mixer.SetVolume(id, volume);
+  }
+  done = true;
+  if (device.joinable()) device.join();
+  pState.counters["ns_per_source"] = benchmark::Counter(static_cast<double>(pState.iterations()) * n,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FadeVolumes)->Args({16, 0})->Args({16, 1})->UseRealTime();
 
 void BM_DecodeWav16Stereo(benchmark::State& pState) {
   const uint32_t frames = 48000;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/VorbisStream.h"
+#include "platform/core/WorkerQueue.h"
 
 namespace pebble {
 
@@ -81,7 +82,7 @@ double EnvelopeCoefficient(double pSeconds) { return 1.0 - std::exp(-1.0 / (pSec
 
 // The envelope after pFrames frames towards pTarget; close enough becomes exact, so an idle mix is the plain sum.
 double StepEnvelope(double pEnvelope, double pTarget, int64_t pFrames) {
-  if (pFrames <= 0) return pEnvelope;
+  if (pFrames <= 0 || pEnvelope == pTarget) return pEnvelope;
   const double coefficient =
       EnvelopeCoefficient(pTarget < pEnvelope ? Mixer::kDuckAttackSeconds : Mixer::kDuckReleaseSeconds);
   const double e = pTarget + (pEnvelope - pTarget) * std::pow(1.0 - coefficient, static_cast<double>(pFrames));
@@ -93,13 +94,29 @@ constexpr int64_t kStreamWindowFrames = 4096;
 
 }  // namespace
 
-Mixer::Mixer() = default;
+Mixer::Mixer() : _Worker(WorkerQueue::Shared()) {}
 Mixer::StreamWindow::StreamWindow() = default;
 Mixer::StreamWindow::~StreamWindow() = default;
+
+void Mixer::StreamWindow::TakeDecoder() {
+  bool ready;
+  {
+    std::lock_guard lock(pending->mutex);
+    pending->taken = true;
+    ready = pending->opened;
+    decoder = std::move(pending->decoder);  // none when its stream turned out damaged
+  }
+  pending.reset();
+  if (!ready) {
+    std::string error;
+    decoder = VorbisStream::Open(encoded, error);
+  }
+}
 
 const float* Mixer::StreamWindow::Frame(int64_t pIndex, int pChannels) {
   static const float kSilence[2] = {0, 0};
   if (pIndex >= start && pIndex < start + count) return frames.data() + (pIndex - start) * pChannels;
+  if (pending) TakeDecoder();
   if (!decoder) return kSilence;
   if (observer) observer();
   frames.resize(static_cast<size_t>(kStreamWindowFrames * pChannels));
@@ -123,7 +140,41 @@ const float* Mixer::StreamWindow::Frame(int64_t pIndex, int pChannels) {
   }
 }
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() {
+  for (std::atomic<ControlChunk*>& chunk : _Controls) delete chunk.load();
+}
+
+uint64_t Mixer::Pack(uint32_t pGeneration, float pVolume) {
+  uint32_t bits;
+  std::memcpy(&bits, &pVolume, sizeof bits);  // the browser's library has no std::bit_cast
+  return (static_cast<uint64_t>(pGeneration) << 32) | bits;
+}
+
+float Mixer::VolumeOf(uint64_t pWord) {
+  const auto bits = static_cast<uint32_t>(pWord);
+  float volume;
+  std::memcpy(&volume, &bits, sizeof volume);
+  return volume;
+}
+
+std::atomic<uint64_t>* Mixer::Control(uint32_t pSlot) const {
+  if (pSlot >= kMaxVoices) return nullptr;
+  ControlChunk* chunk = _Controls[pSlot / kControlChunk].load(std::memory_order_acquire);
+  return chunk ? &chunk->words[pSlot % kControlChunk] : nullptr;
+}
+
+void Mixer::SetControl(uint32_t pSlot, uint32_t pGeneration, float pVolume) {
+  std::atomic<ControlChunk*>& chunk = _Controls[pSlot / kControlChunk];
+  if (!chunk.load(std::memory_order_relaxed)) chunk.store(new ControlChunk(), std::memory_order_release);
+  Control(pSlot)->store(Pack(pGeneration, pVolume), std::memory_order_release);
+}
+
+void Mixer::RefreshVolumes() {
+  for (uint32_t slot = 0; slot < _Voices.size(); ++slot) {
+    Voice& v = _Voices[slot];
+    if (v.active) v.volume = VolumeOf(Control(slot)->load(std::memory_order_acquire));
+  }
+}
 
 uint64_t Mixer::StepFor(const AudioClip& pClip, float pPitch) {
   const double pitch = std::clamp(static_cast<double>(pPitch), 0.0, static_cast<double>(kMaxPitch));
@@ -143,7 +194,9 @@ std::unique_ptr<Mixer::StreamWindow> Mixer::Release(Voice& pVoice) {
   pVoice.active = false;
   pVoice.clip.reset();
   if (++pVoice.generation == 0) pVoice.generation = 1;
-  _Free.push_back(static_cast<uint32_t>(&pVoice - _Voices.data()));
+  const auto slot = static_cast<uint32_t>(&pVoice - _Voices.data());
+  SetControl(slot, pVoice.generation, 0.0f);
+  _Free.push_back(slot);
   --_Active;
   return std::move(pVoice.stream);
 }
@@ -153,14 +206,25 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
   if (!pClip || pClip->frames() == 0) return {};
   const uint64_t step = StepFor(*pClip, pPitch);
   const uint64_t end = static_cast<uint64_t>(pClip->frames()) << 32;
-  // The decoder is made here, before the lock, so the device thread never waits for its set-up.
   std::unique_ptr<StreamWindow> stream;
   if (pClip->streamed()) {
-    std::string error;
     stream = std::make_unique<StreamWindow>();
     stream->encoded = pClip->encoded();
-    stream->decoder = VorbisStream::Open(stream->encoded, error);
     stream->observer = _DecodeObserver;
+    stream->pending = std::make_shared<PendingDecoder>();
+    // Off the caller's thread, so neither the frame nor the device waits for the headers; a voice that has ended
+    // by the time the worker gets to it is skipped.
+    _Worker->Post([weak = std::weak_ptr<PendingDecoder>(stream->pending), encoded = stream->encoded] {
+      if (weak.expired()) return;
+      std::string error;
+      std::unique_ptr<VorbisStream> decoder = VorbisStream::Open(encoded, error);
+      const std::shared_ptr<PendingDecoder> pending = weak.lock();
+      if (!pending) return;
+      std::lock_guard lock(pending->mutex);
+      if (pending->taken) return;
+      pending->decoder = std::move(decoder);
+      pending->opened = true;
+    });
   }
   std::lock_guard lock(_Mutex);
   uint32_t slot;
@@ -169,6 +233,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
     _Free.pop_back();
   } else {
     slot = static_cast<uint32_t>(_Voices.size());
+    if (slot >= kMaxVoices) return {};
     _Voices.emplace_back();
   }
   Voice& v = _Voices[slot];
@@ -184,6 +249,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> pClip, float pPitch, float 
   v.bus = pRouting.bus;
   v.ducks = pRouting.ducksBeds || pRouting.bus == AudioBus::VOICES;
   v.active = true;
+  SetControl(slot, v.generation, v.volume);
   ++_Active;
   return {slot, v.generation};
 }
@@ -203,8 +269,8 @@ void Mixer::StopAll() {
 }
 
 bool Mixer::IsPlaying(VoiceId pId) const {
-  std::lock_guard lock(_Mutex);
-  return Find(pId) != nullptr;
+  const std::atomic<uint64_t>* control = pId ? Control(pId.slot) : nullptr;
+  return control && (control->load(std::memory_order_acquire) >> 32) == pId.generation;
 }
 
 void Mixer::SetPitch(VoiceId pId, float pPitch) {
@@ -216,8 +282,14 @@ void Mixer::SetPitch(VoiceId pId, float pPitch) {
 }
 
 void Mixer::SetVolume(VoiceId pId, float pVolume) {
-  std::lock_guard lock(_Mutex);
-  if (Voice* v = Find(pId)) v->volume = std::clamp(pVolume, 0.0f, 1.0f);
+  std::atomic<uint64_t>* control = pId ? Control(pId.slot) : nullptr;
+  if (!control) return;
+  const uint64_t next = Pack(pId.generation, std::clamp(pVolume, 0.0f, 1.0f));
+  uint64_t word = control->load(std::memory_order_relaxed);
+  // Fails only when the voice ends meanwhile (its generation moves on) or another volume lands first.
+  while ((word >> 32) == pId.generation &&
+         !control->compare_exchange_weak(word, next, std::memory_order_release, std::memory_order_relaxed)) {
+  }
 }
 
 void Mixer::SetLoop(VoiceId pId, bool pLoop) {
@@ -374,6 +446,7 @@ void Mixer::Mix(float* pOut, int pFrames) {
   {
     std::lock_guard lock(_Mutex);
     offset = _FramesMixed;
+    RefreshVolumes();
     std::fill(std::begin(_BusPower), std::end(_BusPower), 0.0);
     _DuckFrom = pFrames;
     for (uint32_t slot = 0; slot < _Voices.size(); ++slot) {
@@ -474,19 +547,15 @@ void Mixer::Advance(int64_t pFrames) {
   if (pFrames <= 0) return;
   std::vector<std::unique_ptr<StreamWindow>> gone;
   std::lock_guard lock(_Mutex);
-  // The gains and the ducking move on as a mix would have moved them, so a device that takes over hears no jump.
-  const int frames = static_cast<int>(std::min<int64_t>(pFrames, std::numeric_limits<int>::max()));
-  std::fill(std::begin(_BusPower), std::end(_BusPower), 0.0);
-  _DuckFrom = frames;
-  for (const Voice& v : _Voices) {
-    if (v.active) Account(v, frames);
-  }
-  for (int b = 0; b < kAudioBusCount; ++b) _AppliedGain[b] = _BusGain[b] * CeilingGain(b);
-  _Duck = StepEnvelope(_Duck, 1.0f, _DuckFrom);
-  if (_DuckFrom < frames) _Duck = StepEnvelope(_Duck, kDuckGain, pFrames - _DuckFrom);
+  // The ducking moves on as a mix would have moved it (a mix that follows ramps to its bus gains anyway).
+  int64_t duckFrom = pFrames;
   for (Voice& v : _Voices) {
-    if (v.active && AdvanceVoice(v, pFrames)) gone.push_back(Release(v));
+    if (!v.active) continue;
+    if (v.ducks) duckFrom = std::min(duckFrom, v.delay);
+    if (AdvanceVoice(v, pFrames)) gone.push_back(Release(v));
   }
+  _Duck = StepEnvelope(_Duck, 1.0, duckFrom);
+  if (duckFrom < pFrames) _Duck = StepEnvelope(_Duck, kDuckGain, pFrames - duckFrom);
   _FramesMixed += pFrames;
 }
 

@@ -8,7 +8,9 @@
 // the frame thread's calls hold it for a few instructions, Mix holds it while it renders the clips held whole (tens
 // of microseconds for 32 voices), so neither side waits long. A streamed voice decodes, and a loop opens its stream
 // again, outside the lock: Mix takes the voice's window out under the lock, renders it after, and puts it back (a
-// voice stopped meanwhile loses it). Decoders are made and destroyed outside the lock too. Every member may be
+// voice stopped meanwhile loses it). Decoders are made and destroyed outside the lock too, and never by Play: it
+// asks the worker queue to open the voice's decoder (its headers cost tens of microseconds), and the first render
+// takes it, or opens one itself when the worker has not got to it yet. Every member may be
 // called from either thread, but Mix from one thread at a time and never alongside Advance (a device mixes; a run
 // without one advances).
 //
@@ -31,6 +33,7 @@ namespace pebble {
 class AudioClip;
 class EncodedAudio;
 class VorbisStream;
+class WorkerQueue;
 
 enum class AudioBus : uint8_t { EFFECTS, VOICES, MUSIC, AMBIENCE };
 inline constexpr int kAudioBusCount = 4;
@@ -54,6 +57,8 @@ class Mixer {
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
   static constexpr float kMaxPitch = 16.0f;
+  // Voices sounding at once; Play gives an invalid id beyond it.
+  static constexpr uint32_t kMaxVoices = 1u << 16;
   // The limiter passes samples below this untouched and bends everything above it smoothly towards 1.
   static constexpr float kLimiterKnee = 0.8f;
 
@@ -70,8 +75,10 @@ class Mixer {
   void Stop(VoiceId pId);
   void StopAll();
   // From Play on, including a delayed start still waiting, until the last sample is consumed or it is stopped.
+  // Takes no lock.
   bool IsPlaying(VoiceId pId) const;
-  // On a stale id these do nothing. Turning loop off lets the current pass play to its end.
+  // On a stale id these do nothing. Turning loop off lets the current pass play to its end. SetVolume takes no lock:
+  // every fading source sets one each frame.
   void SetPitch(VoiceId pId, float pPitch);
   void SetVolume(VoiceId pId, float pVolume);
   void SetLoop(VoiceId pId, bool pLoop);
@@ -118,17 +125,26 @@ class Mixer {
   void SetTapsForTests(Taps pTaps) { _Taps = std::move(pTaps); }
 
  private:
+  // A decoder the worker opens for a voice; whichever of the worker and the first render comes second gives way.
+  struct PendingDecoder {
+    std::mutex mutex;
+    std::unique_ptr<VorbisStream> decoder;
+    bool opened = false;  // by the worker
+    bool taken = false;   // by the render: a decoder opened after this is dropped
+  };
   // What a voice of a streamed clip has decoded: a window of frames from the clip, refilled as the voice moves on.
   struct StreamWindow {
     std::shared_ptr<const EncodedAudio> encoded;
-    std::unique_ptr<VorbisStream> decoder;  // none once the stream turned out damaged: silence
-    std::function<void()> observer;         // the mixer's decode observer, for tests
-    std::vector<float> frames;              // interleaved
-    int64_t start = 0;                      // clip frame of the window's first frame
+    std::shared_ptr<PendingDecoder> pending;  // until the first render takes the decoder
+    std::unique_ptr<VorbisStream> decoder;    // none once the stream turned out damaged: silence
+    std::function<void()> observer;           // the mixer's decode observer, for tests
+    std::vector<float> frames;                // interleaved
+    int64_t start = 0;                        // clip frame of the window's first frame
     int64_t count = 0;
     int64_t next = 0;  // clip frame the decoder gives next
     // Clip frame pIndex, decoding as needed (from the start again for an earlier frame); silence once damaged.
     const float* Frame(int64_t pIndex, int pChannels);
+    void TakeDecoder();
     StreamWindow();
     ~StreamWindow();
   };
@@ -173,6 +189,21 @@ class Mixer {
   void Combine(float* pOut, int pFrames, int64_t pOffset, float pMaster);
   float CeilingGain(int pBus) const;
 
+  // Each slot's generation and volume in one word, so the lock-free calls see a volume and the voice it belongs to
+  // together: the generation of the voice playing there, or a newer one once it has ended. In chunks that never
+  // move once made.
+  static constexpr uint32_t kControlChunk = 256;
+  struct ControlChunk {
+    std::atomic<uint64_t> words[kControlChunk];
+  };
+  static uint64_t Pack(uint32_t pGeneration, float pVolume);
+  static float VolumeOf(uint64_t pWord);
+  std::atomic<uint64_t>* Control(uint32_t pSlot) const;
+  void SetControl(uint32_t pSlot, uint32_t pGeneration, float pVolume);  // under the lock
+  // Takes each active voice's volume from its control word; under the lock.
+  void RefreshVolumes();
+  std::atomic<ControlChunk*> _Controls[kMaxVoices / kControlChunk] = {};
+
   mutable std::mutex _Mutex;
   std::vector<Voice> _Voices;  // slots, reused once free
   std::vector<uint32_t> _Free;
@@ -181,6 +212,7 @@ class Mixer {
   int64_t _FramesMixed = 0;
   std::vector<Rendering> _Rendering;  // Mix's own, kept to spare the device thread an allocation per buffer
   std::function<void()> _DecodeObserver;
+  std::shared_ptr<WorkerQueue> _Worker;  // opens the decoders of streamed voices
   Taps _Taps;
   float _BusGain[kAudioBusCount] = {1, 1, 1, 1};
   std::atomic<float> _BusCeiling[kAudioBusCount] = {-1.0f, -1.0f, -1.0f, -1.0f};  // set each frame: no lock

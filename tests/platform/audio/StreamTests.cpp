@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/WorkerQueue.h"
 #include "sounds/Ogg.h"
 
 namespace pebble {
@@ -178,6 +179,34 @@ TEST_F(StreamTest, DecodingLeavesTheMixerFreeForTheOtherThread) {
   EXPECT_TRUE(mixer.IsPlaying(next));
   EXPECT_FALSE(mixer.IsPlaying(id));
   EXPECT_GT(LargestDifference(out, std::vector<float>(out.size(), 0.0f)), 0.01f) << "the next voice sounds";
+}
+
+// Play leaves the decoder to the worker queue: the voice sounds the same whether the worker opened it before the
+// first mix, or is still busy and the mix opens it itself (the worker's late decoder is then dropped).
+TEST_F(StreamTest, DecoderOpenedByTheWorkerOrByTheMix) {
+  const std::vector<float> expected = Render(whole, 0, 24000);
+  const std::shared_ptr<WorkerQueue> previous = WorkerQueue::Shared();
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "worker busy" : "worker ready");
+    auto worker = std::make_shared<WorkerQueue>(WorkerQueue::Mode::THREAD);
+    WorkerQueue::SetShared(worker);
+    std::promise<void> release;
+    if (busy) worker->Post([gate = release.get_future().share()] { gate.wait(); });
+    std::vector<float> out;
+    {
+      Mixer mixer;
+      mixer.Play(streamed, 1.0f, 1.0f, true);
+      if (!busy) worker->WaitIdle();
+      out.resize(expected.size());
+      for (int at = 0; at < 24000; at += 512) {
+        mixer.Mix(out.data() + static_cast<size_t>(at) * Mixer::kChannels, std::min(512, 24000 - at));
+      }
+      release.set_value();
+      worker->WaitIdle();
+    }
+    EXPECT_LT(LargestDifference(out, expected), 1e-5f);
+  }
+  WorkerQueue::SetShared(previous);
 }
 
 }  // namespace
