@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/sdl/GlOffscreen.h"
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlOffscreen.h"
+#include "platform/backend/gl/GlRenderer.h"
 
 namespace pebble::bench {
 

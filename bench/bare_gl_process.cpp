@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backend/sdl/GlOffscreen.h"
+#include "platform/backend/gl/GlOffscreen.h"
 
 int main() {
   pebble::GlOffscreen target;

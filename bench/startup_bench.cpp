@@ -21,7 +21,7 @@
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
-#include "platform/backend/sdl/GlOffscreen.h"
+#include "platform/backend/gl/GlOffscreen.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"

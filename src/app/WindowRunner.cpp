@@ -10,7 +10,7 @@
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Memory.h"
 #include "platform/core/Printable.h"

@@ -10,7 +10,7 @@
 #include "game/CloverDrop.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Trace.h"

@@ -1,4 +1,4 @@
-# What the OpenGL ES renderer (src/platform/backend/sdl/Gl*.cpp, built into pebble_sdl) needs beyond the window
+# What the OpenGL ES renderer (src/platform/backend/gl/, built into each window backend's library) needs beyond the window
 # backend: FreeType for the font atlas and stb for the render and weather benchmarks' pictures (packages: scripts/packages/gl.txt).
 # It draws only engine types (glyph texts are platform/render/TextMesh), so it links nothing above the platform layer.
 #

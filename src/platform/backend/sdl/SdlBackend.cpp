@@ -19,7 +19,7 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlWindowSystem.h"
 #include "platform/core/Log.h"

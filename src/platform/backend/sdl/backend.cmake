@@ -1,4 +1,4 @@
-# The desktop backend: SDL2 window and input, the OpenGL ES 3 renderer, the audio device.
+# The desktop backend: SDL2 window and input and the audio device, drawing with the OpenGL ES 3 renderer.
 # Its Debian packages are listed in scripts/packages/sdl.txt.
 find_package(SDL2 CONFIG QUIET)
 find_package(Freetype QUIET)  # the renderer bakes its font atlas at start-up
@@ -11,9 +11,11 @@ if(NOT SDL2_FOUND OR NOT PEBBLE_GLES_FOUND OR NOT FREETYPE_FOUND)
                       "libegl-dev, libfreetype-dev): run scripts/install-deps.sh")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
+# The OpenGL ES renderer (backend/gl, shared with every window backend) is built into this one.
+include(${CMAKE_SOURCE_DIR}/src/platform/backend/gl/fonts.cmake)
 file(GLOB PEBBLE_SDL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES})
+file(GLOB PEBBLE_GL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_SOURCE_DIR}/src/platform/backend/gl/*.cpp)
+add_library(pebble_sdl STATIC ${PEBBLE_SDL_SOURCES} ${PEBBLE_GL_SOURCES})
 target_compile_options(pebble_sdl PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebble_sdl PUBLIC pebble_platform SDL2::SDL2 PkgConfig::PEBBLE_GLES PRIVATE Freetype::Freetype)
 pebble_use_fonts(pebble_sdl)

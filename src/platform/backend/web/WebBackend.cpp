@@ -12,7 +12,7 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 #include "platform/core/Log.h"
 
 namespace pebble {

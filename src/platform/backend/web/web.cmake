@@ -3,10 +3,10 @@
 # scripts/web/deps.sh (Debian's sources built with emscripten), found through CMAKE_FIND_ROOT_PATH; the asset pack
 # is the native build's.
 find_package(Freetype REQUIRED)
-include(${CMAKE_SOURCE_DIR}/src/platform/backend/sdl/fonts.cmake)
+include(${CMAKE_SOURCE_DIR}/src/platform/backend/gl/fonts.cmake)
 
 file(GLOB PEBBLE_WEB_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-file(GLOB PEBBLE_GL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_SOURCE_DIR}/src/platform/backend/sdl/Gl*.cpp)
+file(GLOB PEBBLE_GL_SOURCES ${PEBBLE_GLOB_CHECK_FLAG} ${CMAKE_SOURCE_DIR}/src/platform/backend/gl/*.cpp)
 list(FILTER PEBBLE_GL_SOURCES EXCLUDE REGEX "/GlOffscreen\\.cpp$")  # EGL pbuffers: the page has its canvas
 add_library(pebble_web STATIC ${PEBBLE_WEB_SOURCES} ${PEBBLE_GL_SOURCES})
 target_compile_options(pebble_web PRIVATE ${PEBBLE_WARNINGS})

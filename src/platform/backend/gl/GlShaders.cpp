@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/GlShaders.h"
+#include "platform/backend/gl/GlShaders.h"
 
 #include <string>
 #include <vector>

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "platform/backend/sdl/GlCover.h"
-#include "platform/backend/sdl/GlRenderer.h"
-#include "platform/backend/sdl/GlResources.h"
-#include "platform/backend/sdl/GlShaders.h"
-#include "platform/backend/sdl/GlText.h"
+#include "platform/backend/gl/GlCover.h"
+#include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/gl/GlResources.h"
+#include "platform/backend/gl/GlShaders.h"
+#include "platform/backend/gl/GlText.h"
 #include "platform/core/Math.h"
 
 namespace pebble {

@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/GlRenderer.h"
+#include "platform/backend/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Engine.h"
-#include "platform/backend/sdl/GlRendererImpl.h"
+#include "platform/backend/gl/GlRendererImpl.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/backend/sdl/GlRendererImpl.h"
+#include "platform/backend/gl/GlRendererImpl.h"
 #include "platform/canvas/Animator.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Clickable.h"

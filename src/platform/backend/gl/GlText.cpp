@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/GlText.h"
+#include "platform/backend/gl/GlText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

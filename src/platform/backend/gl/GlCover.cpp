@@ -1,10 +1,10 @@
-#include "platform/backend/sdl/GlCover.h"
+#include "platform/backend/gl/GlCover.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "platform/backend/sdl/GlRendererImpl.h"
+#include "platform/backend/gl/GlRendererImpl.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"

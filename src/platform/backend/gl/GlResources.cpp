@@ -1,10 +1,10 @@
-#include "platform/backend/sdl/GlResources.h"
+#include "platform/backend/gl/GlResources.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <glm/geometric.hpp>
 
-#include "platform/backend/sdl/GlShaders.h"
+#include "platform/backend/gl/GlShaders.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"

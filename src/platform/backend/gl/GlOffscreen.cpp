@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/GlOffscreen.h"
+#include "platform/backend/gl/GlOffscreen.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
