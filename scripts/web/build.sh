@@ -29,7 +29,11 @@ fi
 echo "Building build/web"
 jobs=()
 [[ -n ${PEBBLE_JOBS:-} ]] && jobs=(-j "$PEBBLE_JOBS")
-ninja -C "$cmake_dir" "${jobs[@]}" pebbleton_web | grep -v '^ninja: no work to do\|^ninja: Entering directory' || true
+# A failed build fails here: the page of the last build that worked must not be tested in its place.
+status=0
+ninja -C "$cmake_dir" "${jobs[@]}" pebbleton_web | grep -v '^ninja: no work to do\|^ninja: Entering directory' ||
+  status=${PIPESTATUS[0]}
+((status == 0)) || { echo "web build: the program did not build" >&2; exit 1; }
 [[ -f $cmake_dir/pebbleton.wasm ]] || exit 1
 # The fonts where the configure found them: the program opens them at those paths in the page's file system too.
 mapfile -t fonts <"$cmake_dir/fonts.txt"
