@@ -226,8 +226,10 @@ bool Scheduler::SuspendSeconds(SequenceId pId, float pSeconds) {
   // microsecond plus the float's own rounding, so such a wait never costs a frame.
   const double ns = static_cast<double>(pSeconds) * 1e9;
   const int64_t slack = 1000 + static_cast<int64_t>(ns * 1.2e-7);
+  // Below 2^52 adding a half is exact, so the cast rounds as llround does, without its library call.
+  const int64_t rounded = ns < 0x1p52 ? static_cast<int64_t>(ns + 0.5) : std::llround(ns);
   s.wait = WaitKind::SECONDS;
-  TimedPush({_NowNs + std::llround(ns) - slack, pId});
+  TimedPush({_NowNs + rounded - slack, pId});
   return true;
 }
 
@@ -286,12 +288,19 @@ void Scheduler::DropStale() {
   std::erase_if(_EndOfFrameIncoming, stale);
   std::erase_if(_Timed, [&](const Timed& t) { return stale(t.id); });
   _TimedMin = INT64_MAX;
-  for (const Timed& t : _Timed) _TimedMin = std::min(_TimedMin, t.dueNs);
+  _TimedMax = INT64_MIN;
+  for (const Timed& t : _Timed) {
+    _TimedMin = std::min(_TimedMin, t.dueNs);
+    _TimedMax = std::max(_TimedMax, t.dueNs);
+  }
 }
 
 void Scheduler::TimedPush(const Timed& pTimed) {
+  if (_Timed.empty()) _TimedInOrder = true;
+  _TimedInOrder = _TimedInOrder && pTimed.dueNs >= _TimedMax;
   _Timed.push_back(pTimed);
   _TimedMin = std::min(_TimedMin, pTimed.dueNs);
+  _TimedMax = std::max(_TimedMax, pTimed.dueNs);
 }
 
 void Scheduler::BeginFrame(uint64_t, int64_t pSceneTimeNs) {
@@ -307,35 +316,44 @@ void Scheduler::ResumeTimed(int64_t pSceneTimeNs) {
     if (Matches(_Batch[i], WaitKind::NEXT_FRAME)) ResumeChain(_Batch[i]);
   }
   _Batch.clear();
-  if (_TimedMin <= _NowNs) CollectDue();
-  for (size_t i = 0; i < _Batch.size(); ++i) {
-    if (Matches(_Batch[i], WaitKind::SECONDS)) ResumeChain(_Batch[i]);
+  if (_TimedMin > _NowNs) return;
+  CollectDue();
+  // Waits begun by these resumes go to _Timed, never here.
+  for (size_t i = 0; i < _DueScratch.size(); ++i) {
+    if (Matches(_DueScratch[i].id, WaitKind::SECONDS)) ResumeChain(_DueScratch[i].id);
   }
-  _Batch.clear();
+  _DueScratch.clear();
 }
 
-// One pass moves the due waits out in the order they began, keeping the rest; then, if they do not already
-// come in the order they fall due, a stable sort puts them so.
+// Moves the due waits to _DueScratch in the order they fall due, those due together in the order they began. When
+// all are due the lists swap; else one pass moves the due ones out, keeping the rest; and unless the waits began
+// in the order they fall due (as waits of one length do), a stable sort puts them so.
 void Scheduler::CollectDue() {
   _DueScratch.clear();
-  int64_t nextMin = INT64_MAX;
-  size_t keep = 0;
-  for (size_t i = 0; i < _Timed.size(); ++i) {
-    const Timed t = _Timed[i];
-    if (t.dueNs <= _NowNs) {
-      _DueScratch.push_back(t);
-    } else {
-      nextMin = std::min(nextMin, t.dueNs);
-      _Timed[keep++] = t;
+  const bool inOrder = _TimedInOrder;
+  if (_TimedMax <= _NowNs) {
+    _DueScratch.swap(_Timed);
+    _TimedMin = INT64_MAX;
+    _TimedMax = INT64_MIN;
+  } else {
+    int64_t nextMin = INT64_MAX;
+    size_t keep = 0;
+    for (size_t i = 0; i < _Timed.size(); ++i) {
+      const Timed t = _Timed[i];
+      if (t.dueNs <= _NowNs) {
+        _DueScratch.push_back(t);
+      } else {
+        nextMin = std::min(nextMin, t.dueNs);
+        _Timed[keep++] = t;
+      }
     }
+    _Timed.resize(keep);
+    _TimedMin = nextMin;  // the rest keep their order, and their largest due time
   }
-  _Timed.resize(keep);
-  _TimedMin = nextMin;
   auto byDue = [](const Timed& a, const Timed& b) { return a.dueNs < b.dueNs; };
-  if (!std::is_sorted(_DueScratch.begin(), _DueScratch.end(), byDue)) {
+  if (!inOrder && !std::is_sorted(_DueScratch.begin(), _DueScratch.end(), byDue)) {
     std::stable_sort(_DueScratch.begin(), _DueScratch.end(), byDue);
   }
-  for (const Timed& t : _DueScratch) _Batch.push_back(t.id);
 }
 
 void Scheduler::ResumeEndOfFrame() {

@@ -84,8 +84,9 @@ class Scheduler {
   size_t _Live = 0;
   std::vector<SequenceId> _NextFrameIncoming, _NextFrameDue, _EndOfFrameIncoming, _Batch;
   std::vector<SequenceId> _HandOver, _Woken;  // waiters of ended sequences, to resume now; scratch
-  std::vector<Timed> _Timed, _DueScratch;     // seconds waits in the order they began
-  int64_t _TimedMin = INT64_MAX;
+  std::vector<Timed> _Timed, _DueScratch;     // seconds waits in the order they began; those due now
+  int64_t _TimedMin = INT64_MAX, _TimedMax = INT64_MIN;
+  bool _TimedInOrder = true;  // every wait in _Timed falls due no earlier than those before it
   int64_t _NowNs = 0;
   int _Depth = 0;
   Sequence::promise_type* _Orphans = nullptr;
