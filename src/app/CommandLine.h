@@ -26,7 +26,7 @@ struct CommandLine {
   bool verbose = false;        // every log line on the terminal, not only errors
   bool help = false;
   bool noIntro = false;
-  bool stats = false;  // a frame-time summary at exit, and as a trace event
+  bool stats = false;        // a frame-time summary at exit, and as a trace event
   float renderScale = 0.0f;  // the world's drawing scale in a window; 0: auto
 };
 

@@ -74,8 +74,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
     std::error_code ec;
     std::filesystem::create_directories(logFolder, ec);
     std::string why;
-    if (!Log::OpenFile(logFolder / kLogFileName, &why))
-      std::fprintf(stderr, "pebbleton: %s\n", Printable(why).c_str());
+    if (!Log::OpenFile(logFolder / kLogFileName, &why)) std::fprintf(stderr, "pebbleton: %s\n", Printable(why).c_str());
   }
   if (lock == DataFolder::LockResult::UNAVAILABLE) Log::Warning("Running without the data folder's lock: " + lockError);
   if (!pOptions.traceFile.empty() && !Trace::Open(pOptions.traceFile)) return {1, {}};  // said when the run ends

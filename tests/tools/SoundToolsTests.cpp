@@ -184,7 +184,8 @@ TEST(SoundToolsTest, EveryEffectIsShortCleanAndAudible) {
     while (first < sound->size() && std::abs((*sound)[first]) < 0.01f * peak) ++first;
     EXPECT_LT(static_cast<double>(first) / kRate, 0.01) << name << " starts with silence";
     if (name == "spinning" || name == "cropduster_engine") {
-      // Played looped (the wheel turning, the crop duster flying): the seam must be no bigger a step than the sound takes anyway.
+      // Played looped (the wheel turning, the crop duster flying): the seam must be no bigger a step than the sound
+      // takes anyway.
       EXPECT_LT(std::abs(sound->front() - sound->back()), 0.15f * peak);
     } else {
       EXPECT_LT(std::abs(sound->back()), 1e-3f) << name << " ends on a click";
