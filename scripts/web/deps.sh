@@ -113,9 +113,10 @@ run emcmake cmake -S "$f" -B "$deps/obj/freetype" -DCMAKE_BUILD_TYPE=Release -DC
 run cmake --build "$deps/obj/freetype" -j "$jobs"
 run cmake --install "$deps/obj/freetype"
 
-# glm and stb are headers only: Debian's own (libglm-dev, libstb-dev), seen without the rest of /usr/include.
+# glm, stb and CLI11 are headers only: Debian's own (libglm-dev, libstb-dev, libcli11-dev), seen without the rest of /usr/include.
 ln -s /usr/include/glm "$prefix/include/glm"
 ln -s /usr/include/stb "$prefix/include/stb"
+ln -s /usr/include/CLI "$prefix/include/CLI"
 
 printf '%s' "$want" >"$stamp"
 echo "web deps: built into $prefix"

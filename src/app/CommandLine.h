@@ -1,4 +1,4 @@
-// The game's command line: parsed strictly, so a typo is one clear line and exit code 2.
+// The game's command line: parsed strictly (with CLI11), so a typo is one clear line and exit code 2.
 #pragma once
 
 #include <cstdint>

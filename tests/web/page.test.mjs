@@ -161,6 +161,17 @@ test('a second tab on the same record is told and does not start', async () => {
   await context.close();
 });
 
+// The page's options go through the command line's parser, which refuses by throwing: the page must catch it.
+test('a refused page option is named in one line, as on the command line', async () => {
+  const context = await h.phone(browser);
+  const page = await h.open(context, `${server.url}?seed=x&games=0`);
+  const said = "pebbleton: --seed expects a whole number from 0 up, got 'x'";
+  for (let waited = 0; !page.lines.includes(said) && waited < 30000; waited += 100) await page.waitForTimeout(100);
+  assert.ok(page.lines.includes(said), page.lines.join('\n'));
+  assert.deepEqual(page.lines.filter((l) => l.startsWith('pageerror') || l.startsWith('pebbleton:')), [said]);
+  await context.close();
+});
+
 test('a browser that refuses storage plays on in memory and says so once', async () => {
   const context = await h.phone(browser);
   await context.addInitScript(() => {

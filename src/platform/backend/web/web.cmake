@@ -19,6 +19,10 @@ add_executable(pebbleton_web ${CMAKE_SOURCE_DIR}/src/app/web/WebMain.cpp)
 set_target_properties(pebbleton_web PROPERTIES OUTPUT_NAME pebbleton)
 target_compile_options(pebbleton_web PRIVATE ${PEBBLE_WARNINGS})
 target_link_libraries(pebbleton_web PRIVATE pebble_app pebble_web)
+# CLI11 refuses a command line (a page option) with an exception, caught where it is parsed: only that file is built
+# to catch, so the rest keeps emscripten's default of none.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+target_link_options(pebbleton_web PRIVATE -fexceptions)
 set_target_properties(pebbleton_web PROPERTIES LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/library_pebble.js)
 # The asset pack and the font come in pebbleton.data, made apart by scripts/web/build.sh (emscripten's file
 # packager), so a changed picture does not relink the program nor the program repack the pictures.
