@@ -64,9 +64,12 @@ test('by touch: the intro plays, the menu opens, START, a leaf answered, back an
   });
 
   await t.test("the browser's back gesture is the back key: it pauses the game", async () => {
-    // The back key pauses only while a turn can be answered.
-    await h.until(page, (l) => played(l, 'turn')[1], 'second turn', 10);
-    await page.waitForTimeout(1000);
+    // The back key pauses only while a turn can be answered: a second of game time after it is built, counted on the
+    // clock's own text (a loaded machine draws fewer frames a second, so a wall-clock wait can fall short).
+    await h.until(page, (l) => {
+      const turn = played(l, 'turn')[1];
+      return turn && l.filter((e) => e.event === 'text' && e.object === '_TimerText' && e.frame > turn.frame).length >= 2;
+    }, 'a second into the second turn', 20);
     await page.goBack();
     await h.until(page, h.shown('_PauseContainer'), 'pause screen', 10);
     await page.waitForTimeout(600);
