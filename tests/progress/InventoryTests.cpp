@@ -240,7 +240,7 @@ TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
   EXPECT_EQ(m._Score, score + 20 * (m._IsNight ? 30 : 50));
 }
 
-// The credits go on after a loss in the description; they must not end the game a second time.
+// The credits go on after a loss; they must not end the game a second time.
 TEST_F(InventoryTest, CropDusterCreditsAfterTimeUpNeverEndTheGameTwice) {
   StartPlaying();
   CloverManager& m = M();
