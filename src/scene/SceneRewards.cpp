@@ -32,7 +32,10 @@
 #include "ui/CameraScreenFit.h"
 #include "ui/HudColumn.h"
 #include "ui/ObjectButton.h"
+#include "ui/PopIn.h"
 #include "ui/ShopPage.h"
+#include "ui/SparkleOnItsClover.h"
+#include "ui/TutorialPanelPlacer.h"
 #include "ui/WheelCaption.h"
 
 namespace pebble {
@@ -72,30 +75,6 @@ constexpr Color kWheelRim{0.98f, 0.75f, 0.25f, 1};
 
 // ---- The crop duster.
 constexpr float kDustRate = 140;
-
-// Every time its object shows, it grows in from a little smaller with a slight overshoot. Real time: the wheels
-// appear in slow motion and the hints with the game frozen.
-class PopIn : public Component {
- public:
-  void OnEnable() override {
-    _Elapsed = 0.0f;
-    Apply();
-  }
-  void Update() override {
-    if (_Elapsed >= kSeconds) return;
-    _Elapsed = std::min(kSeconds, _Elapsed + Time::unscaledDeltaTime());
-    Apply();
-  }
-  static constexpr float kSeconds = 0.3f;
-  static constexpr float kFrom = 0.6f;
-
- private:
-  void Apply() {
-    const float k = kFrom + (1.0f - kFrom) * EaseType::easeOutBack(_Elapsed / kSeconds);
-    transform().SetLocalScale({k, k, 1.0f});
-  }
-  float _Elapsed = 0.0f;
-};
 
 Text& Label(Scene& pScene, std::string pName, GameObject& pParent, const Place& pPlace, std::string pText, int pSize,
             Color pColor = kInk) {
@@ -459,21 +438,6 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
                      {Icon::LEADERBOARD}, "LEADERBOARD");
 }
 
-// The game puts the sparkle on the clover it lights: a UI object. Canvas objects have no place in the world here, so
-// each frame this keeps the sparkle where the camera sees that clover, as the camera orbits the finished flower.
-class SparkleOnItsClover : public Component {
- public:
-  void LateUpdate() override {
-    GameObject* clover = gameObject().parent();
-    const RectTransform* rect = clover ? clover->GetComponent<RectTransform>() : nullptr;
-    const Camera* camera = Camera::main();
-    if (!rect || !camera) return;
-    const Rect r = rect->GetScreenRect();
-    transform().SetPosition(camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, kDepth}));
-  }
-  static constexpr float kDepth = 3.0f;
-};
-
 // ---- The success screen: the set of four with the one just won lit, its sparkle and the set notice.
 void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* success = pManager._PostGameSuccessContainer;
@@ -627,115 +591,7 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
   }
 }
 
-// ---- The tutorial: a dimmer behind the panel, the arrow, and the placing of both.
-//
-// The game places the panel and the arrow as a 3D camera would see them: the panel at (x, y, depth) in front of the
-// camera, the arrow in the panel's units. This component turns those positions into the canvas's. The lowest slot
-// would cover the leaves: the messages and the first-match hint sit at the top of the screen instead, and the GO hint
-// (the one with an arrow there) right above GO, its arrow pointing down at it.
-class TutorialPanelPlacer : public Component {
- public:
-  GameObject* panel = nullptr;
-  GameObject* arrow = nullptr;
-  GameObject* arrowPicture = nullptr;
-  const Text* timeText = nullptr;
-  const Text* streakText = nullptr;
-  const RectTransform* hud = nullptr;
-  const RectTransform* go = nullptr;
-  const CloverManager* manager = nullptr;
-  Vector2 builtSize{0, 0};
-  void LateUpdate() override {
-    const Vector3 at = transform().localPosition();
-    RectTransform* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
-    const RectTransform* own = gameObject().GetComponent<RectTransform>();
-    if (!rect || !own || !arrow || !arrowPicture) return;
-    const float height = own->rect().height;
-    if (builtSize.x <= 0) builtSize = rect->sizeDelta;
-    // The lowest slot is a banner over the whole of the HUD's top rows; its arrow, when it has one, stands over GO.
-    const bool banner = at.y <= kLowestSlot;
-    const float hudWidth = hud ? hud->rect().width : builtSize.x;
-    rect->sizeDelta = banner ? Vector2{std::max(builtSize.x, hudWidth - 2 * kBannerMargin), kBannerHeight} : builtSize;
-    const Vector2 half = rect->sizeDelta * 0.5f;
-    const Vector3 a = arrow->transform().localPosition();
-    RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
-    constexpr float kHalfView = 0.5773503f;  // tan(30 degrees): the main camera's half field of view
-    if (banner) {
-      rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
-      rect->anchoredPosition = {0, -kBannerMargin - half.y};
-      arrowRect->anchoredPosition = {0, -half.y - kArrowRoom * 0.5f};
-      if (go && arrowShown()) PointDownAt(*rect, *arrowRect, *go);
-      arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
-      return;
-    }
-    // The hints in the middle (little time, a streak) point from the panel's top corner at what they talk about: on
-    // the right side the clock's time, on the left the streak under the score.
-    if (std::abs(at.y) <= 0.1f) {
-      rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-      rect->anchoredPosition = {0, 0};
-      const float side = a.x < 0 ? -1.0f : 1.0f;
-      arrowRect->anchoredPosition = {side * (half.x - 90), half.y + 75};
-      const Text* target = side > 0 ? timeText : streakText;
-      const RectTransform* targetRect = target ? target->gameObject().GetComponent<RectTransform>() : nullptr;
-      if (targetRect) {
-        const Rect to = targetRect->GetScreenRect(), from = arrowRect->GetScreenRect();
-        const Vector2 d{to.x + to.width * 0.5f - (from.x + from.width * 0.5f),
-                        to.y + to.height * 0.5f - (from.y + from.height * 0.5f)};
-        arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(d.y, d.x) * kRad2Deg});
-      }
-      return;
-    }
-    const float depth = std::max(at.z, 0.1f);
-    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-    rect->anchoredPosition = {at.x / (2 * depth * kHalfView) * height, at.y / (2 * depth * kHalfView) * height};
-    // A booster's hint points down at its button, in the corner under the clover.
-    if (const RectTransform* item = ItemOfHint(); item && arrowShown()) {
-      PointDownAt(*rect, *arrowRect, *item);
-      arrowPicture->transform().SetLocalEulerAngles({0, 0, -90});
-      return;
-    }
-    // The arrow stands just outside the panel's edge on its side and points away from the panel.
-    arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
-    arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
-  }
-  // Stands the arrow just above pTarget, in the panel's units (the panel's pop-in scale included).
-  static void PointDownAt(const RectTransform& pPanel, RectTransform& pArrow, const RectTransform& pTarget) {
-    const Rect p = pPanel.GetScreenRect(), g = pTarget.GetScreenRect();
-    const Vector2 k = pPanel.ScreenScale();
-    if (k.x <= 0 || k.y <= 0) return;
-    pArrow.anchoredPosition = {(g.x + 0.5f * g.width - (p.x + 0.5f * p.width)) / k.x,
-                               (g.yMax() - (p.y + 0.5f * p.height)) / k.y + 0.5f * pArrow.sizeDelta.y + 10};
-  }
-  const RectTransform* ItemOfHint() const {
-    if (!manager) return nullptr;
-    const InventoryButton* item = nullptr;
-    switch (manager->_CurrentTutorialState) {
-      case TUTORIALSTATE::FIRSTTIMECLOCK:
-        item = manager->_I_Clock;
-        break;
-      case TUTORIALSTATE::FIRSTCROPDUSTER:
-        item = manager->_I_Fertilizer;
-        break;
-      case TUTORIALSTATE::FIRSTSTORMCHASER:
-        item = manager->_I_Storm;
-        break;
-      default:
-        break;
-    }
-    return item ? item->gameObject().GetComponent<RectTransform>() : nullptr;
-  }
-  bool arrowShown() const {
-    const RawImage* raw = arrowPicture->GetComponent<RawImage>();
-    return raw && raw->enabled();
-  }
-  static constexpr float kLowestSlot = -1.0f;
-  // The banner covers the HUD's top rows (the clock, the score, pause, the progress bar), which wait with the game
-  // while a message is up, so every leaf's picture stays in view: under those rows the panel hid the top leaves'
-  // pictures, the very ones the first hint asks the player to read.
-  static constexpr float kBannerHeight = 390.0f;
-  static constexpr float kBannerMargin = 12.0f;
-  static constexpr float kArrowRoom = 120.0f;
-};
-
+// ---- The tutorial: a dimmer behind the panel, the arrow, and the placing of both (ui/TutorialPanelPlacer.h).
 void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   GameObject* tutorial = pManager._TutorialParent;
   GameObject* panel = tutorial ? tutorial->FindChild("TutorialPanel") : nullptr;
