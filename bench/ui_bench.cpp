@@ -21,7 +21,7 @@ void BM_GlyphMeshRebuild(benchmark::State& pState) {
   Engine engine(std::make_unique<HeadlessBackend>());
   engine.LoadScene(nullptr);
   GameObject& o = engine.scene().CreateObject("label");
-  o.AddComponent<MeshRenderer>().sharedMaterial = std::make_shared<Material>("GlyphMesh");
+  o.AddComponent<MeshRenderer>().sharedMaterial = std::make_shared<Material>(Shading::GLYPH_MESH);
   MyDynamicFont& font = o.AddComponent<MyDynamicFont>();
   font._Text = "Score: 12345";
   engine.Frame(HeadlessBackend::kDefaultStep);

@@ -87,7 +87,7 @@ const std::vector<Color> kFlowerColors = {
 
 // Every drop has a material of its own: the game fades, tints and clouds each drop separately.
 std::shared_ptr<Material> DropMaterial(Color pBody) {
-  auto material = NewMaterial("CloverDrop", kDropNormalColor, true);
+  auto material = NewMaterial(Shading::TINTED_PICTURE, kDropNormalColor, true);
   material->SetColor("_BodyColor", pBody);
   material->SetColor("_PlateColor", kPictureDiscColor);
   material->SetFloat("_PlateRadius", kPictureDiscRadius);
@@ -148,12 +148,12 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
     mark.AddComponent<Billboard>();
     GameObject& badge = Object(pScene, "Badge", &mark, {0, 0, 0});
     auto mesh = right ? SceneMeshes::AnswerTick(kRightMarkColor) : SceneMeshes::AnswerCross(kWrongMarkColor);
-    AddMesh(badge, std::move(mesh), NewMaterial("Unlit", Color::White(), true)).sortingOrder = 40;
+    AddMesh(badge, std::move(mesh), NewMaterial(Shading::UNLIT, Color::White(), true)).sortingOrder = 40;
     mark.SetActive(false);
     (right ? pManager._RightMark : pManager._WrongMark) = &mark;
   }
   GameObject& glow = Object(pScene, "_RightGlow", &pRoot, {0, 0, 0});
-  AddMesh(glow, SceneMeshes::LeafGlow(kRightGlowWidth), NewMaterial("Unlit", kRightGlowColor, true));
+  AddMesh(glow, SceneMeshes::LeafGlow(kRightGlowWidth), NewMaterial(Shading::UNLIT, kRightGlowColor, true));
   glow.SetActive(false);
   pManager._RightGlow = &glow;
 
@@ -165,7 +165,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   pManager._TimeBurstDisplay = &burst;
   GameObject& burstText = Object(pScene, "_TimeBurstDisplayText", &burst, {0, 0, 0});
   burstText.transform().SetLocalScale(Vector3(kTimeBurstCharacterSize));
-  AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial("GlyphMesh", Color::White(), true));
+  AddMesh(burstText, std::make_shared<Mesh>("TimeBurstGlyphs"), NewMaterial(Shading::GLYPH_MESH, Color::White(), true));
   burstText.AddComponent<Billboard>();
   MyDynamicFont& burstGlyphs = burstText.AddComponent<MyDynamicFont>();
   burstGlyphs._Text = "";
@@ -185,13 +185,13 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   // Sized so the bloom (the game scales the flower to 1.3) stands about as wide as the clover.
   constexpr float kBloom = 0.55f;
   GameObject& petals = Object(pScene, "FlowerPetals", &flower, {0, 0, 0}, {0, 0, 0}, {kBloom, kBloom, kBloom});
-  AddMesh(petals, SceneMeshes::FlowerPetals(), NewMaterial("Standard", kFlowerColors[0]));
+  AddMesh(petals, SceneMeshes::FlowerPetals(), NewMaterial(Shading::STANDARD, kFlowerColors[0]));
   GameObject& innerPetals =
       Object(pScene, "FlowerPetalsInner", &flower, {0, 0, 0}, {0, 0, 0}, {kBloom, kBloom, kBloom});
-  AddMesh(innerPetals, SceneMeshes::FlowerPetalsInner(), NewMaterial("Standard", kFlowerColors[0]));
+  AddMesh(innerPetals, SceneMeshes::FlowerPetalsInner(), NewMaterial(Shading::STANDARD, kFlowerColors[0]));
   GameObject& heart =
       Object(pScene, "FlowerHeart", &flower, {0, 0.02f, 0}, {0, 0, 0}, {0.45f * kBloom, 0.6f * kBloom, 0.45f * kBloom});
-  AddMesh(heart, SceneMeshes::Drop(), NewMaterial("Standard", {1.0f, 0.85f, 0.25f, 1}));
+  AddMesh(heart, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, {1.0f, 0.85f, 0.25f, 1}));
   pManager._FlowerObjectsToColor = {&petals, &innerPetals};
   flower.SetActive(false);
 }
@@ -204,12 +204,12 @@ CloverTimer& BuildWatch(Scene& pScene, GameObject& pCamera) {
   // The interface gives it its spot on the screen (the HUD's watch spot, top left).
   watch.AddComponent<GUIRectAnchor>()._Depth = kWatchLocalPosition.z;
   GameObject& face = Object(pScene, "WatchFace", &watch, {0, 0, 0}, kLayFlat);
-  AddMesh(face, SceneMeshes::WatchFace(), NewMaterial("Unlit", Color::White()));
+  AddMesh(face, SceneMeshes::WatchFace(), NewMaterial(Shading::UNLIT, Color::White()));
   // The hands a little in front of the dial, the second hand in front of the minute hand.
   GameObject& minute = Object(pScene, "_MinuteWijzer", &watch, {0, 0.02f, 0}, kLayFlat);
-  AddMesh(minute, SceneMeshes::WatchMinuteHand(), NewMaterial("Unlit", {0.12f, 0.12f, 0.14f, 1}));
+  AddMesh(minute, SceneMeshes::WatchMinuteHand(), NewMaterial(Shading::UNLIT, {0.12f, 0.12f, 0.14f, 1}));
   GameObject& second = Object(pScene, "_SecondWijzer", &watch, {0, 0.04f, 0}, kLayFlat);
-  AddMesh(second, SceneMeshes::WatchSecondHand(), NewMaterial("Unlit", {0.85f, 0.15f, 0.12f, 1}));
+  AddMesh(second, SceneMeshes::WatchSecondHand(), NewMaterial(Shading::UNLIT, {0.85f, 0.15f, 0.12f, 1}));
   timer._MinuteWijzer = &minute;
   timer._SecondWijzer = &second;
   return timer;

@@ -28,8 +28,8 @@ inline constexpr Color kGoButton{0.98f, 0.58f, 0.14f, 1};
 inline constexpr Color kPanel{0.09f, 0.2f, 0.11f, 0.97f};
 inline constexpr Color kGain{0.3f, 1.0f, 0.35f, 1};  // seconds and points won
 
-inline std::shared_ptr<Material> NewMaterial(const char* pShader, Color pColor, bool pTransparent = false) {
-  auto material = std::make_shared<Material>(pShader);
+inline std::shared_ptr<Material> NewMaterial(Shading pShading, Color pColor, bool pTransparent = false) {
+  auto material = std::make_shared<Material>(pShading);
   material->SetColor(pColor);
   material->transparent = pTransparent;
   return material;

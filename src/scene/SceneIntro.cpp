@@ -41,7 +41,7 @@ const Color kTitleFill{1.0f, 0.86f, 0.3f, 1}, kTitleOutline{0.25f, 0.12f, 0.02f,
 const Color kLeafGreen{0.3f, 0.72f, 0.28f, 1};
 
 std::shared_ptr<Material> Textured(std::shared_ptr<Texture> pTexture) {
-  auto material = std::make_shared<Material>("Unlit");
+  auto material = std::make_shared<Material>(Shading::UNLIT);
   material->mainTexture = std::move(pTexture);
   material->transparent = true;
   return material;
@@ -116,7 +116,7 @@ ParticleSystem& Sparkles(Scene& pScene, const std::string& pName, GameObject& pP
   p.sizeOverLifetime.enabled = true;
   p.sizeOverLifetime.start = 1.0f;
   p.sizeOverLifetime.end = 0.2f;
-  p.material = std::make_shared<Material>("Particle");
+  p.material = std::make_shared<Material>(Shading::PARTICLE);
   p.material->transparent = true;
   p.material->SetColor("_TintColor", {0.6f, 0.55f, 0.45f, 0.6f});
   p.sortingOrder = 40;
@@ -128,7 +128,7 @@ MyDynamicFont& GlyphLabel(Scene& pScene, const std::string& pName, GameObject& p
   GameObject& o = Object(pScene, pName, &pParent, pPosition, {0, 0, 0}, Vector3(pEm));
   auto& holder = o.AddComponent<MeshRenderer>();
   holder.mesh = std::make_shared<Mesh>(pName + " glyphs");
-  auto material = std::make_shared<Material>("GlyphMesh");
+  auto material = std::make_shared<Material>(Shading::GLYPH_MESH);
   material->transparent = true;
   holder.sharedMaterial = material;
   auto& text = o.AddComponent<MyDynamicFont>();
@@ -175,7 +175,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
 
   // The game's logo: a four-leaf clover, and the title under it, both rising from below the view.
   GameObject& logo = Object(pScene, "_LogoAnimationLogo", &root, {0, 0.75f, kLogoDepth});
-  const std::shared_ptr<Material> leafMaterial = NewMaterial("Standard", kLeafGreen);
+  const std::shared_ptr<Material> leafMaterial = NewMaterial(Shading::STANDARD, kLeafGreen);
   for (int k = 0; k < 4; ++k) {
     const float angle = 45.0f + 90.0f * static_cast<float>(k);
     const float rad = angle * kDeg2Rad;

@@ -306,13 +306,13 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   if (!plane) return;
   const Color wing{0.95f, 0.75f, 0.15f, 1};
   GameObject& tailplane = Object(pScene, "AirPlaneTailplane", plane, {0, 0.12f, -0.68f}, {270, 0, 0}, {1.05f, 0.3f, 1});
-  AddMesh(tailplane, SceneMeshes::Quad(), NewMaterial("Standard", wing));
+  AddMesh(tailplane, SceneMeshes::Quad(), NewMaterial(Shading::STANDARD, wing));
   GameObject& fin = Object(pScene, "AirPlaneTail", plane, {0, 0.25f, -0.7f}, {0, 0, 0}, {0.08f, 0.45f, 0.3f});
-  AddMesh(fin, SceneMeshes::Drop(), NewMaterial("Standard", wing));
+  AddMesh(fin, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, wing));
   GameObject& cockpit = Object(pScene, "AirPlaneCockpit", plane, {0, 0.16f, 0.25f}, {0, 0, 0}, {0.2f, 0.5f, 0.26f});
-  AddMesh(cockpit, SceneMeshes::Drop(), NewMaterial("Standard", {0.75f, 0.9f, 1.0f, 1}));
+  AddMesh(cockpit, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, {0.75f, 0.9f, 1.0f, 1}));
   GameObject& prop = Object(pScene, "AirPlanePropeller", plane, {0, 0, 0.82f}, {0, 0, 0}, {0.75f, 0.06f, 0.05f});
-  AddMesh(prop, SceneMeshes::Drop(), NewMaterial("Standard", {0.12f, 0.14f, 0.16f, 1}));
+  AddMesh(prop, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, {0.12f, 0.14f, 0.16f, 1}));
 
   auto& engine = plane->AddComponent<AudioSource>();
   engine.clip = Resources::LoadAudioClip("Sounds/cropduster_engine");
@@ -338,7 +338,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   dust.colorOverLifetime.end = Color{1, 1, 1, 0};
   dust.sizeOverLifetime.enabled = true;
   dust.sizeOverLifetime.end = 2.2f;
-  dust.material = std::make_shared<Material>("Particle");
+  dust.material = std::make_shared<Material>(Shading::PARTICLE);
   dust.material->transparent = true;
   dust.material->SetColor("_TintColor", {1, 0.95f, 0.8f, 0.6f});
   pManager._AirPlaneParticles = {&dust};
@@ -469,7 +469,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   sparkle.shape.radius = 0.2f;
   sparkle.colorOverLifetime.enabled = true;
   sparkle.colorOverLifetime.end = Color{1, 1, 1, 0};
-  sparkle.material = std::make_shared<Material>("Particle");
+  sparkle.material = std::make_shared<Material>(Shading::PARTICLE);
   sparkle.material->transparent = true;
   sparkle.material->SetColor("_TintColor", {1, 0.95f, 0.6f, 1});
   pManager._PostGameCloverParticle = &sparkle;

@@ -229,7 +229,7 @@ ParticleSystem& Precipitation(Scene& pScene, GameObject& pHolder, const char* pN
   p.colorOverLifetime.start = Color(1, 1, 1, 0.6f);
   p.colorOverLifetime.end = Color(1, 1, 1, 0.2f);
   p.colorOverLifetime.fadeIn = 0.08f;  // born near the camera at the bottom of the view: no flake pops in
-  p.material = NewMaterial("Particle", Color::White(), true);
+  p.material = NewMaterial(Shading::PARTICLE, Color::White(), true);
   p.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
   return p;
 }
@@ -290,7 +290,7 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   w.colorOverLifetime.enabled = true;
   w.colorOverLifetime.start = Color(1, 1, 1, 0.9f);
   w.colorOverLifetime.end = Color(1, 1, 1, 0);
-  w.material = NewMaterial("Particle", Color::White(), true);
+  w.material = NewMaterial(Shading::PARTICLE, Color::White(), true);
   w.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
   pManager._WindParticle = &w;
 }
@@ -318,7 +318,7 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
   GameObject& holder = Object(pScene, "LightningHolder", &camera, {0, 0, kFlashHolderDistance}, {0, 0, 0},
                               {kFlashHolderScale, kFlashHolderScale, kFlashHolderScale});
   GameObject& flash = Object(pScene, "_LightningPlane", &holder, {0, 0, 1}, {0, 0, 0}, {6, 3, 1});
-  auto flashMaterial = NewMaterial("Unlit", Color::White(), true);
+  auto flashMaterial = NewMaterial(Shading::UNLIT, Color::White(), true);
   flashMaterial->mainTexture = FlashTexture();
   AddMesh(flash, SceneMeshes::Quad(), flashMaterial).SetEnabled(false);
   flash.AddComponent<LightningFlicker>();
@@ -330,25 +330,25 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
   // Made of domes turned to face the camera: a brown body, a pale face, big round eyes that shine in the dark,
   // a beak, ear tufts, and wings that beat while it flies. Each piece a little nearer than the one it lies on.
   const Vector3 facing{-90, 0, 0};
-  const auto part = [&](const char* pName, Vector3 pAt, Vector3 pEuler, Vector3 pScale, const char* pShader,
+  const auto part = [&](const char* pName, Vector3 pAt, Vector3 pEuler, Vector3 pScale, Shading pShading,
                         Color pColor) -> GameObject& {
     GameObject& o = Object(pScene, pName, &owl, pAt, pEuler, pScale);
-    AddMesh(o, SceneMeshes::Drop(), NewMaterial(pShader, pColor));
+    AddMesh(o, SceneMeshes::Drop(), NewMaterial(pShading, pColor));
     return o;
   };
-  part("OwlBody", {0, 0, 0}, facing, {0.5f, 0.8f, 0.65f}, "Standard", {0.62f, 0.44f, 0.26f, 1});
-  part("OwlFace", {0, 0.1f, -0.18f}, facing, {0.36f, 0.3f, 0.3f}, "Standard", {0.95f, 0.87f, 0.7f, 1});
-  part("OwlBeak", {0, 0.03f, -0.27f}, facing, {0.05f, 0.3f, 0.08f}, "Standard", {0.95f, 0.6f, 0.15f, 1});
+  part("OwlBody", {0, 0, 0}, facing, {0.5f, 0.8f, 0.65f}, Shading::STANDARD, {0.62f, 0.44f, 0.26f, 1});
+  part("OwlFace", {0, 0.1f, -0.18f}, facing, {0.36f, 0.3f, 0.3f}, Shading::STANDARD, {0.95f, 0.87f, 0.7f, 1});
+  part("OwlBeak", {0, 0.03f, -0.27f}, facing, {0.05f, 0.3f, 0.08f}, Shading::STANDARD, {0.95f, 0.6f, 0.15f, 1});
   for (float side : {-1.0f, 1.0f}) {
     const bool left = side < 0;
-    part(left ? "OwlEyeLeft" : "OwlEyeRight", {side * 0.1f, 0.13f, -0.25f}, facing, {0.14f, 0.3f, 0.14f}, "Unlit",
-         {1.0f, 0.92f, 0.5f, 1});
-    part(left ? "OwlPupilLeft" : "OwlPupilRight", {side * 0.1f, 0.13f, -0.3f}, facing, {0.07f, 0.3f, 0.07f}, "Unlit",
-         {0.08f, 0.06f, 0.05f, 1});
+    part(left ? "OwlEyeLeft" : "OwlEyeRight", {side * 0.1f, 0.13f, -0.25f}, facing, {0.14f, 0.3f, 0.14f},
+         Shading::UNLIT, {1.0f, 0.92f, 0.5f, 1});
+    part(left ? "OwlPupilLeft" : "OwlPupilRight", {side * 0.1f, 0.13f, -0.3f}, facing, {0.07f, 0.3f, 0.07f},
+         Shading::UNLIT, {0.08f, 0.06f, 0.05f, 1});
     part(left ? "OwlTuftLeft" : "OwlTuftRight", {side * 0.2f, 0.45f, -0.02f}, {-90, 0, -side * 25}, {0.1f, 0.5f, 0.16f},
-         "Standard", {0.5f, 0.34f, 0.2f, 1});
+         Shading::STANDARD, {0.5f, 0.34f, 0.2f, 1});
     GameObject& wing = part(left ? "OwlWingLeft" : "OwlWingRight", {side * 0.42f, 0, 0.02f}, {-90, 0, side * 35},
-                            {0.22f, 0.6f, 0.5f}, "Standard", {0.47f, 0.32f, 0.19f, 1});
+                            {0.22f, 0.6f, 0.5f}, Shading::STANDARD, {0.47f, 0.32f, 0.19f, 1});
     auto& beat = wing.AddComponent<WingBeat>();
     beat.side = side;
     beat.beatsPerSecond = kWingBeatsPerSecond;
@@ -359,9 +359,9 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
   GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, kAirPlaneEuler,
                              {kAirPlaneScale, kAirPlaneScale, kAirPlaneScale});
   GameObject& fuselage = Object(pScene, "AirPlaneBody", &plane, {0, 0, 0}, {0, 0, 0}, {0.35f, 0.7f, 1.6f});
-  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial("Standard", {0.2f, 0.55f, 0.9f, 1}));  // its button's
+  AddMesh(fuselage, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, {0.2f, 0.55f, 0.9f, 1}));  // its button's
   GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
-  AddMesh(wings, SceneMeshes::Quad(), NewMaterial("Standard", {0.95f, 0.75f, 0.15f, 1}));
+  AddMesh(wings, SceneMeshes::Quad(), NewMaterial(Shading::STANDARD, {0.95f, 0.75f, 0.15f, 1}));
   plane.SetActive(false);
   pManager._AirPlane = &plane;
 }

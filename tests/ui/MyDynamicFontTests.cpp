@@ -42,7 +42,7 @@ class MyDynamicFontTest : public test::EngineFixture {
   MyDynamicFont& Label(const std::string& pText, int pOutlines = 0) {
     GameObject& o = Make("label");
     auto& holder = o.AddComponent<MeshRenderer>();
-    holder.sharedMaterial = std::make_shared<Material>("GlyphMesh");
+    holder.sharedMaterial = std::make_shared<Material>(Shading::GLYPH_MESH);
     auto& f = o.AddComponent<MyDynamicFont>();
     f._Font = UnitFont();
     f._OutlineDetail = pOutlines;

@@ -15,7 +15,7 @@ class SkyEffectsTest : public test::EngineFixture {};
 TEST_F(SkyEffectsTest, TheFlashStrikesTwiceThenFadesAndStartsOverWhenShownAgain) {
   GameObject& flash = Make("flash");
   auto& r = flash.AddComponent<MeshRenderer>();
-  r.sharedMaterial = std::make_shared<Material>("Unlit");
+  r.sharedMaterial = std::make_shared<Material>(Shading::UNLIT);
   flash.AddComponent<LightningFlicker>();
   const auto alpha = [&] { return r.material().color().a; };
   Step();

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kMainTex = "_MainTex";
 }
 
-Material::Material(std::string pShader) : _Shader(std::move(pShader)) { _Colors["_Color"] = Color::White(); }
+Material::Material(Shading pShading) : _Shading(pShading) { _Colors["_Color"] = Color::White(); }
 
 Color Material::GetColor(const std::string& pName) const {
   auto it = _Colors.find(pName);

@@ -1,4 +1,4 @@
-// A material: a shader name and named colour, float and texture properties, plus the main texture's placement.
+// A material: how it is shaded and named colour, float and texture properties, plus the main texture's placement.
 //
 // A new material holds "_Color" = white, the colour every shader here multiplies by. The main texture is also
 // the texture property "_MainTex". Reading a property that was never set gives clear black, 0 or no texture.
@@ -16,11 +16,21 @@ namespace pebble {
 
 class Texture;
 
+// What a renderer draws a material with. The game picks one per material; the renderer never reads a name.
+enum class Shading {
+  STANDARD,        // lit: _Color times texture and vertex colour
+  UNLIT,           // the same without light
+  TINTED_PICTURE,  // an atlas cell over a body (_BodyColor, _TintColor), an optional plate (_PlateColor,
+                   // _PlateRadius) and cloud over it (_CloudSlider under 1); the picture stays readable in any light
+  GLYPH_MESH,      // a glyph mesh's glyphs and their shadow, outline and glow copies
+  PARTICLE,        // billboards: twice _TintColor times _Color
+};
+
 class Material {
  public:
-  explicit Material(std::string pShader = "Standard");
+  explicit Material(Shading pShading = Shading::STANDARD);
 
-  const std::string& shader() const { return _Shader; }
+  Shading shading() const { return _Shading; }
   const std::string& name() const { return _Name; }
   void SetName(std::string pName) { _Name = std::move(pName); }
 
@@ -55,7 +65,7 @@ class Material {
   int renderQueue = 0;       // within its pass, lower draws first
 
  private:
-  std::string _Shader;
+  Shading _Shading;
   std::string _Name;
   std::map<std::string, Color> _Colors;
   std::map<std::string, float> _Floats;

@@ -326,7 +326,7 @@ class GlRendererTest : public test::EngineFixture {
     o.transform().SetPosition({0, 0, pZ});
     auto& r = o.AddComponent<MeshRenderer>();
     r.mesh = SceneMeshes::Quad();
-    r.sharedMaterial = std::make_shared<Material>("Unlit");
+    r.sharedMaterial = std::make_shared<Material>(Shading::UNLIT);
     r.sharedMaterial->SetColor(pColor);
     r.sharedMaterial->transparent = pTransparent;
     r.sortingOrder = pOrder;
@@ -558,7 +558,7 @@ TEST_F(GlRendererTest, ABlendedPieceTooFaintToShowIsLeftOut) {
     EXPECT_NE(frame.pixels, without.pixels);
   }
   // A particle tint doubles the alpha it is drawn with: the same faint colour is then drawn.
-  faint.sharedMaterial = std::make_shared<Material>("Particle");
+  faint.sharedMaterial = std::make_shared<Material>(Shading::PARTICLE);
   faint.sharedMaterial->transparent = true;
   faint.sharedMaterial->SetColor({1, 1, 1, 0.0009f});
   faint.sharedMaterial->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 1});
@@ -881,7 +881,7 @@ TEST_F(GlRendererTest, ParticlesDrawAtTheirPlaceAndSizeAndStreakAlongTheirMotion
     ps.main.startSize = pSize;
     ps.shape.enabled = false;
     ps.velocityOverLifetime = {true, pDrift.x, pDrift.y, pDrift.z, 1, 1, 1};
-    ps.material = std::make_shared<Material>("Particle");
+    ps.material = std::make_shared<Material>(Shading::PARTICLE);
     ps.material->transparent = true;
     if (pTextured) ps.material->mainTexture = white;
     ps.Emit(1);
@@ -1056,7 +1056,7 @@ TEST_F(GlRendererTest, GlyphMeshDrawsItsGlyphsOverTheirOutlineCopies) {
   GameObject& o = Make("label");
   o.transform().SetPosition({0, 0, 0});
   auto& holder = o.AddComponent<MeshRenderer>();
-  holder.sharedMaterial = std::make_shared<Material>("GlyphMesh");
+  holder.sharedMaterial = std::make_shared<Material>(Shading::GLYPH_MESH);
   holder.sharedMaterial->transparent = true;
   auto& text = o.AddComponent<MyDynamicFont>();
   text._Text = "HI";

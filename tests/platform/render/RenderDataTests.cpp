@@ -13,7 +13,7 @@ namespace {
 using RenderDataTest = test::EngineFixture;
 
 TEST_F(RenderDataTest, RendererMaterialIsItsOwnCopy) {
-  auto shared = std::make_shared<Material>("Drop");
+  auto shared = std::make_shared<Material>(Shading::TINTED_PICTURE);
   shared->SetColor(Color(1, 0, 0, 1));
   shared->SetFloat("_CloudSlider", 1.0f);
   auto& a = Make("a").AddComponent<MeshRenderer>();
@@ -23,7 +23,7 @@ TEST_F(RenderDataTest, RendererMaterialIsItsOwnCopy) {
 
   Material& own = a.material();
   EXPECT_EQ(&own, &a.material());  // made once
-  EXPECT_EQ(own.shader(), "Drop");
+  EXPECT_EQ(own.shading(), Shading::TINTED_PICTURE);
   EXPECT_EQ(own.GetFloat("_CloudSlider"), 1.0f);
   own.SetColor(Color(0, 0, 1, 1));
   own.SetFloat("_CloudSlider", 0.28f);
@@ -37,9 +37,9 @@ TEST_F(RenderDataTest, RendererMaterialIsItsOwnCopy) {
   EXPECT_EQ(a.drawMaterial(), &own);
 
   // A new shared material replaces the copy.
-  a.sharedMaterial = std::make_shared<Material>("Other");
+  a.sharedMaterial = std::make_shared<Material>(Shading::UNLIT);
   EXPECT_EQ(a.drawMaterial(), a.sharedMaterial.get());
-  EXPECT_EQ(a.material().shader(), "Other");
+  EXPECT_EQ(a.material().shading(), Shading::UNLIT);
 }
 
 TEST_F(RenderDataTest, MaterialPropertiesAndMainTexture) {

@@ -107,8 +107,8 @@ bool GlRenderer::Impl::FindCover(const Matrix4& pViewProj, Vector3 pEye) {
     if (pItem.kind != ItemKind::MESH) return false;
     const Material& m = *pItem.material;
     // The programs whose alpha is the texture's times the colours' (the others shade their own).
-    const std::string& shader = m.shader();
-    if (shader == "CloverDrop" || shader == "GlyphMesh" || shader == "Particle") return false;
+    const Shading shading = m.shading();
+    if (shading != Shading::STANDARD && shading != Shading::UNLIT) return false;
     const Mesh& mesh = *static_cast<const MeshRenderer*>(pItem.source)->mesh;
     if (mesh.triangles().size() != 6) return false;
     if (m.transparent) {

@@ -219,15 +219,15 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
                   if (spent()) complete = false;
                 }
               }
-              // A drop draws opaque or fading, clear or under cloud; anything else as its material says.
-              const bool drop = m->shader() == "CloverDrop";
+              // A tinted picture draws opaque or fading, clear or under cloud; anything else as its material says.
+              const bool drop = m->shading() == Shading::TINTED_PICTURE;
               const GLuint texture = textures.Get(m->mainTexture);
               for (const gl::Program* program : {&world->drop, &world->dropCloudy, &world->standard}) {
                 if (drop == (program == &world->standard)) continue;
                 for (int blend : {0, 1}) {
                   if (!drop && blend == 1) continue;
                   const uint64_t state =
-                      drop ? 2 * blend + 1 : std::hash<std::string>()(m->shader()) * 2 + m->transparent;
+                      drop ? 2 * blend + 1 : static_cast<uint64_t>(m->shading()) * 2 + m->transparent;
                   if (!WarmOnce(WarmKey(program, state, texture))) continue;
                   glDepthMask(m->transparent ? GL_FALSE : GL_TRUE);
                   forcedProgram = drop ? program : nullptr;

@@ -26,12 +26,12 @@ bool CompileProgram(const char* pName, const char* pVertex, const char* pFragmen
 void DeleteProgram(Program& pProgram);
 
 struct ProgramSet {
-  Program standard;          // "Standard": lit, _Color times texture and vertex colour
-  Program unlit;             // "Unlit"
-  Program drop;              // "CloverDrop": atlas cell on a body, _Color, _TintColor, _BodyColor, _PlateColor
+  Program standard;          // Shading::STANDARD: lit, _Color times texture and vertex colour
+  Program unlit;             // Shading::UNLIT and PARTICLE on a mesh
+  Program drop;              // Shading::TINTED_PICTURE: atlas cell on a body, _TintColor, _BodyColor, _PlateColor
   Program dropCloudy;        // the same under cloud, by _CloudSlider
   Program glyph;             // "GlyphText": font atlas, _GradientTex over the second uv channel
-  Program glyphMesh;         // "GlyphMesh": a glyph mesh's glyphs and their shadow, outline and glow copies
+  Program glyphMesh;         // Shading::GLYPH_MESH: a glyph mesh's glyphs and their shadow, outline and glow copies
   Program particle;          // billboards, _TintColor, a soft round dot
   Program particleTextured;  // the same with the material's texture
   Program uiImage;           // canvas: texture times colour

@@ -80,22 +80,30 @@ float CloudOf(const Material& pMaterial) {
 constexpr float kInvisibleAlpha = 1.0f / 1024.0f;
 bool Invisible(const Material& pMaterial) {
   float alpha = pMaterial.color().a;
-  if (pMaterial.shader() == "Particle") alpha *= 2 * ColorOr(pMaterial, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}).a;
+  if (pMaterial.shading() == Shading::PARTICLE)
+    alpha *= 2 * ColorOr(pMaterial, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f}).a;
   return alpha < kInvisibleAlpha;
 }
 
 const gl::Program& ProgramFor(const gl::ProgramSet& pSet, const Material& pMaterial) {
-  const std::string& shader = pMaterial.shader();
-  if (shader == "CloverDrop") return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
-  if (shader == "Unlit" || shader == "Particle") return pSet.unlit;
-  if (shader == "GlyphMesh") return pSet.glyphMesh;
+  switch (pMaterial.shading()) {
+    case Shading::TINTED_PICTURE:
+      return CloudOf(pMaterial) < 0.999f ? pSet.dropCloudy : pSet.drop;
+    case Shading::UNLIT:
+    case Shading::PARTICLE:
+      return pSet.unlit;
+    case Shading::GLYPH_MESH:
+      return pSet.glyphMesh;
+    case Shading::STANDARD:
+      break;
+  }
   return pSet.standard;
 }
 
 }  // namespace
 
 bool GlRenderer::Impl::BackdropShape(const MeshRenderer& pRenderer, const Material& pMaterial, Vector2 (&pUv)[3]) {
-  if (pMaterial.shader() != "Unlit" || !pMaterial.transparent || !pMaterial.mainTexture || !pRenderer.mesh)
+  if (pMaterial.shading() != Shading::UNLIT || !pMaterial.transparent || !pMaterial.mainTexture || !pRenderer.mesh)
     return false;
   const Mesh& mesh = *pRenderer.mesh;
   const std::vector<Vector3>& v = mesh.vertices();
@@ -506,7 +514,7 @@ void GlRenderer::Impl::DrawItem(const Item& pItem, Stats& pStats) {
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
   }
   Color color = m.color();
-  if (m.shader() == "Particle") {
+  if (m.shading() == Shading::PARTICLE) {
     const Color tint = ColorOr(m, "_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
     color = {2 * tint.r * color.r, 2 * tint.g * color.g, 2 * tint.b * color.b, std::min(1.0f, 2 * tint.a * color.a)};
   }
