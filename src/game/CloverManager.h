@@ -1,6 +1,38 @@
 // The game controller: the state of the game and of the current turn, the tuning values, and every scene reference
 // the game drives. One component on one object of the scene.
 //
+// Glossary of the names that do not say what they mean:
+//   _NumClovers             the leaf count of this clover, 4 to 7 (not the completed clovers: those are the save
+//                           record's CompletedIndexes, the player's level)
+//   _KristalMap             the picture-id pools; only element 0, the pool every turn draws from, is read
+//   _BigAnswerTexture(2)    the two picture atlases; _NumAnswersX/Y(2) their columns and rows
+//   _Drops, _CenterDrop     the leaves and the centre; a drop is either
+//   _CurrentMultiplier      the clover's growth, its size over the scene's (the points multiplier is
+//                           _CurrentScoreMultiplier)
+//   _VariationId            the turn's presentation trick, 0 to 6
+//   _D_...                  tuning values; _D_ScoreToAchieve is the target of this clover
+//   _DebugText              the large centre caption: the count-in ("Ready", "Set", "Go") and the streak's line
+//   _GoCollider             the GO button
+//   _GameEnded, _GameComplete  the clover was completed; _GameOver: the clock ran out (the time-up screen, where a
+//                           time clock can continue the game)
+//   StartLevel              the next load of the scene starts a game at once (retry, play again)
+//   RightBrusttxt, ...Brust the seconds won and lost, floating over the watch
+//   _PostGameContainer      the time-up screen of a lost game; _PostGameSuccessContainer the success screen
+//   _HighScoreContainer     the progress screen (the completed clovers); Trophys are the achievements
+//   _UpgradesContainer      the shop's package list; _PurchaseContainer(Seperate) its combined (single) package
+//   _StreakWheel...         the streak's reward wheel; _SuperReward... the bonus wheel of every fourth clover
+//   _StreakArray            the streak milestones that praise and may spin the reward wheel
+//   FERTILIZER              the crop duster: _I_Fertilizer its button, _IsFertilizing its flight, _AirPlane... its
+//                           plane
+//   STORM                   the good weather: _I_Storm its button; it ends bad weather (_IsBadWeather, any script
+//                           but "Weather1") and a storm (_IsStorming) by setting _SkipStorm; _IsGoodWeatherActive
+//                           while its effect runs
+//   VITAMIN                 a booster that only counts down
+//   _IsNight                night by the day clock: answers win and lose less
+//   tutorialActiveCounter   seconds for which taps stay blocked after a tutorial panel went
+//   ...New on a text        only a text (_ScoreDisplayNew); there is no old one
+//   Quenwick, Aldous, Tessaly  the studio, the composer and the artist of the about screen
+//
 // Its operations are defined in the folders of the subsystems they belong to:
 //   game/TurnGeneration.cpp  pictures, leaf layout, building a turn, presentation variations
 //   game/Answers.cpp         taps, GO, scoring
