@@ -153,7 +153,7 @@ enum class Layer { ALL, MUSIC, AMBIENCE, EFFECTS };
 class MeteringBackend : public HeadlessBackend {
  public:
   explicit MeteringBackend(Layer pSolo) : _Solo(pSolo) {}
-  void AdvanceAudio(double pRealSeconds) override {
+  void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override {
     Engine& engine = Engine::Current();
     _Carry += pRealSeconds * Mixer::kSampleRate;
     const int frames = static_cast<int>(_Carry);
@@ -174,14 +174,14 @@ class MeteringBackend : public HeadlessBackend {
           layer = Layer::AMBIENCE;
         }
         if (layer != _Solo && s->voice()) {
-          engine.mixer().SetVolume(s->voice(), 0.0f);
+          pMixer.SetVolume(s->voice(), 0.0f);
           muted.emplace_back(s, s->volume);
         }
       }
     }
     _Buffer.resize(static_cast<size_t>(frames) * Mixer::kChannels);
-    engine.mixer().Mix(_Buffer.data(), frames);
-    for (auto& [s, v] : muted) engine.mixer().SetVolume(s->voice(), v);
+    pMixer.Mix(_Buffer.data(), frames);
+    for (auto& [s, v] : muted) pMixer.SetVolume(s->voice(), v);
     for (float x : _Buffer) {
       _SumSquares += static_cast<double>(x) * x;
       _Peak = std::max(_Peak, std::fabs(x));

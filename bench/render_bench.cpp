@@ -78,7 +78,7 @@ void BM_PlayFrame(benchmark::State& pState) {
   auto game = std::make_unique<Game>();
   // The first frames compile shader variants and upload the atlases: start-up work, not a frame's.
   for (int i = 0; i < 10; ++i) {
-    gpu.renderer.Draw(game->engine->scene(), w, h);
+    gpu.renderer.Draw(game->engine->scene(), w, h, static_cast<float>(game->engine->clock().SceneTime()));
     gpu.target.Finish();
   }
   if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
@@ -87,7 +87,7 @@ void BM_PlayFrame(benchmark::State& pState) {
   for (auto _ : pState) {
     const auto start = std::chrono::steady_clock::now();
     game->engine->Frame(kStep);
-    gpu.renderer.Draw(game->engine->scene(), w, h);
+    gpu.renderer.Draw(game->engine->scene(), w, h, static_cast<float>(game->engine->clock().SceneTime()));
     gpu.target.Finish();
     const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     seconds += frame;
@@ -123,7 +123,7 @@ void BM_WheelFrame(benchmark::State& pState) {
   game.SpinStreakWheel();
   for (int i = 0; i < 30; ++i) {  // the panel grown in, shader variants and uploads made
     game.engine->Frame(kStep);
-    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.renderer.Draw(game.engine->scene(), w, h, static_cast<float>(game.engine->clock().SceneTime()));
     gpu.target.Finish();
   }
   if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
@@ -133,7 +133,7 @@ void BM_WheelFrame(benchmark::State& pState) {
   for (auto _ : pState) {
     const auto start = Clock::now();
     game.engine->Frame(kStep);
-    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.renderer.Draw(game.engine->scene(), w, h, static_cast<float>(game.engine->clock().SceneTime()));
     gpu.target.Finish();
     const double frame = std::chrono::duration<double>(Clock::now() - start).count();
     seconds += frame;
@@ -171,7 +171,7 @@ void BM_IntroFrame(benchmark::State& pState) {
   auto game = fresh();
   gpu.Size(kWidth, kHeight);
   for (int i = 0; i < 10; ++i) {
-    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight, static_cast<float>(game->engine->clock().SceneTime()));
     gpu.target.Finish();
   }
   // Each intro frame is paired with an empty one right after it, so a machine whose speed drifts during the run
@@ -182,7 +182,7 @@ void BM_IntroFrame(benchmark::State& pState) {
     const auto start = Clock::now();
     game->engine->Frame(kStep);
     const auto updated = Clock::now();
-    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight);
+    gpu.renderer.Draw(game->engine->scene(), kWidth, kHeight, static_cast<float>(game->engine->clock().SceneTime()));
     gpu.target.Finish();
     const auto drawn = Clock::now();
     seconds += std::chrono::duration<double>(drawn - start).count();
@@ -208,7 +208,7 @@ BENCHMARK(BM_IntroFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 // A game in play, calm or in the storm, drawn by pRenderer until the GPU is done; its seconds.
 double DrawnFrame(Gpu& pGpu, GlRenderer& pRenderer, bench::StormGame& pGame, int pWidth, int pHeight) {
   const auto start = std::chrono::steady_clock::now();
-  pRenderer.Draw(pGame.engine->scene(), pWidth, pHeight);
+  pRenderer.Draw(pGame.engine->scene(), pWidth, pHeight, static_cast<float>(pGame.engine->clock().SceneTime()));
   pGpu.target.Finish();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

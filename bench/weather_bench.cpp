@@ -67,7 +67,7 @@ void RenderedFrame(benchmark::State& pState, bool pWeather, bool pFlash = false)
   holdFlash();
   gpu.target.Bind();
   for (int i = 0; i < 10; ++i) {  // shader variants and uploads: start-up work, not a frame's
-    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.renderer.Draw(game.engine->scene(), w, h, static_cast<float>(game.engine->clock().SceneTime()));
     gpu.target.Finish();
   }
   if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
@@ -88,7 +88,7 @@ void RenderedFrame(benchmark::State& pState, bool pWeather, bool pFlash = false)
     }
     holdFlash();
     const auto updated = Clock::now();
-    gpu.renderer.Draw(game.engine->scene(), w, h);
+    gpu.renderer.Draw(game.engine->scene(), w, h, static_cast<float>(game.engine->clock().SceneTime()));
     const auto submitted = Clock::now();
     gpu.target.Finish();
     const double frame = since(start, Clock::now());

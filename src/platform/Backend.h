@@ -7,8 +7,15 @@
 
 namespace pebble {
 
+class Mixer;
 class Scene;
 struct InputState;
+
+// The clock's readings a frame hands its backend: a backend never reads the engine's clock itself.
+struct FrameTimes {
+  double realTime = 0.0;   // seconds since start-up, unscaled
+  float sceneTime = 0.0f;  // scaled seconds since the scene loaded (what animated shading runs on)
+};
 
 class Backend {
  public:
@@ -16,9 +23,9 @@ class Backend {
   virtual std::string Name() const = 0;
   virtual Vector2 ScreenSize() const = 0;  // pixels, portrait
   virtual void PollInput(InputState& pInput) = 0;
-  virtual void Render(const Scene& pScene) = 0;  // reads the scene, never changes it
-  // Real time has passed: the headless backend moves the mixer on by hand, a device pulls by itself.
-  virtual void AdvanceAudio(double pRealSeconds) = 0;
+  virtual void Render(const Scene& pScene, const FrameTimes& pTimes) = 0;  // reads the scene, never changes it
+  // Real time has passed: the headless backend moves the engine's mixer on by hand, a device pulls by itself.
+  virtual void AdvanceAudio(Mixer& pMixer, double pRealSeconds) = 0;
   virtual void SetKeepAwake(bool) {}
   // Frame timing (--stats): while on, Render waits for the GPU to finish drawing before it presents, and reports
   // how long presenting the last frame took (the wait for the display, not drawing).

@@ -80,14 +80,14 @@ void Engine::Frame(double pRealDelta) {
   _Scheduler.ResumeTimed(now);
   _Scene.RunLateUpdates();
   const double renderStart = _Stats ? WallSeconds() : 0.0;
-  _Backend->Render(_Scene);
+  _Backend->Render(_Scene, {_Clock.RealTime(), static_cast<float>(_Clock.SceneTime())});
   const double rendered = _Stats ? WallSeconds() - renderStart : 0.0;
   _Scheduler.ResumeEndOfFrame();
 
   _Scene.EndOfFrame();
   if (_Scene.ReloadRequested()) Reload();
   _Scheduler.ReclaimOrphans();
-  _Backend->AdvanceAudio(_Clock.unscaledDeltaTime());
+  _Backend->AdvanceAudio(*_Mixer, _Clock.unscaledDeltaTime());
   if (_Stats) {
     const double presenting = std::min(_Backend->LastPresentSeconds(), rendered);
     _Stats->AddFrame(start, WallSeconds() - start - rendered, rendered - presenting, presenting);

@@ -31,13 +31,13 @@ fs::path PackFolder() {
 // The headless backend, but audio is mixed as a device would hear it instead of only advanced.
 class MixingBackend : public HeadlessBackend {
  public:
-  void AdvanceAudio(double pRealSeconds) override {
+  void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override {
     _Carry += pRealSeconds * Mixer::kSampleRate;
     const int frames = static_cast<int>(_Carry);
     _Carry -= frames;
     if (frames <= 0) return;
     _Buffer.resize(static_cast<size_t>(frames) * Mixer::kChannels);
-    Engine::Current().mixer().Mix(_Buffer.data(), frames);
+    pMixer.Mix(_Buffer.data(), frames);
   }
 
  private:

@@ -32,6 +32,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/services/LocalGameService.h"
+#include "platform/time/Time.h"
 #include "scene/SceneMeshes.h"
 #include "support/EngineFixture.h"
 #include "support/GameFixture.h"
@@ -98,7 +99,7 @@ struct Frame {
 
 Frame Draw(Gpu& pGpu, const Scene& pScene) {
   Frame f{pGpu.target.width(), pGpu.target.height(), {}};
-  pGpu.renderer.Draw(pScene, f.width, f.height);
+  pGpu.renderer.Draw(pScene, f.width, f.height, Time::timeSinceLevelLoad());
   f.pixels = pGpu.renderer.ReadPixels(f.width, f.height);
   return f;
 }
@@ -291,7 +292,7 @@ TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
 // does not depend on the frame's size: a small one, never read back, keeps the test quick.
 TEST_F(GlRendererGameTest, WhatTheFirstTurnShowsIsUploadedBeforeIt) {
   REQUIRE_GPU(gpu);
-  const auto draw = [&] { gpu.renderer.Draw(engine->scene(), 108, 192); };
+  const auto draw = [&] { gpu.renderer.Draw(engine->scene(), 108, 192, Time::timeSinceLevelLoad()); };
   Boot();
   for (int i = 0; i < 120; ++i) {
     Step();
@@ -338,7 +339,7 @@ class GlRendererTest : public test::EngineFixture {
     GlRenderer other;
     std::string why;
     EXPECT_TRUE(other.Init(&why)) << why;
-    other.Draw(scene(), 1080, 1920);
+    other.Draw(scene(), 1080, 1920, Time::timeSinceLevelLoad());
     return {1080, 1920, other.ReadPixels(1080, 1920)};
   }
 };
@@ -838,7 +839,7 @@ TEST_F(GlRendererTest, ADimmingBackdropLaidOverTheWorldLooksAsItsOwnLayer) {
   GlRenderer fresh;  // its veiled programs are not made in its first frame
   std::string why;
   ASSERT_TRUE(fresh.Init(&why)) << why;
-  fresh.Draw(scene(), 1080, 1920);
+  fresh.Draw(scene(), 1080, 1920, Time::timeSinceLevelLoad());
   const Frame layered{1080, 1920, fresh.ReadPixels(1080, 1920)};
   EXPECT_EQ(fresh.stats().veils, 0);
   gpu.target.Bind();

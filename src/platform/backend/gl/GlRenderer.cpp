@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/Engine.h"
 #include "platform/backend/gl/GlRendererImpl.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
@@ -24,7 +23,6 @@
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/Time.h"
 
 namespace pebble {
 
@@ -332,12 +330,12 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
   return complete;
 }
 
-void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight) {
+void GlRenderer::Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight, float pSceneTime) {
   Impl& r = *_Impl;
   if (!r.ready || pDrawableWidth <= 0 || pDrawableHeight <= 0) return;
   _Stats = Stats{};
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &r.target);
-  r.time = Engine::Exists() ? Time::timeSinceLevelLoad() : 0.0f;
+  r.time = pSceneTime;
   r.Gather(pScene);
 
   const Vector2 screen{static_cast<float>(pDrawableWidth), static_cast<float>(pDrawableHeight)};

@@ -29,7 +29,8 @@ class GlRenderer {
   // window's and the context's set-up; Init then waits for it.
   static void PrepareAhead();
   // The drawable size is in pixels; cameras and canvases lay out against it.
-  void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight);
+  // pSceneTime is the scene clock's scaled seconds, which animated shading (clouds over a picture) runs on.
+  void Draw(const Scene& pScene, int pDrawableWidth, int pDrawableHeight, float pSceneTime);
   // The world's scale a side (1 to 0.5) for the frames drawn from now on. Below 1 the world (every camera) is drawn
   // into a target of its own that much smaller, then stretched over the screen with filtering, and the canvases are
   // drawn over it at the screen's own size; at 1 it is drawn straight into the framebuffer as ever.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
 #include "platform/audio/Mixer.h"
 
 namespace pebble {
@@ -40,11 +39,11 @@ void HeadlessBackend::PollInput(InputState& pInput) {
   }
 }
 
-void HeadlessBackend::AdvanceAudio(double pRealSeconds) {
+void HeadlessBackend::AdvanceAudio(Mixer& pMixer, double pRealSeconds) {
   const double frames = pRealSeconds * Mixer::kSampleRate + _AudioCarry;
   const double whole = std::floor(frames);
   _AudioCarry = frames - whole;
-  Engine::Current().mixer().Advance(static_cast<int64_t>(whole));
+  pMixer.Advance(static_cast<int64_t>(whole));
 }
 
 }  // namespace pebble

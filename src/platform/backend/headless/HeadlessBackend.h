@@ -17,8 +17,8 @@ class HeadlessBackend : public Backend {
   std::string Name() const override { return "headless"; }
   Vector2 ScreenSize() const override { return _ScreenSize; }
   void PollInput(InputState& pInput) override;
-  void Render(const Scene&) override {}
-  void AdvanceAudio(double pRealSeconds) override;
+  void Render(const Scene&, const FrameTimes&) override {}
+  void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override;
 
   // Scripted input, delivered one event a frame, in order.
   void QueueTap(Vector2 pScreenPosition);

@@ -17,7 +17,6 @@
 #include <link.h>
 #endif
 
-#include "platform/Engine.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
@@ -25,7 +24,6 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/time/Time.h"
 
 namespace pebble {
 
@@ -330,10 +328,10 @@ void SdlBackend::PollInput(InputState& pInput) {
   }
 }
 
-void SdlBackend::Render(const Scene& pScene) {
+void SdlBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
   _LastPresent = 0.0;
   if (_Capturing) {
-    if (_Captured || GameClock::Current().RealTime() < _CaptureAt) return;
+    if (_Captured || pTimes.realTime < _CaptureAt) return;
   } else if (_Minimized) {
     return;
   }
@@ -342,7 +340,7 @@ void SdlBackend::Render(const Scene& pScene) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const uint64_t drawStart = SDL_GetPerformanceCounter();
   _Renderer->SetWorldScale(_Governor.scale());
-  _Renderer->Draw(pScene, w, h);
+  _Renderer->Draw(pScene, w, h, pTimes.sceneTime);
   // What the drawing cost, to the end of the driver's work: a software rasterizer works behind the calls, and the
   // swap's own wait for the display must not count.
   if (_FrameTiming || !_Governor.fixed()) _Renderer->Finish();
@@ -393,8 +391,8 @@ void SdlBackend::StartAudio(Mixer& pMixer) {
 
 bool SdlBackend::AudioDeviceOpen() const { return _Audio && _Audio->IsOpen(); }
 
-void SdlBackend::AdvanceAudio(double pRealSeconds) {
-  if (!_Audio) _Audio = std::make_unique<SdlAudioDevice>(Engine::Current().mixer());
+void SdlBackend::AdvanceAudio(Mixer& pMixer, double pRealSeconds) {
+  if (!_Audio) _Audio = std::make_unique<SdlAudioDevice>(pMixer);
   if (_Audio->IsOpen()) return;  // the device pulls by itself
   if (!_AudioStarted) {
     _Audio->AdvanceSilently(pRealSeconds);

@@ -51,8 +51,8 @@ class SdlBackend : public Backend {
   std::string Name() const override { return "desktop"; }
   Vector2 ScreenSize() const override;  // the drawable, in pixels
   void PollInput(InputState& pInput) override;
-  void Render(const Scene& pScene) override;
-  void AdvanceAudio(double pRealSeconds) override;
+  void Render(const Scene& pScene, const FrameTimes& pTimes) override;
+  void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override;
   void SetKeepAwake(bool pOn) override;
   void SetFrameTiming(bool pOn) override { _FrameTiming = pOn; }
   double LastPresentSeconds() const override { return _LastPresent; }

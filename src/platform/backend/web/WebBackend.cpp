@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
 #include "platform/audio/Mixer.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/core/Log.h"
@@ -243,14 +242,14 @@ void WebBackend::PollInput(InputState& pInput) {
   }
 }
 
-void WebBackend::Render(const Scene& pScene) {
+void WebBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
   if (_Hidden || !_Drawing) return;
   const int w = static_cast<int>(_DrawableSize.x), h = static_cast<int>(_DrawableSize.y);
   if (w <= 0 || h <= 0) return;
   const double drawStart = emscripten_get_now();
   _Renderer->SetWorldScale(_Governor.scale());
   // The browser shows the drawing buffer once this animation frame returns: there is nothing to swap.
-  _Renderer->Draw(pScene, w, h);
+  _Renderer->Draw(pScene, w, h, pTimes.sceneTime);
   if (_Governor.fixed()) return;
   // What the drawing cost, to the end of the GPU's work, as the desktop measures it.
   _Renderer->Finish();
@@ -281,9 +280,8 @@ void WebBackend::StartAudio(Mixer& pMixer) {
   _LastAudio = emscripten_get_now();
 }
 
-void WebBackend::AdvanceAudio(double pRealSeconds) {
+void WebBackend::AdvanceAudio(Mixer& pMixer, double pRealSeconds) {
   const double now = emscripten_get_now();
-  Mixer& mixer = _Mixer ? *_Mixer : Engine::Current().mixer();
   if (pebble_web_audio_running()) {
     _LastAudio = now;
     return;  // the output pulls by itself
@@ -295,7 +293,7 @@ void WebBackend::AdvanceAudio(double pRealSeconds) {
   const double frames = seconds * Mixer::kSampleRate + _AudioCarry;
   const double whole = std::floor(frames);
   _AudioCarry = frames - whole;
-  mixer.Advance(static_cast<int64_t>(whole));
+  pMixer.Advance(static_cast<int64_t>(whole));
 }
 
 void WebBackend::SetKeepAwake(bool pOn) { pebble_web_keep_awake(pOn ? 1 : 0); }

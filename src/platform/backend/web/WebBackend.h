@@ -33,8 +33,8 @@ class WebBackend : public Backend {
   std::string Name() const override { return "web"; }
   Vector2 ScreenSize() const override { return _DrawableSize; }
   void PollInput(InputState& pInput) override;
-  void Render(const Scene& pScene) override;
-  void AdvanceAudio(double pRealSeconds) override;
+  void Render(const Scene& pScene, const FrameTimes& pTimes) override;
+  void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override;
   void SetKeepAwake(bool pOn) override;
 
   // Makes the Web Audio output that pulls the mixer. Browsers start it only inside a touch, click or key press,
