@@ -90,8 +90,9 @@ struct UnattendedGame : BenchGame {
 };
 
 inline std::vector<ParticleSystem*> Systems(CloverManager& pM) {
-  return {pM._RainParticle, pM._RainParticleStorm, pM._SnowParticle, pM._SnowParticleStorm,
-          pM._MistParticle, pM._MistParticleStorm, pM._WindParticle};
+  return {pM.weather._RainParticle,      pM.weather._RainParticleStorm, pM.weather._SnowParticle,
+          pM.weather._SnowParticleStorm, pM.weather._MistParticle,      pM.weather._MistParticleStorm,
+          pM.weather._WindParticle};
 }
 
 // A game in play with every weather effect on, the particles grown to their steady count.
@@ -109,8 +110,8 @@ struct StormGame : bench::BenchGame {
     engine->LoadScene(BuildGameScene);
     Frames(60 * 4);
     CloverManager& m = M();
-    m._Timer->AddTime(100000, true);  // the clock never runs out
-    m._IsGoodWeatherActive = true;    // holds the schedule, whose next script would calm the storm
+    m._Timer->AddTime(100000, true);        // the clock never runs out
+    m.weather._IsGoodWeatherActive = true;  // holds the schedule, whose next script would calm the storm
     m.UpdateWeatherState(WEATHERSTATE::SNOWSTORM);
     m.ToggleLightning(true);
     m.ToggleRain(true);
@@ -125,7 +126,7 @@ struct StormGame : bench::BenchGame {
     KeepOwlFlying();
   }
   void KeepOwlFlying() {
-    if (!M()._OwlParent->activeSelf()) M().StartSequence(M().OwlAnimationSequence());
+    if (!M().weather._OwlParent->activeSelf()) M().StartSequence(M().OwlAnimationSequence());
   }
   void Frame() {
     engine->Frame(HeadlessBackend::kDefaultStep);

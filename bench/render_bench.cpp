@@ -221,7 +221,7 @@ std::unique_ptr<bench::StormGame> WeatherGame(bool pStorm) {
     m.UpdateWeatherState(WEATHERSTATE::NORMAL);
     m.ToggleLightning(false);
     m.StopAllSequences();
-    m._OwlParent->SetActive(false);
+    m.weather._OwlParent->SetActive(false);
   }
   return game;
 }

@@ -56,11 +56,11 @@ void RenderedFrame(benchmark::State& pState, bool pWeather, bool pFlash = false)
     game.M().UpdateWeatherState(WEATHERSTATE::NORMAL);
     game.M().ToggleLightning(false);
     game.M().StopAllSequences();  // the owl, the rain fade and the storm with them
-    game.M()._OwlParent->SetActive(false);
+    game.M().weather._OwlParent->SetActive(false);
   }
   const auto holdFlash = [&] {
     if (!pFlash) return;
-    Renderer& flash = *game.M()._LightningPlane->GetComponent<Renderer>();
+    Renderer& flash = *game.M().weather._LightningPlane->GetComponent<Renderer>();
     flash.SetEnabled(true);
     flash.material().SetColor(Color(1, 1, 1, 0.9f));
   };

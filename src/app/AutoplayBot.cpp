@@ -116,10 +116,10 @@ GameObject* AutoplayBot::ItemToUse(CloverManager& pManager) const {
   const bool playing = pManager._CanGiveGameInput && !pManager._GameOver && !pManager._GameComplete &&
                        !pManager._IsPaused && !pManager._IsShowingStreakWheel;
   if (!playing) return nullptr;
-  if (pManager._IsBadWeather && !pManager._IsGoodWeatherActive && Usable(pManager._I_Storm)) {
+  if (pManager.weather._IsBadWeather && !pManager.weather._IsGoodWeatherActive && Usable(pManager._I_Storm)) {
     return &pManager._I_Storm->gameObject();
   }
-  if (!pManager._IsFertilizing && !pManager._IsStorming && Usable(pManager._I_Fertilizer)) {
+  if (!pManager._IsFertilizing && !pManager.weather._IsStorming && Usable(pManager._I_Fertilizer)) {
     return &pManager._I_Fertilizer->gameObject();
   }
   return nullptr;

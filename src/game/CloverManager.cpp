@@ -76,7 +76,7 @@ Sequence CloverManager::StartupSequence() {
   }
   if (_ChangeFlowerColorButton) _ChangeFlowerColorButton->OnClicked.Subscribe([this] { ChangeFlowerColor(); });
   LayoutLeaves();
-  if (_RainParticle) _RainParticleEmitAmount = _RainParticle->emission.rateOverTime;
+  if (weather._RainParticle) weather._RainParticleEmitAmount = weather._RainParticle->emission.rateOverTime;
   UpdateInventoryButtonVisibleEnabled(0, true);
   UpdateInventoryButtonVisibleEnabled(1, true);
   UpdateInventoryButtonVisibleEnabled(2, true);
@@ -84,8 +84,8 @@ Sequence CloverManager::StartupSequence() {
   ToggleInGameControls(false);
   if (_GoCollider) _GoCollider->OnClicked.Subscribe([this] { GoButtonClicked(); });
   StartSequence(NightAndDaySequenceFast());
-  _NormalWindRandomRange = _WindRandomRange;
-  _NormalWindSpeed = _WindSpeed;
+  weather._NormalWindRandomRange = weather._WindRandomRange;
+  weather._NormalWindSpeed = weather._WindSpeed;
   if (_SettingsVolumeDisplayNew) {
     _SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
   }
@@ -98,7 +98,7 @@ Sequence CloverManager::StartupSequence() {
     _AirPlaneLocalPos = _AirPlane->transform().localPosition();
     _AirPlaneLocalRot = _AirPlane->transform().localEulerAngles();
   }
-  if (_OwlParent) _OwlLocalPos = _OwlParent->transform().localPosition();
+  if (weather._OwlParent) weather._OwlLocalPos = weather._OwlParent->transform().localPosition();
   SubscribeMenuButtonEvents();
   SubscribeRewardButtons();
   if (_Timer) _Timer->OnTimerEnded.Subscribe([this] { TimerEnded(); });

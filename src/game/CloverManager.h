@@ -181,18 +181,9 @@ class CloverManager : public Component {
   GameObject* _BarProgressFlower = nullptr;
   std::vector<std::shared_ptr<Texture>> _CloverIconTextures;
   ObjectButton* _ChangeFlowerColorButton = nullptr;
-  ParticleSystem* _RainParticle = nullptr;
   GameObject* _AirPlane = nullptr;
-  GameObject* _OwlParent = nullptr;
-  float _RainParticleEmitAmount = 0.0f;
-  Vector3 _WindRandomRange{5, 5, 5};
-  float _WindSpeed = 0.4f;
-  Vector3 _NormalWindRandomRange{0, 0, 0};
-  float _NormalWindSpeed = 0.0f;
   Vector3 _AirPlaneLocalPos{0, 0, 0};
   Vector3 _AirPlaneLocalRot{0, 0, 0};
-  Vector3 _OwlLocalPos{0, 0, 0};
-  Vector3 _OwlLocalScale{0, 0, 0};  // its size as built, before a flight fits it to the sky's strip
 
   // ---- Clover growth, sky colour, time bursts.
   GameObject* _CloverParent = nullptr;
@@ -214,29 +205,8 @@ class CloverManager : public Component {
   GameObject* _RightMark = nullptr;
   GameObject* _RightGlow = nullptr;
 
-  // ---- Day and night (the camera background is what the sky fade writes).
-  GameObject* _DirectionalLight = nullptr;
-  Text* _DayTimeDisplayNew = nullptr;
-  Color _LightDayColor{1, 1, 1, 1};
-  Color _LightNightColor{0, 0, 0, 1};
-  GameObject* _DayNightIndicator = nullptr;
-  std::shared_ptr<Texture> _DayNight_DayTexture, _DayNight_NightTexture;
-
-  // ---- Weather programme and effects.
-  std::vector<std::string> _WeatherSequences{"Weather1", "Weather2", "Weather3", "Weather4",  "Weather5", "Weather6",
-                                             "Weather7", "Weather8", "Weather9", "Weather10", "Weather11"};
-  bool _IsBadWeather = false;
-  bool _IsStorming = false;
-  bool _SkipStorm = false;
-  bool _IsGoodWeatherActive = false;
-  ParticleSystem* _SnowParticle = nullptr;
-  ParticleSystem* _SnowParticleStorm = nullptr;
-  ParticleSystem* _WindParticle = nullptr;
-  ParticleSystem* _RainParticleStorm = nullptr;
-  ParticleSystem* _MistParticle = nullptr;
-  ParticleSystem* _MistParticleStorm = nullptr;
+  // ---- Weather ambience.
   AudioSource* _RainAudioSource = nullptr;
-  GameObject* _LightningPlane = nullptr;
 
   // ---- Menu screens.
   GameObject* _MenuMainContainer = nullptr;
@@ -297,6 +267,9 @@ class CloverManager : public Component {
   GameObject* _LogoAnimationText = nullptr;
   ParticleSystem* _LogoAnimationParticle = nullptr;
   std::vector<ParticleSystem*> _LogoAnimationKristalParticles;
+
+  // ---- The subsystems' state.
+  WeatherState weather;
 
   // ---- Engine entry points.
   void Start() override;

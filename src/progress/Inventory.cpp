@@ -100,20 +100,20 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
       }
       break;
     case INVENTORYTYPE::FERTILIZER:
-      if (_IsFertilizing || _IsVitamining || _IsStorming) break;
+      if (_IsFertilizing || _IsVitamining || weather._IsStorming) break;
       count = --data.I_Fertilizers;
       StartSequence(AirPlaneSequence());
       did = "crop_duster";
       break;
     case INVENTORYTYPE::VITAMIN:
-      if (_IsFertilizing || _IsVitamining || _IsStorming) break;
+      if (_IsFertilizing || _IsVitamining || weather._IsStorming) break;
       count = --data.I_Vitamins;
       did = "vitamin";
       break;
     case INVENTORYTYPE::STORM:
-      if (!_IsBadWeather) break;
+      if (!weather._IsBadWeather) break;
       count = --data.I_Storms;
-      _SkipStorm = true;
+      weather._SkipStorm = true;
       StartSequence(GoodWeatherSequence());
       did = "good_weather";
       break;

@@ -96,7 +96,7 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager._ScoreAddBurstDisplay = &Label(pScene, "_ScoreAddBurstDisplay", hud, At(kTop, {0, -220}, {400, 70}), "", 44);
   pManager._PauseButton =
       &Button(pScene, "_PauseButton", hud, At(kTopRight, {-95, -95}, {130, 130}), "II", kButtonQuiet, 64);
-  pManager._DayTimeDisplayNew =
+  pManager.weather._DayTimeDisplayNew =
       &Label(pScene, "_DayTimeDisplayNew", hud, At(kTopRight, {-110, -215}, {200, 70}), "", 44);
 
   // The progress bar: the clover icon at its start, the flower it grows into at its end (tap: another colour).
@@ -147,9 +147,9 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {340, 190}), "GO", kGoButton, 110);
 
   // The HUD's figures and call-outs are set in the display face.
-  for (Text* figure :
-       {pTimer._TimerText, pManager._ScoreDisplayNew, pManager._ScoreAddBurstDisplay, pManager._DayTimeDisplayNew,
-        pManager._StreakMultiplierDisplay, pManager.RightBrusttxt, pManager.WrongBrustTxt, pManager._DebugText}) {
+  for (Text* figure : {pTimer._TimerText, pManager._ScoreDisplayNew, pManager._ScoreAddBurstDisplay,
+                       pManager.weather._DayTimeDisplayNew, pManager._StreakMultiplierDisplay, pManager.RightBrusttxt,
+                       pManager.WrongBrustTxt, pManager._DebugText}) {
     figure->face = TextFace::DISPLAY;
   }
 }

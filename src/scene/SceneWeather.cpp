@@ -238,29 +238,29 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   GameObject& holder = Object(pScene, "WeatherHolder", nullptr, {0, 0, 0});
   holder.AddComponent<GrowWithClover>().clover = pManager._CloverParent;
   // Rain: thin slanted streaks (the renderer streaks fast particles along their motion).
-  pManager._RainParticle =
+  pManager.weather._RainParticle =
       &Precipitation(pScene, holder, "_RainParticle",
                      {{1.0f, 1.4f}, {6, 8}, {0.025f, 0.04f}, {0.8f, 0.88f, 1.0f, 0.75f}, kRainRate, 0.3f, 1, 1067});
-  pManager._RainParticleStorm = &Precipitation(
+  pManager.weather._RainParticleStorm = &Precipitation(
       pScene, holder, "_RainParticleStorm",
       {{0.7f, 1.0f}, {11, 14}, {0.03f, 0.045f}, {0.82f, 0.88f, 1.0f, 0.85f}, 1244, 0.5f, kStormDriftX, 2489});
   // Snow: soft round flakes drifting slowly.
-  pManager._SnowParticle =
+  pManager.weather._SnowParticle =
       &Precipitation(pScene, holder, "_SnowParticle",
                      {{4.0f, 5.0f}, {0.9f, 1.3f}, {0.06f, 0.11f}, {1, 1, 1, 0.95f}, 133, 0.0f, 0.15f, 889});
-  pManager._SnowParticleStorm =
+  pManager.weather._SnowParticleStorm =
       &Precipitation(pScene, holder, "_SnowParticleStorm",
                      {{2.2f, 3.0f}, {2.2f, 3.2f}, {0.07f, 0.13f}, {1, 1, 1, 1}, 640, 0.05f, kStormDriftX, 2133});
   // Mist: large, slow, faint blobs low over the clover; few of them, as each one covers much of the screen and every
   // pixel of it is a blended one. From under the camera (z -5) to the top of the view at their height.
   const Vector3 mistSheet{16, 9.5f, 3};
-  pManager._MistParticle = &Precipitation(
+  pManager.weather._MistParticle = &Precipitation(
       pScene, holder, "_MistParticle",
       {{6, 8}, {0.05f, 0.15f}, {3.0f, 4.25f}, {0.92f, 0.94f, 0.97f, 0.45f}, 1.83f, 0, 0.1f, 22}, mistSheet);
-  pManager._MistParticleStorm = &Precipitation(
+  pManager.weather._MistParticleStorm = &Precipitation(
       pScene, holder, "_MistParticleStorm",
       {{4, 6}, {0.1f, 0.3f}, {3.4f, 5.1f}, {0.85f, 0.88f, 0.93f, 0.55f}, 3.66f, 0, kStormDriftX, 33}, mistSheet);
-  for (ParticleSystem* mist : {pManager._MistParticle, pManager._MistParticleStorm}) {
+  for (ParticleSystem* mist : {pManager.weather._MistParticle, pManager.weather._MistParticleStorm}) {
     mist->transform().SetLocalPosition({0, 1.5f, -0.25f});
     // Each blob fades in, holds and fades out as it spreads: nothing pops, and few of its pixels are spent while it
     // is nearly clear.
@@ -292,7 +292,7 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   w.colorOverLifetime.end = Color(1, 1, 1, 0);
   w.material = NewMaterial(Shading::PARTICLE, Color::White(), true);
   w.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
-  pManager._WindParticle = &w;
+  pManager.weather._WindParticle = &w;
 }
 
 }  // namespace
@@ -313,7 +313,8 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
   auto& shade = camera.AddComponent<StormClouds>();
   shade.cloudColor = kStormCloud;
   shade.fadeSpeed = kCloudFadeSpeed;
-  shade.storms = {pManager._RainParticleStorm, pManager._SnowParticleStorm, pManager._MistParticleStorm};
+  shade.storms = {pManager.weather._RainParticleStorm, pManager.weather._SnowParticleStorm,
+                  pManager.weather._MistParticleStorm};
 
   GameObject& holder = Object(pScene, "LightningHolder", &camera, {0, 0, kFlashHolderDistance}, {0, 0, 0},
                               {kFlashHolderScale, kFlashHolderScale, kFlashHolderScale});
@@ -322,7 +323,7 @@ void BuildSkyLayers(Scene& pScene, CloverManager& pManager) {
   flashMaterial->mainTexture = FlashTexture();
   AddMesh(flash, SceneMeshes::Quad(), flashMaterial).SetEnabled(false);
   flash.AddComponent<LightningFlicker>();
-  pManager._LightningPlane = &flash;
+  pManager.weather._LightningPlane = &flash;
 }
 
 void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
@@ -354,7 +355,7 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
     beat.beatsPerSecond = kWingBeatsPerSecond;
   }
   owl.SetActive(false);
-  pManager._OwlParent = &owl;
+  pManager.weather._OwlParent = &owl;
 
   GameObject& plane = Object(pScene, "_AirPlane", nullptr, kAirPlanePosition, kAirPlaneEuler,
                              {kAirPlaneScale, kAirPlaneScale, kAirPlaneScale});
@@ -367,12 +368,12 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
 }
 
 void BuildIndicator(Scene& pScene, CloverManager& pManager) {
-  pManager._DayNight_DayTexture = IndicatorTexture(false);
-  pManager._DayNight_NightTexture = IndicatorTexture(true);
-  if (!pManager._DayTimeDisplayNew) return;
-  const auto& clock = *pManager._DayTimeDisplayNew->gameObject().GetComponent<RectTransform>();
-  GameObject* hud = pManager._DayTimeDisplayNew->gameObject().transform().parent()
-                        ? &pManager._DayTimeDisplayNew->gameObject().transform().parent()->gameObject()
+  pManager.weather._DayNight_DayTexture = IndicatorTexture(false);
+  pManager.weather._DayNight_NightTexture = IndicatorTexture(true);
+  if (!pManager.weather._DayTimeDisplayNew) return;
+  const auto& clock = *pManager.weather._DayTimeDisplayNew->gameObject().GetComponent<RectTransform>();
+  GameObject* hud = pManager.weather._DayTimeDisplayNew->gameObject().transform().parent()
+                        ? &pManager.weather._DayTimeDisplayNew->gameObject().transform().parent()->gameObject()
                         : nullptr;
   if (!hud) return;
   // Just left of the clock text, on its line.
@@ -382,9 +383,9 @@ void BuildIndicator(Scene& pScene, CloverManager& pManager) {
   rect.anchoredPosition = clock.anchoredPosition - Vector2(0.5f * clock.sizeDelta.x + 34, 0);
   rect.sizeDelta = {60, 60};
   auto& image = indicator.AddComponent<RawImage>();
-  image.texture = pManager._DayNight_DayTexture;
+  image.texture = pManager.weather._DayNight_DayTexture;
   image.raycastTarget = false;
-  pManager._DayNightIndicator = &indicator;
+  pManager.weather._DayNightIndicator = &indicator;
 }
 
 }  // namespace
@@ -392,9 +393,9 @@ void BuildIndicator(Scene& pScene, CloverManager& pManager) {
 void BuildSceneWeather(Scene& pScene, CloverManager& pManager) {
   GameObject& light = Object(pScene, "_DirectionalLight", nullptr, {0, 8, 0}, kLightEuler);
   light.AddComponent<Light>().color = kLightDay;
-  pManager._DirectionalLight = &light;
-  pManager._LightDayColor = kLightDay;
-  pManager._LightNightColor = kLightNight;
+  pManager.weather._DirectionalLight = &light;
+  pManager.weather._LightDayColor = kLightDay;
+  pManager.weather._LightNightColor = kLightNight;
 
   pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
   auto& rain = pScene.CreateObject("_RainAudioSource").AddComponent<AudioSource>();

@@ -123,14 +123,14 @@ void CloverManager::InitializeMenu() {
   int t = _D_StartDayTime;
   if (t >= 86400) t -= 86400;
   _IsNight = t < 21600 || t > 79200;
-  if (_DirectionalLight) {
-    if (Light* light = _DirectionalLight->GetComponent<Light>()) light->color = GetLightColorFromTime(t);
+  if (weather._DirectionalLight) {
+    if (Light* light = weather._DirectionalLight->GetComponent<Light>()) light->color = GetLightColorFromTime(t);
   }
   // hh:mm:ss without its last three characters.
   char clock[16];
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
   std::string shown(clock);
-  SetText(_DayTimeDisplayNew, shown.substr(0, shown.size() - 3));
+  SetText(weather._DayTimeDisplayNew, shown.substr(0, shown.size() - 3));
 
   // The toggles say what is stored from the start, not what the scene wrote into them (a player who switched the
   // hints off would otherwise read "TUTORIAL ON" until pressing it).

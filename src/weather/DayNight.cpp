@@ -35,11 +35,11 @@ void ShowIndicator(GameObject* pIndicator, const std::shared_ptr<Texture>& pText
 }  // namespace
 
 Color CloverManager::GetLightColorFromTime(int pTime) const {
-  if (pTime <= kDawn || pTime >= kEndDay) return _LightNightColor;
+  if (pTime <= kDawn || pTime >= kEndDay) return weather._LightNightColor;
   if (pTime < kStartDay)
-    return Blend(_LightNightColor, _LightDayColor, static_cast<float>(pTime - kDawn) / kBlendSeconds);
-  if (pTime < kDusk) return _LightDayColor;
-  return Blend(_LightDayColor, _LightNightColor, static_cast<float>(pTime - kDusk) / kBlendSeconds);
+    return Blend(weather._LightNightColor, weather._LightDayColor, static_cast<float>(pTime - kDawn) / kBlendSeconds);
+  if (pTime < kDusk) return weather._LightDayColor;
+  return Blend(weather._LightDayColor, weather._LightNightColor, static_cast<float>(pTime - kDusk) / kBlendSeconds);
 }
 
 std::string CloverManager::GetStringFromDayMode() const { return ""; }
@@ -48,8 +48,8 @@ std::string CloverManager::SetDayTimeText(int pTime) {
   char clock[8];
   std::snprintf(clock, sizeof clock, "%02d:%02d", (pTime / 3600) % 24, (pTime / 60) % 60);
   const std::string text = clock + GetStringFromDayMode();
-  if (_DayTimeDisplayNew && _DayTimeDisplayNew->text() != text) {
-    _DayTimeDisplayNew->SetText(text);
+  if (weather._DayTimeDisplayNew && weather._DayTimeDisplayNew->text() != text) {
+    weather._DayTimeDisplayNew->SetText(text);
     if (Trace::Enabled()) Trace::Event("daytime").Str("text", text).Emit();
   }
   return text;
@@ -68,16 +68,16 @@ Sequence CloverManager::NightAndDaySequenceFast() {
     const bool night = cTime < kStartDay || cTime > kEndDay;
     if (night != _IsNight && Trace::Enabled()) Trace::Event("daytime").Bool("night", night).Emit();
     _IsNight = night;
-    if (_DirectionalLight) {
-      if (Light* light = _DirectionalLight->GetComponent<Light>()) light->color = GetLightColorFromTime(cTime);
+    if (weather._DirectionalLight) {
+      if (Light* light = weather._DirectionalLight->GetComponent<Light>()) light->color = GetLightColorFromTime(cTime);
     }
     const std::string text = SetDayTimeText(cTime);
     if (text != prevTime) {
       if (text.find("06:00") != std::string::npos) {
-        ShowIndicator(_DayNightIndicator, _DayNight_DayTexture);
+        ShowIndicator(weather._DayNightIndicator, weather._DayNight_DayTexture);
         AudioManager::Instance()->PlaySound("rooster", 1.0f, 0.4f);
       } else if (text.find("22:00") != std::string::npos) {
-        ShowIndicator(_DayNightIndicator, _DayNight_NightTexture);
+        ShowIndicator(weather._DayNightIndicator, weather._DayNight_NightTexture);
         StartSequence(OwlAnimationSequence());
       }
     }

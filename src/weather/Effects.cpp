@@ -99,13 +99,13 @@ Sequence CloverManager::WindSequence() {
   Quaternion current = EulerToQuaternion(Vector3(0));
   while (true) {
     // Drawn in this order: x, y, z.
-    const float x = Random::Game().Range(-_WindRandomRange.x, _WindRandomRange.x);
-    const float y = Random::Game().Range(-_WindRandomRange.y, _WindRandomRange.y);
-    const float z = Random::Game().Range(-_WindRandomRange.z, _WindRandomRange.z);
+    const float x = Random::Game().Range(-weather._WindRandomRange.x, weather._WindRandomRange.x);
+    const float y = Random::Game().Range(-weather._WindRandomRange.y, weather._WindRandomRange.y);
+    const float z = Random::Game().Range(-weather._WindRandomRange.z, weather._WindRandomRange.z);
     const Quaternion target = EulerToQuaternion(Vector3(x, y, z));
     float t = 0;
     do {
-      t += Time::deltaTime() * _WindSpeed;
+      t += Time::deltaTime() * weather._WindSpeed;
       const float w = std::clamp(EaseType::easeInOutSine(std::clamp(t, 0.0f, 1.0f)), 0.0f, 1.0f);
       // Normalised linear blend, taking the short way round.
       const Quaternion to = glm::dot(current, target) < 0 ? -target : target;
@@ -124,19 +124,19 @@ void CloverManager::ToggleRain(bool pEnabled) {
 Sequence CloverManager::RainFade(bool pEnabled) {
   if (pEnabled) {
     if (_RainAudioSource) _RainAudioSource->Play();
-    if (_RainParticle) _RainParticle->Play();
+    if (weather._RainParticle) weather._RainParticle->Play();
   }
   float p = 0;
   do {
     p = std::min(p + Time::deltaTime() * 0.2f, 1.0f);
     const float f = pEnabled ? p : 1 - p;
     if (_RainAudioSource) _RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
-    if (_RainParticle) _RainParticle->emission.rateOverTime = _RainParticleEmitAmount * f;
+    if (weather._RainParticle) weather._RainParticle->emission.rateOverTime = weather._RainParticleEmitAmount * f;
     co_await NextFrame();
   } while (p < 1);
   if (!pEnabled) {
     if (_RainAudioSource) _RainAudioSource->Stop();
-    if (_RainParticle) _RainParticle->Stop();
+    if (weather._RainParticle) weather._RainParticle->Stop();
   }
 }
 
@@ -145,16 +145,16 @@ void CloverManager::ToggleLightning(bool pEnabled) {
   if (pEnabled) {
     StartSequence(seqname::LightningSequence, LightningSequence());
   } else {
-    ShowLightning(_LightningPlane, false);
+    ShowLightning(weather._LightningPlane, false);
   }
 }
 
 Sequence CloverManager::LightningSequence() {
   while (true) {
     co_await Wait(static_cast<float>(Random::Game().Range(10, 20)));
-    ShowLightning(_LightningPlane, true);
+    ShowLightning(weather._LightningPlane, true);
     const float x = Random::Game().Range(-0.6f, 0.6f);
-    if (_LightningPlane) _LightningPlane->transform().SetLocalPosition(Vector3(x, 0, 1));
+    if (weather._LightningPlane) weather._LightningPlane->transform().SetLocalPosition(Vector3(x, 0, 1));
     if (Trace::Enabled()) Trace::Event("lightning").Str("flash", "shown").Num("x", x).Emit();
     float p = 0;
     bool played = false;
@@ -167,18 +167,18 @@ Sequence CloverManager::LightningSequence() {
       }
       co_await NextFrame();
     } while (p < 1);
-    ShowLightning(_LightningPlane, false);
+    ShowLightning(weather._LightningPlane, false);
   }
 }
 
 Sequence CloverManager::OwlAnimationSequence() {
-  if (!_OwlParent) co_return;
-  if (_OwlLocalScale == Vector3(0.0f)) _OwlLocalScale = _OwlParent->transform().localScale();
-  _OwlParent->transform().SetLocalScale(_OwlLocalScale);
-  const OwlFlight flight = PlaceOwl(*_OwlParent, _OwlLocalPos, *this);
-  _OwlParent->transform().SetLocalScale(_OwlLocalScale * flight.scale);
+  if (!weather._OwlParent) co_return;
+  if (weather._OwlLocalScale == Vector3(0.0f)) weather._OwlLocalScale = weather._OwlParent->transform().localScale();
+  weather._OwlParent->transform().SetLocalScale(weather._OwlLocalScale);
+  const OwlFlight flight = PlaceOwl(*weather._OwlParent, weather._OwlLocalPos, *this);
+  weather._OwlParent->transform().SetLocalScale(weather._OwlLocalScale * flight.scale);
   const Vector3 start = flight.start, end = flight.end;
-  _OwlParent->SetActive(true);
+  weather._OwlParent->SetActive(true);
   if (Trace::Enabled()) Trace::Event("owl").Str("flight", "started").Emit();
   float p = 0;
   bool played = false;
@@ -189,10 +189,10 @@ Sequence CloverManager::OwlAnimationSequence() {
       played = true;
       AudioManager::Instance()->PlaySound("owl");
     }
-    _OwlParent->transform().SetLocalPosition(start + (end - start) * std::clamp(p, 0.0f, 1.0f));
+    weather._OwlParent->transform().SetLocalPosition(start + (end - start) * std::clamp(p, 0.0f, 1.0f));
     co_await NextFrame();
   } while (p < 1);
-  _OwlParent->SetActive(false);
+  weather._OwlParent->SetActive(false);
   if (Trace::Enabled()) Trace::Event("owl").Str("flight", "ended").Emit();
 }
 

@@ -51,16 +51,16 @@ void Stop(AudioSource* pSource) {
 
 // Wind as multiples of the calm values: the speed times pSpeed, each sway angle times pRange.
 void SetWind(CloverManager& pM, float pSpeed, float pRange) {
-  pM._WindSpeed = pM._NormalWindSpeed * pSpeed;
-  pM._WindRandomRange = pM._NormalWindRandomRange * pRange;
+  pM.weather._WindSpeed = pM.weather._NormalWindSpeed * pSpeed;
+  pM.weather._WindRandomRange = pM.weather._NormalWindRandomRange * pRange;
 }
 void WindToNormal(CloverManager& pM) { SetWind(pM, 1, 1); }
 
 void StopStormParticles(CloverManager& pM) {
-  Stop(pM._SnowParticleStorm);
-  Stop(pM._RainParticleStorm);
-  Stop(pM._MistParticleStorm);
-  Stop(pM._WindParticle);
+  Stop(pM.weather._SnowParticleStorm);
+  Stop(pM.weather._RainParticleStorm);
+  Stop(pM.weather._MistParticleStorm);
+  Stop(pM.weather._WindParticle);
 }
 
 void TraceScript(const char* pName) {
@@ -69,7 +69,7 @@ void TraceScript(const char* pName) {
 
 // What scripts 2 to 11 do first; the storm chaser hint comes with the bad weather from script 3 on.
 void BadWeatherPrologue(CloverManager& pM, bool pHint) {
-  pM._IsBadWeather = true;
+  pM.weather._IsBadWeather = true;
   pM.UpdateInventoryButtonVisibleEnabled(kStorm, true);
   if (pHint) pM.CheckTutorial(TUTORIALSTATE::FIRSTSTORMCHASER);
 }
@@ -78,12 +78,12 @@ void BadWeatherPrologue(CloverManager& pM, bool pHint) {
 void ClearSky(CloverManager& pM, bool pMist) {
   pM.ToggleLightning(false);
   if (pMist) {
-    Play(pM._MistParticle);
+    Play(pM.weather._MistParticle);
   } else {
-    Stop(pM._MistParticle);
+    Stop(pM.weather._MistParticle);
   }
-  Stop(pM._RainParticle);
-  Stop(pM._SnowParticle);
+  Stop(pM.weather._RainParticle);
+  Stop(pM.weather._SnowParticle);
   Stop(pM._RainAudioSource);
 }
 
@@ -95,20 +95,20 @@ void CloverManager::UpdateWeatherState(WEATHERSTATE pState) {
   switch (pState) {
     case WEATHERSTATE::NORMAL:
       WindToNormal(*this);
-      Stop(_SnowParticle);
+      Stop(weather._SnowParticle);
       StopStormParticles(*this);
-      _SkipStorm = false;
-      _IsStorming = false;
+      weather._SkipStorm = false;
+      weather._IsStorming = false;
       break;
     case WEATHERSTATE::RAINSTORM:
     case WEATHERSTATE::MISTSTORM:
     case WEATHERSTATE::SNOWSTORM:
-      _IsStorming = true;
-      Stop(_SnowParticle);
-      Play(pState == WEATHERSTATE::RAINSTORM   ? _RainParticleStorm
-           : pState == WEATHERSTATE::MISTSTORM ? _MistParticleStorm
-                                               : _SnowParticleStorm);
-      Play(_WindParticle);
+      weather._IsStorming = true;
+      Stop(weather._SnowParticle);
+      Play(pState == WEATHERSTATE::RAINSTORM   ? weather._RainParticleStorm
+           : pState == WEATHERSTATE::MISTSTORM ? weather._MistParticleStorm
+                                               : weather._SnowParticleStorm);
+      Play(weather._WindParticle);
       SetWind(*this, 3, 4);
       StartSequence(seqname::StormSequence, StormSequence());
       break;
@@ -124,10 +124,10 @@ void CloverManager::StartWeatherScript(int pIndex) {
       &CloverManager::Weather5, &CloverManager::Weather6,  &CloverManager::Weather7, &CloverManager::Weather8,
       &CloverManager::Weather9, &CloverManager::Weather10, &CloverManager::Weather11};
   if (pIndex < 0 || pIndex >= static_cast<int>(kScripts.size()) ||
-      pIndex >= static_cast<int>(_WeatherSequences.size())) {
+      pIndex >= static_cast<int>(weather._WeatherSequences.size())) {
     return;
   }
-  const std::string& name = _WeatherSequences[static_cast<size_t>(pIndex)];
+  const std::string& name = weather._WeatherSequences[static_cast<size_t>(pIndex)];
   StartSequence(SeqName(name), (this->*kScripts[static_cast<size_t>(pIndex)])());
 }
 
@@ -141,9 +141,9 @@ Sequence CloverManager::StormSpawnSequence() {
   int customWeatherIndex = 0;
   for (int i = 0; i <= level; ++i) {
     const int weatherChange = 1000 * i + 1000;
-    while (_IsGoodWeatherActive) co_await NextFrame();
+    while (weather._IsGoodWeatherActive) co_await NextFrame();
     while (_Score < weatherChange) co_await NextFrame();
-    while (_IsGoodWeatherActive) co_await NextFrame();
+    while (weather._IsGoodWeatherActive) co_await NextFrame();
     int k = 0;
     if (level <= 3) {
       const int* entries = level == 1 ? kLevel2.data() : level == 2 ? kLevel3.data() : kLevel4.data();
@@ -152,7 +152,7 @@ Sequence CloverManager::StormSpawnSequence() {
       k = entries[customWeatherIndex];
       ++customWeatherIndex;
     } else {
-      k = Random::Game().Range(0, static_cast<int>(_WeatherSequences.size()));
+      k = Random::Game().Range(0, static_cast<int>(weather._WeatherSequences.size()));
       const int calm = Random::Game().Range(0, 2);
       if (calm == 0 && i % 2 == 1) k = 0;
     }
@@ -162,7 +162,7 @@ Sequence CloverManager::StormSpawnSequence() {
 
 Sequence CloverManager::Weather1() {
   TraceScript("Weather1");
-  _IsBadWeather = false;
+  weather._IsBadWeather = false;
   ClearSky(*this, false);
   UpdateWeatherState(WEATHERSTATE::NORMAL);
   ToggleRain(false);
@@ -230,8 +230,8 @@ Sequence CloverManager::Weather7() {
   BadWeatherPrologue(*this, true);
   ClearSky(*this, false);
   UpdateWeatherState(WEATHERSTATE::MISTSTORM);
-  Stop(_MistParticle);
-  Stop(_SnowParticle);
+  Stop(weather._MistParticle);
+  Stop(weather._SnowParticle);
   ToggleRain(true);
   SetWind(*this, 3, 5);
   co_return;
@@ -243,7 +243,7 @@ Sequence CloverManager::Weather8() {
   ClearSky(*this, false);
   UpdateWeatherState(WEATHERSTATE::NORMAL);
   ToggleRain(false);
-  Play(_SnowParticle);
+  Play(weather._SnowParticle);
   WindToNormal(*this);
   co_return;
 }
@@ -254,7 +254,7 @@ Sequence CloverManager::Weather9() {
   ClearSky(*this, false);
   UpdateWeatherState(WEATHERSTATE::NORMAL);
   ToggleRain(false);
-  Play(_SnowParticle);
+  Play(weather._SnowParticle);
   SetWind(*this, 3, 4);
   co_return;
 }
@@ -274,27 +274,27 @@ Sequence CloverManager::Weather11() {
   BadWeatherPrologue(*this, true);
   ClearSky(*this, false);
   ToggleLightning(false);
-  if (_IsStorming) _SkipStorm = true;
+  if (weather._IsStorming) weather._SkipStorm = true;
   ToggleRain(true);
   SetWind(*this, 2.5f, 6);
   co_return;
 }
 
 Sequence CloverManager::StormSequence() {
-  _IsStorming = true;
+  weather._IsStorming = true;
   UpdateInventoryButtonVisibleEnabled(kFertilizer, false);
   UpdateInventoryButtonVisibleEnabled(kVitamin, false);
   UpdateInventoryButtonVisibleEnabled(kStorm, true);
-  Stop(_SnowParticle);
-  Play(_WindParticle);
+  Stop(weather._SnowParticle);
+  Play(weather._WindParticle);
   SetWind(*this, 3, 4);
   float t = 0;
   while (true) {
-    if (_SkipStorm) {
+    if (weather._SkipStorm) {
       WindToNormal(*this);
       StopStormParticles(*this);
-      _SkipStorm = false;
-      _IsStorming = false;
+      weather._SkipStorm = false;
+      weather._IsStorming = false;
       ToggleLightning(false);
       ToggleRain(false);
       UpdateInventoryButtonVisibleEnabled(kFertilizer, true);
@@ -306,7 +306,8 @@ Sequence CloverManager::StormSequence() {
     t += Time::deltaTime();
     // The storm's gusts: the sideways drift swings between +20 and -20 times the scene's x every 8.4 s.
     const float swing = std::cos(0.75f * t) * 20.0f;
-    for (ParticleSystem* s : {_WindParticle, _SnowParticleStorm, _RainParticleStorm, _MistParticleStorm}) {
+    for (ParticleSystem* s :
+         {weather._WindParticle, weather._SnowParticleStorm, weather._RainParticleStorm, weather._MistParticleStorm}) {
       if (s) s->velocityOverLifetime.xMultiplier = swing;
     }
     co_await NextFrame();
@@ -315,7 +316,8 @@ Sequence CloverManager::StormSequence() {
 
 Sequence CloverManager::GoodWeatherSequence() {
   AudioManager::Instance()->PlaySound("goodweather");
-  for (ParticleSystem* s : {_MistParticle, _RainParticle, _SnowParticle, _SnowParticleStorm, _MistParticleStorm}) {
+  for (ParticleSystem* s : {weather._MistParticle, weather._RainParticle, weather._SnowParticle,
+                            weather._SnowParticleStorm, weather._MistParticleStorm}) {
     Stop(s);
   }
   Stop(_RainAudioSource);
@@ -324,12 +326,12 @@ Sequence CloverManager::GoodWeatherSequence() {
   ToggleLightning(false);
   if (_I_Storm) _I_Storm->SetCanClick(false);
   UpdateInventoryButtonVisibleEnabled(kStorm, false);
-  _IsGoodWeatherActive = true;
+  weather._IsGoodWeatherActive = true;
   const int target = _Score + 1000;
   while (_Score < target) co_await Wait(1.0f);
-  _IsGoodWeatherActive = false;
-  if (_I_Storm) _I_Storm->SetCanClick(_IsBadWeather);
-  UpdateInventoryButtonVisibleEnabled(kStorm, _IsBadWeather);
+  weather._IsGoodWeatherActive = false;
+  if (_I_Storm) _I_Storm->SetCanClick(weather._IsBadWeather);
+  UpdateInventoryButtonVisibleEnabled(kStorm, weather._IsBadWeather);
 }
 
 }  // namespace pebble

@@ -165,7 +165,7 @@ TEST_F(InventoryTest, ClicksThatDoNotApplyChangeNothing) {
   std::vector<int> before = counts();
   m.InventoryButtonClicked(INVENTORYTYPE::STORM, 3);
   EXPECT_EQ(counts(), before);
-  EXPECT_FALSE(m._SkipStorm);
+  EXPECT_FALSE(m.weather._SkipStorm);
   // Behind a wrong-answer panel, and while a wheel spins: the panel stays.
   SettingsStore::Current().SetInt("WRONG_PAUSE", 1);
   m.CheckTutorial(TUTORIALSTATE::WRONGANSWER1);
@@ -185,10 +185,10 @@ TEST_F(InventoryTest, ClicksThatDoNotApplyChangeNothing) {
   EXPECT_EQ(counts(), before);
   EXPECT_EQ(Count("inventory", "\"did\":\"ignored\""), 4);
   // In bad weather the good weather is used.
-  m._IsBadWeather = true;
+  m.weather._IsBadWeather = true;
   m.InventoryButtonClicked(INVENTORYTYPE::STORM, 3);
   EXPECT_EQ(Data().I_Storms, 2);
-  EXPECT_TRUE(m._SkipStorm);
+  EXPECT_TRUE(m.weather._SkipStorm);
 }
 
 TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {

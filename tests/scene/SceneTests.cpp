@@ -80,17 +80,17 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
       {"_PostGameResultsNew", m._PostGameResultsNew},
       {"_BarProgressFlower", m._BarProgressFlower},
       {"_ChangeFlowerColorButton", m._ChangeFlowerColorButton},
-      {"_RainParticle", m._RainParticle},
+      {"_RainParticle", m.weather._RainParticle},
       {"_AirPlane", m._AirPlane},
-      {"_OwlParent", m._OwlParent},
+      {"_OwlParent", m.weather._OwlParent},
       {"_CloverParent", m._CloverParent},
       {"_TimeBurstDisplay", m._TimeBurstDisplay},
       {"_TimeBurstDisplayText", m._TimeBurstDisplayText},
       {"_CenterTimeBurstPos", m._CenterTimeBurstPos},
       {"RightBrusttxt", m.RightBrusttxt},
       {"WrongBrustTxt", m.WrongBrustTxt},
-      {"_DirectionalLight", m._DirectionalLight},
-      {"_DayTimeDisplayNew", m._DayTimeDisplayNew},
+      {"_DirectionalLight", m.weather._DirectionalLight},
+      {"_DayTimeDisplayNew", m.weather._DayTimeDisplayNew},
       {"_MenuMainContainer", m._MenuMainContainer},
       {"_UpgradesContainer", m._UpgradesContainer},
       {"_PurchaseContainer", m._PurchaseContainer},
@@ -157,11 +157,11 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
   for (GameObject* part : m._FlowerObjectsToColor) EXPECT_NE(part->GetComponent<MeshRenderer>(), nullptr);
 
   // The rain waits for the weather; the hidden things stay hidden and only the main menu is up.
-  EXPECT_FALSE(m._RainParticle->isPlaying());
-  EXPECT_FLOAT_EQ(m._RainParticleEmitAmount, m._RainParticle->emission.rateOverTime);
-  EXPECT_FLOAT_EQ(m._RainParticle->velocityOverLifetime.x, 1.0f);
+  EXPECT_FALSE(m.weather._RainParticle->isPlaying());
+  EXPECT_FLOAT_EQ(m.weather._RainParticleEmitAmount, m.weather._RainParticle->emission.rateOverTime);
+  EXPECT_FLOAT_EQ(m.weather._RainParticle->velocityOverLifetime.x, 1.0f);
   EXPECT_FALSE(m._FlowerObject->activeSelf());
-  EXPECT_FALSE(m._OwlParent->activeSelf());
+  EXPECT_FALSE(m.weather._OwlParent->activeSelf());
   EXPECT_FALSE(m._AirPlane->activeSelf());
   EXPECT_FALSE(m._TutorialParent->activeSelf());
   EXPECT_FALSE(m._StreakMultiplierDisplay->gameObject().activeSelf());

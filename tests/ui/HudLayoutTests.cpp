@@ -119,7 +119,7 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
   }
   constexpr float kAhead = 1.03f;
   constexpr float kSway = 5.0f;  // degrees about each axis: the wind's range
-  ASSERT_EQ(m._WindRandomRange, Vector3(kSway));
+  ASSERT_EQ(m.weather._WindRandomRange, Vector3(kSway));
   for (Vector2 shape : {Vector2(360, 800), Vector2(390, 844), Vector2(540, 960), Vector2(1080, 1920), Vector2(800, 600),
                         Vector2(1920, 1080)}) {
     SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
@@ -305,8 +305,8 @@ TEST_F(HudHintTest, TheOwlFliesAcrossOpenSky) {
       do {
         Step();
         ++frames;
-        if (!m._OwlParent->activeInHierarchy()) break;
-        const Rect owl = WorldBounds(*m._OwlParent);
+        if (!m.weather._OwlParent->activeInHierarchy()) break;
+        const Rect owl = WorldBounds(*m.weather._OwlParent);
         if (!Overlap(owl, {0, 0, shape.x, shape.y})) continue;
         ++inView;
         for (const auto& [name, rect] : texts) {

@@ -441,22 +441,22 @@ TEST_F(MenusTest, TheHudHidesWhileAScreenIsUp) {
 
 TEST_F(MenusTest, TheMenuShowsTheSceneStartTimeOfDay) {
   Boot();
-  EXPECT_EQ(M()._DayTimeDisplayNew->text(), "12:00");
+  EXPECT_EQ(M().weather._DayTimeDisplayNew->text(), "12:00");
   EXPECT_FALSE(M()._IsNight);
-  Light& light = *M()._DirectionalLight->GetComponent<Light>();
-  EXPECT_EQ(light.color, M()._LightDayColor);
+  Light& light = *M().weather._DirectionalLight->GetComponent<Light>();
+  EXPECT_EQ(light.color, M().weather._LightDayColor);
   // A scene that starts the day elsewhere: late at night, and past midnight written as a second day.
   struct Case {
     int start;
     const char* shown;
   };
   for (const Case c : {Case{82800, "23:00"}, Case{90000, "01:00"}}) {
-    light.color = M()._LightDayColor;
+    light.color = M().weather._LightDayColor;
     M()._D_StartDayTime = c.start;
     M().InitializeMenu();
-    EXPECT_EQ(M()._DayTimeDisplayNew->text(), c.shown) << c.start;
+    EXPECT_EQ(M().weather._DayTimeDisplayNew->text(), c.shown) << c.start;
     EXPECT_TRUE(M()._IsNight) << c.start;
-    EXPECT_EQ(light.color, M()._LightNightColor) << c.start;
+    EXPECT_EQ(light.color, M().weather._LightNightColor) << c.start;
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(WeatherCoverTest, RainAndSnowReachTheBottomAndTopOfTheViewAtEveryShapeAnd
     for (const float grow : {1.0f, 4.0f}) {
       m.ScaleClover(grow);
       StepSeconds(3.5);  // the clover's growth
-      for (ParticleSystem* p : {m._RainParticleStorm, m._SnowParticleStorm, m._SnowParticle}) {
+      for (ParticleSystem* p : {m.weather._RainParticleStorm, m.weather._SnowParticleStorm, m.weather._SnowParticle}) {
         p->Play();
         StepSeconds(5);
         const std::array<int, 5> fifths = Fifths(*p, screen);

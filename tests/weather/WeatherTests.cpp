@@ -50,8 +50,8 @@ class WeatherTest : public GameFixture {
     M()._Score = pScore;
     Step(2);
   }
-  float WindSpeedFactor() { return M()._WindSpeed / M()._NormalWindSpeed; }
-  float WindRangeFactor() { return M()._WindRandomRange.x / M()._NormalWindRandomRange.x; }
+  float WindSpeedFactor() { return M().weather._WindSpeed / M().weather._NormalWindSpeed; }
+  float WindRangeFactor() { return M().weather._WindRandomRange.x / M().weather._NormalWindRandomRange.x; }
 };
 
 TEST_F(WeatherTest, ScheduleByCompletedClovers) {
@@ -99,20 +99,20 @@ TEST_F(WeatherTest, EveryScriptLeavesItsStateFlagsAndWind) {
   struct Case {
     int script;
     bool bad, storming, rain, mist, snow;
-    ParticleSystem* CloverManager::*storm;  // the storm system playing, or null
+    ParticleSystem* WeatherState::*storm;  // the storm system playing, or null
     float speed, range;
   };
   const std::vector<Case> cases = {
       {1, false, false, false, false, false, nullptr, 1, 1},
       {2, true, false, false, false, false, nullptr, 2, 3},
       {3, true, false, true, false, false, nullptr, 2.5f, 3},
-      {4, true, true, true, false, false, &CloverManager::_RainParticleStorm, 3, 4},
+      {4, true, true, true, false, false, &WeatherState::_RainParticleStorm, 3, 4},
       {5, true, false, false, true, false, nullptr, 1, 2},
       {6, true, false, false, true, false, nullptr, 3, 4},
-      {7, true, true, true, false, false, &CloverManager::_MistParticleStorm, 3, 5},
+      {7, true, true, true, false, false, &WeatherState::_MistParticleStorm, 3, 5},
       {8, true, false, false, false, true, nullptr, 1, 1},
       {9, true, false, false, false, true, nullptr, 3, 4},
-      {10, true, true, false, false, false, &CloverManager::_SnowParticleStorm, 3, 4},
+      {10, true, true, false, false, false, &WeatherState::_SnowParticleStorm, 3, 4},
       {11, true, false, true, false, false, nullptr, 2.5f, 6},
   };
   StartPlaying(0);
@@ -122,19 +122,19 @@ TEST_F(WeatherTest, EveryScriptLeavesItsStateFlagsAndWind) {
     m.StartWeatherScript(0);  // from calm
     Step();
     m.StartWeatherScript(c.script - 1);
-    EXPECT_EQ(m._IsBadWeather, c.bad);
-    EXPECT_EQ(m._IsStorming, c.storming);
-    EXPECT_EQ(Playing(m._RainParticle), c.rain);
-    EXPECT_EQ(Playing(m._MistParticle), c.mist);
-    EXPECT_EQ(Playing(m._SnowParticle), c.snow);
+    EXPECT_EQ(m.weather._IsBadWeather, c.bad);
+    EXPECT_EQ(m.weather._IsStorming, c.storming);
+    EXPECT_EQ(Playing(m.weather._RainParticle), c.rain);
+    EXPECT_EQ(Playing(m.weather._MistParticle), c.mist);
+    EXPECT_EQ(Playing(m.weather._SnowParticle), c.snow);
     for (auto storm :
-         {&CloverManager::_RainParticleStorm, &CloverManager::_MistParticleStorm, &CloverManager::_SnowParticleStorm}) {
-      EXPECT_EQ(Playing(m.*storm), storm == c.storm);
+         {&WeatherState::_RainParticleStorm, &WeatherState::_MistParticleStorm, &WeatherState::_SnowParticleStorm}) {
+      EXPECT_EQ(Playing(m.weather.*storm), storm == c.storm);
     }
-    EXPECT_EQ(Playing(m._WindParticle), c.storm != nullptr);
+    EXPECT_EQ(Playing(m.weather._WindParticle), c.storm != nullptr);
     EXPECT_FLOAT_EQ(WindSpeedFactor(), c.speed);
     EXPECT_FLOAT_EQ(WindRangeFactor(), c.range);
-    m._SkipStorm = true;  // end any storm before the next case
+    m.weather._SkipStorm = true;  // end any storm before the next case
     Step(2);
   }
 }
@@ -145,30 +145,30 @@ TEST_F(WeatherTest, StormOutlivesACalmScriptUntilSkipped) {
   m.StartWeatherScript(3);  // rain storm
   Step(60);
   // The storm's swing drives the sideways drift of every storm system.
-  const float swing = m._RainParticleStorm->velocityOverLifetime.xMultiplier;
+  const float swing = m.weather._RainParticleStorm->velocityOverLifetime.xMultiplier;
   EXPECT_NEAR(swing, std::cos(0.75f * 1.0f) * 20.0f, 0.3f);
-  EXPECT_EQ(m._WindParticle->velocityOverLifetime.xMultiplier, swing);
+  EXPECT_EQ(m.weather._WindParticle->velocityOverLifetime.xMultiplier, swing);
 
   m.StartWeatherScript(4);  // mist: calm state, but the storm sequence runs on
-  EXPECT_FALSE(m._IsStorming);
-  EXPECT_FALSE(Playing(m._RainParticleStorm));
+  EXPECT_FALSE(m.weather._IsStorming);
+  EXPECT_FALSE(Playing(m.weather._RainParticleStorm));
   Step();
   EXPECT_TRUE(m.IsSequenceRunning(seqname::StormSequence));
   EXPECT_EQ(Count("weather", "storm_ended"), 0);
   EXPECT_FALSE(m._I_Fertilizer->VisibleEnabled());  // the items stay off until the storm really ends
   EXPECT_FALSE(m._I_Vitamin->VisibleEnabled());
 
-  m._SkipStorm = true;
+  m.weather._SkipStorm = true;
   Step();
   EXPECT_FALSE(m.IsSequenceRunning(seqname::StormSequence));
-  EXPECT_FALSE(m._SkipStorm);
+  EXPECT_FALSE(m.weather._SkipStorm);
   EXPECT_EQ(Count("weather", "\"storm_ended\":true"), 1);
   EXPECT_FLOAT_EQ(WindSpeedFactor(), 1);
   EXPECT_TRUE(m._I_Fertilizer->VisibleEnabled());
   EXPECT_TRUE(m._I_Vitamin->VisibleEnabled());
 
   m.StartWeatherScript(10);  // Weather11 with no storm running leaves the request unset
-  EXPECT_FALSE(m._SkipStorm);
+  EXPECT_FALSE(m.weather._SkipStorm);
 }
 
 TEST_F(WeatherTest, GoodWeatherHoldsTheScheduleForAThousandPoints) {
@@ -177,19 +177,19 @@ TEST_F(WeatherTest, GoodWeatherHoldsTheScheduleForAThousandPoints) {
   ScoreTo(1000);
   ASSERT_EQ(Scripts().back(), "Weather4");
   ScoreTo(1500);
-  m._SkipStorm = true;
+  m.weather._SkipStorm = true;
   m.StartSequence(m.GoodWeatherSequence());
   Step();
-  EXPECT_FALSE(m._IsStorming);
-  EXPECT_TRUE(m._IsGoodWeatherActive);
-  EXPECT_TRUE(m._IsBadWeather);
+  EXPECT_FALSE(m.weather._IsStorming);
+  EXPECT_TRUE(m.weather._IsGoodWeatherActive);
+  EXPECT_TRUE(m.weather._IsBadWeather);
   EXPECT_FALSE(m._I_Storm->CanClick());
   ScoreTo(2400);
   StepSeconds(1.1);
   EXPECT_EQ(Scripts().size(), 2u);  // the step at 2000 waits
   ScoreTo(2500);
   StepSeconds(1.1);
-  EXPECT_FALSE(m._IsGoodWeatherActive);
+  EXPECT_FALSE(m.weather._IsGoodWeatherActive);
   EXPECT_TRUE(m._I_Storm->CanClick());  // the weather is still bad
   EXPECT_EQ(Scripts().back(), "Weather5");
 }
@@ -198,10 +198,10 @@ TEST_F(WeatherTest, UpdateWeatherStateEndOnlyReachesTheAmbience) {
   StartPlaying(0);
   CloverManager& m = M();
   m.UpdateWeatherState(WEATHERSTATE::RAINSTORM);
-  const float speed = m._WindSpeed;
+  const float speed = m.weather._WindSpeed;
   m.UpdateWeatherState(WEATHERSTATE::END);
-  EXPECT_TRUE(m._IsStorming);
-  EXPECT_EQ(m._WindSpeed, speed);
+  EXPECT_TRUE(m.weather._IsStorming);
+  EXPECT_EQ(m.weather._WindSpeed, speed);
   EXPECT_EQ(m._WeatherAudioHandler->_State, WEATHERSTATE::END);
 }
 
@@ -212,24 +212,24 @@ TEST_F(WeatherTest, DayClockTicksAndTurnsNightAfterTwentyTwo) {
   Boot();
   CloverManager& m = M();
   while (!m._GameStarted) Step();  // "Go"
-  EXPECT_EQ(m._DayTimeDisplayNew->text(), "12:00");
+  EXPECT_EQ(m.weather._DayTimeDisplayNew->text(), "12:00");
   StepSeconds(0.18);
-  EXPECT_EQ(m._DayTimeDisplayNew->text(), "12:00");
+  EXPECT_EQ(m.weather._DayTimeDisplayNew->text(), "12:00");
   Step(2);
-  EXPECT_EQ(m._DayTimeDisplayNew->text(), "12:01");
+  EXPECT_EQ(m.weather._DayTimeDisplayNew->text(), "12:01");
   m._Timer->AddTime(1000, true);  // keep the game going for two minutes of play
   // 600 ticks after the start: 22:00, light already night, flag not yet.
-  while (m._DayTimeDisplayNew->text() != "22:00") {
+  while (m.weather._DayTimeDisplayNew->text() != "22:00") {
     Step();
     if (m._IsPaused || m._GameEnded || m._GameOver) FAIL() << "game stopped";
   }
   EXPECT_FALSE(m._IsNight);
-  const Color night = m._DirectionalLight->GetComponent<Light>()->color;
-  EXPECT_FLOAT_EQ(night.b, m._LightNightColor.b);
-  EXPECT_TRUE(m._OwlParent->activeSelf());
-  EXPECT_EQ(m._DayNightIndicator->GetComponent<RawImage>()->texture, m._DayNight_NightTexture);
+  const Color night = m.weather._DirectionalLight->GetComponent<Light>()->color;
+  EXPECT_FLOAT_EQ(night.b, m.weather._LightNightColor.b);
+  EXPECT_TRUE(m.weather._OwlParent->activeSelf());
+  EXPECT_EQ(m.weather._DayNightIndicator->GetComponent<RawImage>()->texture, m.weather._DayNight_NightTexture);
   StepSeconds(0.2);
-  EXPECT_EQ(m._DayTimeDisplayNew->text(), "22:01");
+  EXPECT_EQ(m.weather._DayTimeDisplayNew->text(), "22:01");
   EXPECT_TRUE(m._IsNight);
   EXPECT_EQ(Count("daytime", "\"night\":true"), 1);
 }
@@ -237,8 +237,8 @@ TEST_F(WeatherTest, DayClockTicksAndTurnsNightAfterTwentyTwo) {
 TEST_F(WeatherTest, LightColourByTimeOfDay) {
   StartPlaying(0);
   CloverManager& m = M();
-  m._LightDayColor = {1, 1, 1, 1};
-  m._LightNightColor = {0, 0.2f, 0.4f, 1};
+  m.weather._LightDayColor = {1, 1, 1, 1};
+  m.weather._LightNightColor = {0, 0.2f, 0.4f, 1};
   struct Case {
     int time;
     float weightOfDay;
@@ -257,10 +257,10 @@ TEST_F(WeatherTest, RoosterAtSixAndClockWrapsAtMidnight) {
   CloverManager& m = M();
   m._Timer->AddTime(100000, true);
   // 18 hours of ticks: 12:00 -> 06:00 the next day, through midnight.
-  while (m._DayTimeDisplayNew->text() != "06:00") Step();
+  while (m.weather._DayTimeDisplayNew->text() != "06:00") Step();
   EXPECT_EQ(Count("daytime", "\"text\":\"00:00\""), 1);
   EXPECT_EQ(Count("sound", "\"name\":\"rooster\""), 1);
-  EXPECT_EQ(m._DayNightIndicator->GetComponent<RawImage>()->texture, m._DayNight_DayTexture);
+  EXPECT_EQ(m.weather._DayNightIndicator->GetComponent<RawImage>()->texture, m.weather._DayNight_DayTexture);
   EXPECT_FALSE(m._IsNight);
   EXPECT_EQ(Count("owl"), 2);  // one flight at 22:00, started and ended
 }
@@ -291,11 +291,11 @@ TEST_F(WeatherTest, RainFadesInOverFiveSecondsAndOutFromFull) {
   AudioSource& sound = *m._RainAudioSource;
   SaveDataHandler::Data->VolumeBackground = 80;  // the rain follows the ambience volume
   m.ToggleRain(true);
-  EXPECT_TRUE(Playing(m._RainParticle));
+  EXPECT_TRUE(Playing(m.weather._RainParticle));
   StepSeconds(2.0);
   EXPECT_NEAR(sound.volume.get(), 0.8f * 0.4f, 0.01f);
-  EXPECT_NEAR(m._RainParticle->emission.rateOverTime, 0.4f * m._RainParticleEmitAmount,
-              0.01f * m._RainParticleEmitAmount);
+  EXPECT_NEAR(m.weather._RainParticle->emission.rateOverTime, 0.4f * m.weather._RainParticleEmitAmount,
+              0.01f * m.weather._RainParticleEmitAmount);
   m.ToggleRain(false);  // reversed: from nearly full down to nothing over 5 s
   Step();
   EXPECT_GT(sound.volume.get(), 0.8f * 0.99f);
@@ -303,18 +303,18 @@ TEST_F(WeatherTest, RainFadesInOverFiveSecondsAndOutFromFull) {
   EXPECT_NEAR(sound.volume.get(), 0.8f * 0.5f, 0.01f);
   StepSeconds(2.6);
   EXPECT_FALSE(sound.isPlaying());
-  EXPECT_FALSE(m._RainParticle->isEmitting());
+  EXPECT_FALSE(m.weather._RainParticle->isEmitting());
 }
 
 TEST_F(WeatherTest, LightningSwitchedOffMidFlashHidesItAndSkipsTheThunder) {
   StartPlaying(0);
   CloverManager& m = M();
-  Renderer& flash = *m._LightningPlane->GetComponent<Renderer>();
+  Renderer& flash = *m.weather._LightningPlane->GetComponent<Renderer>();
   m.ToggleLightning(true);
   for (int i = 0; i < 60 * 21 && !flash.enabled(); ++i) Step();
   ASSERT_TRUE(flash.enabled());
-  EXPECT_NEAR(m._LightningPlane->transform().localPosition().z, 1.0f, 1e-6f);
-  EXPECT_LE(std::abs(m._LightningPlane->transform().localPosition().x), 0.6f);
+  EXPECT_NEAR(m.weather._LightningPlane->transform().localPosition().z, 1.0f, 1e-6f);
+  EXPECT_LE(std::abs(m.weather._LightningPlane->transform().localPosition().x), 0.6f);
   StepSeconds(0.1);
   m.ToggleLightning(false);
   EXPECT_FALSE(flash.enabled());
@@ -336,7 +336,7 @@ class StormFlashTest : public WeatherTest {
     CloverManager& pM = M();
     pM._Timer->AddTime(600, true);  // the storm outlasts a game's clock
     pM.StartSequence(pM.Weather4());
-    Renderer& flash = *pM._LightningPlane->GetComponent<Renderer>();
+    Renderer& flash = *pM.weather._LightningPlane->GetComponent<Renderer>();
     FlashRecord out;
     float last = 0;
     const int frames = static_cast<int>(pSeconds * 60);
@@ -374,17 +374,17 @@ TEST_F(WeatherTest, OwlCrossesInFourSecondsAndHootsOnce) {
   StartPlaying(0);
   CloverManager& m = M();
   m.StartSequence(m.OwlAnimationSequence());
-  EXPECT_TRUE(m._OwlParent->activeSelf());
+  EXPECT_TRUE(m.weather._OwlParent->activeSelf());
   StepSeconds(0.9);
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 0);
   StepSeconds(0.2);
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 1);
-  const float height = m._OwlParent->transform().localPosition().y;
+  const float height = m.weather._OwlParent->transform().localPosition().y;
   StepSeconds(0.9);  // halfway, level
-  EXPECT_NEAR(m._OwlParent->transform().localPosition().x, 0.0f, 0.05f);
-  EXPECT_FLOAT_EQ(m._OwlParent->transform().localPosition().y, height);
+  EXPECT_NEAR(m.weather._OwlParent->transform().localPosition().x, 0.0f, 0.05f);
+  EXPECT_FLOAT_EQ(m.weather._OwlParent->transform().localPosition().y, height);
   StepSeconds(2.1);
-  EXPECT_FALSE(m._OwlParent->activeSelf());
+  EXPECT_FALSE(m.weather._OwlParent->activeSelf());
   EXPECT_EQ(Count("sound", "\"name\":\"owl\""), 1);
 }
 
