@@ -12,6 +12,7 @@
 
 #include "BenchGame.h"
 #include "BenchProcess.h"
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
@@ -31,7 +32,7 @@ const char* const kLongClips[] = {
 // What the frame thread pays when a track starts for the first time in a run: the file read, its checks, the
 // headers, and a voice with its own decoder. Cleared cache every round, so each round is a first load.
 void BM_StartLongClipCold(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   Mixer mixer;
   size_t k = 0;
   for (auto _ : pState) {
@@ -51,7 +52,7 @@ BENCHMARK(BM_StartLongClipCold)->Unit(benchmark::kMicrosecond);
 
 // A clip already cached (the ambience renews itself, the playlist comes round again): the voice and its decoder.
 void BM_StartLongClipCached(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   Mixer mixer;
   auto clip = Resources::LoadAudioClip("Sounds/life_of_riley");
   for (auto _ : pState) {
@@ -65,7 +66,7 @@ BENCHMARK(BM_StartLongClipCached)->Unit(benchmark::kMicrosecond);
 
 // The device thread with a game's beds: music, three ambience layers and the rain, all streamed.
 void BM_MixStreamedBeds(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   Mixer mixer;
   for (const char* name :
        {"Sounds/life_of_riley", "Sounds/natureloop1", "Sounds/natureloop1", "Sounds/wind", "Sounds/rain"}) {
@@ -84,7 +85,7 @@ BENCHMARK(BM_MixStreamedBeds)->Unit(benchmark::kMicrosecond);
 
 // The audio side of a stormy game: every long clip cached and the beds playing, in heap megabytes.
 void BM_AudioMemoryOfAStormyGame(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   for (auto _ : pState) {
     Resources::ClearCache();
     malloc_trim(0);
@@ -118,7 +119,7 @@ BENCHMARK(BM_AudioMemoryOfAStormyGame)->Iterations(1)->Unit(benchmark::kMillisec
 // Every clip of the pack loaded, as the first boot does: the effects and voices held decoded (16-bit), the long
 // loops streamed from their files. Beside it, what the decoded clips would hold as floats.
 void BM_AudioMemoryOfThePack(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   for (auto _ : pState) {
     Resources::ClearCache();
     malloc_trim(0);
@@ -226,7 +227,7 @@ class MeteringBackend : public HeadlessBackend {
 // A player with two clovers: calm, then the rain storm with lightning from 1000 points, the playlist and the beds.
 // Each layer is measured alone over the same seeded minute, then the sum.
 void BM_PlayedMinuteMix(benchmark::State& pState) {
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetPackFolder(PackFolder());
   for (auto _ : pState) {
     for (Layer solo : {Layer::ALL, Layer::MUSIC, Layer::AMBIENCE, Layer::EFFECTS}) {
       bench::BenchGame game(true, 1.0f);

@@ -20,6 +20,7 @@
 #include "BenchProcess.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
+#include "platform/assets/Assets.h"
 #include "platform/audio/Resources.h"
 #include "platform/backend/gl/GlOffscreen.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -61,8 +62,8 @@ struct FirstBoot {
     CloverManager::ResetClassWideState();
     Resources::ClearCache();
     ClearTextureCache();
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder(pWithPack ? PackFolder() : std::filesystem::path());
+    Assets::SetOverrideFolder({});
+    Assets::SetPackFolder(pWithPack ? PackFolder() : std::filesystem::path());
   }
   ~FirstBoot() {
     SettingsStore::SetCurrent(nullptr);
@@ -163,8 +164,8 @@ BENCHMARK(BM_BareContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 void BM_PreloadSounds(benchmark::State& pState) {
   Log::SetPrintLevel(LogLevel::ERROR);
-  Resources::SetOverrideFolder({});
-  Resources::SetPackFolder(PackFolder());
+  Assets::SetOverrideFolder({});
+  Assets::SetPackFolder(PackFolder());
   int clips = 0;
   double addedMb = 0;
   for (auto _ : pState) {

@@ -15,7 +15,7 @@
 #include "app/StopSignals.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
-#include "platform/audio/Resources.h"
+#include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/core/Log.h"
@@ -97,8 +97,8 @@ Prepared PrepareRun(CommandLine& pOptions) {
     SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
   }
   // The build puts the pack beside the executable; without one every resource is simply missing, which is silent.
-  if (const auto exeFolder = ExecutableFolder(); !exeFolder.empty()) Resources::SetPackFolder(exeFolder / "assets");
-  if (!pOptions.assetsDir.empty()) Resources::SetOverrideFolder(pOptions.assetsDir);
+  if (const auto exeFolder = ExecutableFolder(); !exeFolder.empty()) Assets::SetPackFolder(exeFolder / "assets");
+  if (!pOptions.assetsDir.empty()) Assets::SetOverrideFolder(pOptions.assetsDir);
   ReturnBigBlocksWhenFreed();  // before the workers below: a renderer gives pictures back once they are uploaded
   // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
   PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});

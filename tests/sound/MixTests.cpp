@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "support/GameFixture.h"
@@ -212,10 +213,10 @@ class MixTest : public test::GameFixture {
  protected:
   void SetUp() override {
     if (!fs::exists(PackFolder() / "Sounds")) GTEST_SKIP() << "no built asset pack beside the tests";
-    Resources::SetPackFolder(PackFolder());
+    Assets::SetPackFolder(PackFolder());
   }
   void TearDown() override {
-    Resources::SetPackFolder({});
+    Assets::SetPackFolder({});
     Resources::ClearCache();
   }
 

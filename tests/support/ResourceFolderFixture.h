@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
 
@@ -21,8 +22,8 @@ class ResourceFolderFixture : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "pebble-resources-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     _Dir = pattern;
-    Resources::SetOverrideFolder(_Dir / "override");
-    Resources::SetPackFolder(_Dir / "pack");
+    Assets::SetOverrideFolder(_Dir / "override");
+    Assets::SetPackFolder(_Dir / "pack");
     Resources::ClearCache();
     Log::SetListener([this](LogLevel pLevel, std::string_view pText) {
       if (pLevel == LogLevel::WARNING) _Warnings.emplace_back(pText);
@@ -30,8 +31,8 @@ class ResourceFolderFixture : public ::testing::Test {
   }
   void TearDown() override {
     Log::SetListener(nullptr);
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder({});
+    Assets::SetOverrideFolder({});
+    Assets::SetPackFolder({});
     Resources::ClearCache();
     std::error_code ec;
     std::filesystem::remove_all(_Dir, ec);

@@ -13,7 +13,7 @@
 #include "app/GameRunner.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
-#include "platform/audio/Resources.h"
+#include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/web/WebBackend.h"
 #include "platform/canvas/PointerRouter.h"
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   static Run run;
   run.options = *parsed.options;
   // Set before the run's set-up, which looks for the pack beside an executable the page does not have.
-  Resources::SetPackFolder(kPackFolder);
+  Assets::SetPackFolder(kPackFolder);
   if (const Prepared prepared = PrepareRun(run.options); prepared.exitCode) {
     if (!prepared.error.empty()) std::fprintf(stderr, "pebbleton: %s\n", prepared.error.c_str());
     return FinishRun(prepared.exitCode);

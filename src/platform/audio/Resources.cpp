@@ -9,10 +9,9 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
 
 namespace pebble {
 
@@ -27,10 +26,8 @@ struct ClipEntry {
 
 struct State {
   std::mutex mutex;
-  fs::path overrideFolder;
-  fs::path packFolder;
+  uint64_t folders = 0;  // the Assets folder generation the clips were loaded under
   std::unordered_map<std::string, ClipEntry> clips;
-  std::unordered_set<std::string> warned;
 };
 
 State& TheState() {
@@ -167,87 +164,20 @@ std::optional<double> AudioFileSeconds(const fs::path& pFile) {
 
 }  // namespace
 
-void Resources::SetOverrideFolder(fs::path pFolder) {
-  State& s = TheState();
-  std::lock_guard lock(s.mutex);
-  s.overrideFolder = std::move(pFolder);
-  ForgetLoaded(s);
-}
-
-void Resources::SetPackFolder(fs::path pFolder) {
-  State& s = TheState();
-  std::lock_guard lock(s.mutex);
-  s.packFolder = std::move(pFolder);
-  ForgetLoaded(s);
-}
-
-fs::path Resources::overrideFolder() {
-  State& s = TheState();
-  std::lock_guard lock(s.mutex);
-  return s.overrideFolder;
-}
-
-fs::path Resources::packFolder() {
-  State& s = TheState();
-  std::lock_guard lock(s.mutex);
-  return s.packFolder;
-}
-
-bool Resources::IsSafePath(std::string_view pPath) {
-  if (pPath.empty() || pPath.front() == '/') return false;
-  if (pPath.find('\\') != std::string_view::npos || pPath.find('\0') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= pPath.size()) {
-    size_t end = pPath.find('/', start);
-    if (end == std::string_view::npos) end = pPath.size();
-    if (pPath.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
-
-void Resources::WarnOnce(std::string_view pKey, std::string_view pText) {
-  State& s = TheState();
-  {
-    std::lock_guard lock(s.mutex);
-    if (!s.warned.emplace(pKey).second) return;
-  }
-  Log::Warning(pText);  // outside the lock: a log listener may call back in here
-}
-
-std::optional<fs::path> Resources::Find(std::string_view pPath, std::initializer_list<const char*> pExtensions) {
-  if (!IsSafePath(pPath)) {
-    WarnOnce(pPath, "Resource path '" + std::string(pPath) + "' refused: it must stay inside the asset folders");
-    return std::nullopt;
-  }
-  fs::path folders[2];
-  {
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    folders[0] = s.overrideFolder;
-    folders[1] = s.packFolder;
-  }
-  for (const fs::path& folder : folders) {
-    if (folder.empty()) continue;
-    for (const char* ext : pExtensions) {
-      fs::path candidate = folder / (std::string(pPath) + ext);
-      std::error_code ec;
-      if (fs::is_regular_file(candidate, ec)) return candidate;
-    }
-  }
-  return std::nullopt;
-}
-
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view pPath) {
   State& s = TheState();
   const std::string key(pPath);
   {
     std::lock_guard lock(s.mutex);
+    if (const uint64_t folders = Assets::folderGeneration(); folders != s.folders) {
+      ForgetLoaded(s);
+      s.folders = folders;
+    }
     auto it = s.clips.find(key);
     if (it != s.clips.end()) return it->second.clip;
   }
   std::shared_ptr<const AudioClip> clip;
-  if (std::optional<fs::path> file = Find(pPath, kAudioExtensions)) {
+  if (std::optional<fs::path> file = Assets::Find(pPath, kAudioExtensions)) {
     std::string error;
     if (std::optional<ReadAhead> ahead = TakeReadAhead(key, file); ahead && ahead->read) {
       clip = std::move(ahead->clip);
@@ -255,7 +185,7 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view pPath
     } else {
       clip = LoadAudioFile(*file, key, error);
     }
-    if (!clip) WarnOnce(key, "Audio clip '" + key + "' unreadable: " + file->string() + ": " + error);
+    if (!clip) Assets::WarnOnce(key, "Audio clip '" + key + "' unreadable: " + file->string() + ": " + error);
   }
   std::lock_guard lock(s.mutex);
   // Another thread may have got there first; keep its result so every caller shares one clip.
@@ -267,7 +197,7 @@ namespace {
 // The clips below pFolder in either asset folder, by path without extension.
 std::set<std::string> AudioPathsIn(std::string_view pFolder) {
   std::set<std::string> paths;
-  for (const fs::path& root : {Resources::overrideFolder(), Resources::packFolder()}) {
+  for (const fs::path& root : {Assets::overrideFolder(), Assets::packFolder()}) {
     if (root.empty()) continue;
     std::error_code ec;
     const fs::path base = root / std::string(pFolder);
@@ -294,15 +224,15 @@ bool TooLongToLoadAhead(const std::optional<fs::path>& pFile, std::optional<doub
 }  // namespace
 
 int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
-  if (!IsSafePath(pFolder)) {
-    WarnOnce(pFolder, "Resource path '" + std::string(pFolder) + "' refused: it must stay inside the asset folders");
+  if (!Assets::IsSafePath(pFolder)) {
+    Assets::WarnRefused(pFolder);
     return 0;
   }
   int loaded = 0;
   for (const std::string& path : AudioPathsIn(pFolder)) {
     // The length of the file that would load (the override's, when there is one), read before decoding it.
     if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
-      const std::optional<fs::path> file = Find(path, kAudioExtensions);
+      const std::optional<fs::path> file = Assets::Find(path, kAudioExtensions);
       bool known = false;
       std::optional<double> seconds = ReadAheadSeconds(path, file, &known);
       if (!known && file) seconds = AudioFileSeconds(*file);
@@ -314,7 +244,7 @@ int Resources::LoadAllAudioClips(std::string_view pFolder, double pMaxSeconds) {
 }
 
 void Resources::LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds) {
-  if (!IsSafePath(pFolder)) return;  // LoadAllAudioClips says so
+  if (!Assets::IsSafePath(pFolder)) return;  // LoadAllAudioClips says so
   Ahead& ahead = TheAhead();
   std::lock_guard lock(ahead.mutex);
   ahead.Join();
@@ -322,9 +252,9 @@ void Resources::LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds) 
   try {
     ahead.worker = std::thread([&ahead, folder = std::move(pFolder), pMaxSeconds] {
       for (const std::string& path : AudioPathsIn(folder)) {
-        if (!IsSafePath(path)) continue;  // Find would warn here; the frame thread's load says it
+        if (!Assets::IsSafePath(path)) continue;  // Find would warn here; the frame thread's load says it
         ReadAhead& r = ahead.clips[path];
-        r.file = Find(path, kAudioExtensions);
+        r.file = Assets::Find(path, kAudioExtensions);
         if (!r.file) continue;
         if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
           r.seconds = AudioFileSeconds(*r.file);
@@ -353,9 +283,11 @@ void Resources::ClearCache() {
     ahead.clips.clear();
   }
   State& s = TheState();
-  std::lock_guard lock(s.mutex);
-  s.clips.clear();
-  s.warned.clear();
+  {
+    std::lock_guard lock(s.mutex);
+    s.clips.clear();
+  }
+  Assets::ForgetWarnings();
 }
 
 }  // namespace pebble

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/Resources.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Crc32.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/AtomicFile.h"
@@ -225,7 +225,7 @@ void PrefetchTextures(std::vector<std::string> pPaths) {
   return;  // the browser has no threads: LoadTexture reads each picture itself
 #endif
   TextureCache& cache = TheCache();
-  const fs::path overrideFolder = Resources::overrideFolder(), packFolder = Resources::packFolder();
+  const fs::path overrideFolder = Assets::overrideFolder(), packFolder = Assets::packFolder();
   for (std::string& key : pPaths) {
     {
       std::lock_guard lock(cache.mutex);
@@ -236,7 +236,7 @@ void PrefetchTextures(std::vector<std::string> pPaths) {
         continue;
     }
     // Looked up here, on the caller's thread, so the worker only reads and decodes.
-    std::optional<fs::path> file = Resources::Find(key, {".png"});
+    std::optional<fs::path> file = Assets::Find(key, {".png"});
     if (!file) continue;
     PendingEntry entry{{}, *file, overrideFolder, packFolder};
     try {
@@ -252,7 +252,7 @@ void PrefetchTextures(std::vector<std::string> pPaths) {
 std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
   TextureCache& cache = TheCache();
   const std::string key(pPath);
-  const fs::path overrideFolder = Resources::overrideFolder(), packFolder = Resources::packFolder();
+  const fs::path overrideFolder = Assets::overrideFolder(), packFolder = Assets::packFolder();
   {
     std::lock_guard lock(cache.mutex);
     auto it = cache.entries.find(key);
@@ -281,7 +281,7 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
     }
   }
   if (!loaded) {
-    file = Resources::Find(pPath, {".png"});
+    file = Assets::Find(pPath, {".png"});
     if (file) loaded = ReadAndDecode(*file);
   }
   std::shared_ptr<Texture> texture;
@@ -289,7 +289,7 @@ std::shared_ptr<Texture> LoadTexture(std::string_view pPath) {
     texture = MakeTexture(std::move(*loaded->picture), key);
     texture->readable = false;  // drawn only: the renderer keeps the one copy, on the GPU
   } else if (loaded) {
-    Resources::WarnOnce(
+    Assets::WarnOnce(
         key, "Picture '" + key + "' unreadable: " + file->string() + ": " + loaded->error + "; showing a placeholder");
     texture = MakePlaceholder(key);
   }
@@ -320,7 +320,7 @@ bool RestoreTexturePixels(Texture& pTexture) {
     if (pTexture.HasPixels()) return true;
   }
   std::optional<DecodedPicture> picture;
-  if (const std::optional<fs::path> file = Resources::Find(pTexture.name(), {".png"})) {
+  if (const std::optional<fs::path> file = Assets::Find(pTexture.name(), {".png"})) {
     FileResult result = ReadAndDecode(*file);
     if (result.picture && !result.picture->pixels.empty() && result.picture->width == pTexture.width() &&
         result.picture->height == pTexture.height())
@@ -328,8 +328,8 @@ bool RestoreTexturePixels(Texture& pTexture) {
   }
   if (!picture) {
     // Gone or changed since it was loaded: plain magenta, at the size everything was already laid out with.
-    Resources::WarnOnce(pTexture.name() + "#restore",
-                        "Picture '" + pTexture.name() + "' cannot be read again; showing a placeholder");
+    Assets::WarnOnce(pTexture.name() + "#restore",
+                     "Picture '" + pTexture.name() + "' cannot be read again; showing a placeholder");
     pTexture.pixels().assign(static_cast<size_t>(pTexture.width()) * static_cast<size_t>(pTexture.height()),
                              Color32{255, 0, 255, 255});
     return false;

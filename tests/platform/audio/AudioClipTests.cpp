@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
@@ -219,9 +220,9 @@ TEST_F(ResourcesTest, OverrideFolderWinsThenPackAndWavBeforeOgg) {
   // Within a folder .wav comes first; any file in the override folder beats the pack.
   Write("pack", "Sounds/voices/Good.ogg", {1, 2, 3});
   Write("pack", "Sounds/voices/Good.wav", Wav(8000));
-  EXPECT_EQ(Resources::Find("Sounds/voices/Good", {".wav", ".ogg"}), _Dir / "pack/Sounds/voices/Good.wav");
+  EXPECT_EQ(Assets::Find("Sounds/voices/Good", {".wav", ".ogg"}), _Dir / "pack/Sounds/voices/Good.wav");
   Write("override", "Sounds/voices/Good.ogg", {1, 2, 3});
-  EXPECT_EQ(Resources::Find("Sounds/voices/Good", {".wav", ".ogg"}), _Dir / "override/Sounds/voices/Good.ogg");
+  EXPECT_EQ(Assets::Find("Sounds/voices/Good", {".wav", ".ogg"}), _Dir / "override/Sounds/voices/Good.ogg");
   EXPECT_TRUE(_Warnings.empty());
 }
 
@@ -274,13 +275,13 @@ TEST_F(ResourcesTest, PathsThatEscapeTheFoldersAreRefused) {
   for (const char* path : {"../pack/secret", "Sounds/../../pack/secret", "/etc/passwd", "Sounds\\..\\secret", ".."}) {
     SCOPED_TRACE(path);
     _Warnings.clear();
-    EXPECT_FALSE(Resources::IsSafePath(path));
+    EXPECT_FALSE(Assets::IsSafePath(path));
     EXPECT_EQ(Resources::LoadAudioClip(path), nullptr);
     EXPECT_EQ(Resources::LoadAudioClip(path), nullptr);
     EXPECT_EQ(_Warnings.size(), 1u);
   }
   for (const char* path : {"Sounds/ok", "Sounds/..ok", "Sounds/a..b/c", "secret"})
-    EXPECT_TRUE(Resources::IsSafePath(path)) << path;
+    EXPECT_TRUE(Assets::IsSafePath(path)) << path;
   EXPECT_NE(Resources::LoadAudioClip("Sounds/ok"), nullptr);
 }
 
@@ -288,10 +289,21 @@ TEST_F(ResourcesTest, RegisteredClipsWinUntilCleared) {
   Write("pack", "Sounds/beep1.wav", Wav(22050));
   auto mine = std::make_shared<const AudioClip>("Sounds/beep1", 48000, 1, std::vector<float>(10, 0.5f));
   Resources::RegisterClip("Sounds/beep1", mine);
-  Resources::SetPackFolder(_Dir / "pack");  // a folder change keeps registered clips
+  Assets::SetPackFolder(_Dir / "pack");  // a folder change keeps registered clips
   EXPECT_EQ(Resources::LoadAudioClip("Sounds/beep1"), mine);
   Resources::ClearCache();
   EXPECT_EQ(Resources::LoadAudioClip("Sounds/beep1")->sampleRate(), 22050);
+}
+
+// The asset folders are set apart from the clip cache; a clip loaded under one pack is not served from another.
+TEST_F(ResourcesTest, ClipsLoadedFromFilesAreForgottenWhenAFolderChanges) {
+  Write("pack", "Sounds/beep1.wav", Wav(22050));
+  Write("other", "Sounds/beep1.wav", Wav(8000));
+  EXPECT_EQ(Resources::LoadAudioClip("Sounds/beep1")->sampleRate(), 22050);
+  Assets::SetPackFolder(_Dir / "other");
+  EXPECT_EQ(Resources::LoadAudioClip("Sounds/beep1")->sampleRate(), 8000);
+  Assets::SetPackFolder(_Dir / "missing");
+  EXPECT_EQ(Resources::LoadAudioClip("Sounds/beep1"), nullptr);
 }
 
 TEST_F(ResourcesTest, LoadAllFillsTheCacheFromBothFolders) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Resources.h"
 
@@ -249,7 +250,7 @@ TEST(OggDecode, ResourcesFindOggWhenThereIsNoWav) {
   const Bytes ogg = ReadData("tone441-mono-22050.ogg");
   std::ofstream(dir / "Sounds/x.ogg", std::ios::binary)
       .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
-  Resources::SetPackFolder(dir);
+  Assets::SetPackFolder(dir);
   Resources::ClearCache();
 
   auto clip = Resources::LoadAudioClip("Sounds/x");
@@ -257,7 +258,7 @@ TEST(OggDecode, ResourcesFindOggWhenThereIsNoWav) {
   EXPECT_EQ(clip->sampleRate(), 22050);
   EXPECT_EQ(clip->frames(), 5512);
 
-  Resources::SetPackFolder({});
+  Assets::SetPackFolder({});
   Resources::ClearCache();
   std::error_code ec;
   fs::remove_all(dir, ec);

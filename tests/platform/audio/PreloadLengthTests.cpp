@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Resources.h"
 #include "platform/core/Log.h"
@@ -150,7 +151,7 @@ TEST_F(PreloadLengthTest, ReadingAheadIsDroppedWhenTheFoldersChange) {
   Write("pack", "Sounds/click.wav", Wav(0.5));
   Write("other", "Sounds/click.wav", Wav(2));
   Resources::LoadAllAudioClipsAhead("Sounds", 10.0);
-  Resources::SetPackFolder(_Dir / "other");
+  Assets::SetPackFolder(_Dir / "other");
   EXPECT_EQ(Resources::LoadAllAudioClips("Sounds", 10.0), 1);
   const std::shared_ptr<const AudioClip> click = Resources::LoadAudioClip("Sounds/click");
   ASSERT_NE(click, nullptr);

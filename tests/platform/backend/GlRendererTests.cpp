@@ -11,7 +11,7 @@
 
 #include "app/AutoplayBot.h"
 #include "game/CloverDrop.h"
-#include "platform/audio/Resources.h"
+#include "platform/assets/Assets.h"
 #include "platform/backend/gl/GlCover.h"
 #include "platform/backend/gl/GlOffscreen.h"
 #include "platform/backend/gl/GlRenderer.h"
@@ -604,7 +604,7 @@ TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {
   std::filesystem::create_directories(pack / "Pictures");
   const uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
   ASSERT_TRUE(stbi_write_png((pack / "Pictures/green.png").c_str(), 2, 2, 4, green, 8));
-  Resources::SetPackFolder(pack);
+  Assets::SetPackFolder(pack);
   ClearTextureCache();
   MakeCamera();
   MeshRenderer& quad = MakeQuad("Picture", {1, 1, 1, 1}, 0, false);
@@ -617,7 +617,7 @@ TEST_F(GlRendererTest, LoadedPicturesKeepNoCopyOnceUploaded) {
   EXPECT_LT(DrawWithAnotherRenderer().At(540, 960).DistanceTo({0, 1, 0}), 0.01f);
   EXPECT_FALSE(quad.sharedMaterial->mainTexture->HasPixels());
   ClearTextureCache();
-  Resources::SetPackFolder({});
+  Assets::SetPackFolder({});
   std::filesystem::remove_all(pack);
 }
 

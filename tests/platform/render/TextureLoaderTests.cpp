@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/audio/Resources.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Crc32.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
@@ -127,7 +127,7 @@ TEST_F(TextureLoaderTest, LoadsPngBottomRowFirstAndCachesByPath) {
   EXPECT_EQ(LoadTexture("Pictures/probe"), texture);
   ClearTextureCache();
   EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 1);
-  Resources::SetOverrideFolder({});
+  Assets::SetOverrideFolder({});
   EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 3) << "a folder change forgets what it loaded";
   EXPECT_TRUE(_Warnings.empty());
 }
@@ -211,7 +211,7 @@ TEST_F(TextureLoaderTest, PrefetchedLoadsAsAPlainLoadAndWarnsOnTheCallersThread)
   // A folder changed after the prefetch: the load follows the new folder, not what the worker read.
   ClearTextureCache();
   PrefetchTextures({"Pictures/probe"});
-  Resources::SetOverrideFolder(_Dir / "override2");
+  Assets::SetOverrideFolder(_Dir / "override2");
   Write("override2", "Pictures/probe.png", EncodePng(2, 1, {kBlue, kRed}));
   EXPECT_EQ(LoadTexture("Pictures/probe")->width(), 2);
 }
@@ -312,12 +312,12 @@ class PicturePackTest : public ::testing::Test {
     const fs::path pack = fs::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
     if (ec || !fs::exists(pack / "Pictures/atlas1.png") || !fs::exists(pack / "Pictures/atlas2.png"))
       GTEST_SKIP() << "no picture atlases in " << pack << " (this build makes no asset pack)";
-    Resources::SetOverrideFolder({});
-    Resources::SetPackFolder(pack);
+    Assets::SetOverrideFolder({});
+    Assets::SetPackFolder(pack);
     ClearTextureCache();
   }
   void TearDown() override {
-    Resources::SetPackFolder({});
+    Assets::SetPackFolder({});
     ClearTextureCache();
   }
 };
