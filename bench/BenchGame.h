@@ -12,6 +12,7 @@
 #include "app/AutoplayBot.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/canvas/PointerRouter.h"
@@ -75,7 +76,7 @@ struct BenchGame {
 struct UnattendedGame : BenchGame {
   UnattendedGame() : BenchGame(true, 1.0f) {
     bot.reset();
-    SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
+    SettingsStore::Current().SetString(SettingsKey::kTutorialData, "1111111111");
     Frames(60 * 5);
     M()._D_ScoreToAchieve = 1 << 30;
     M()._Timer->IsPaused = true;

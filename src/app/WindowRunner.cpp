@@ -8,6 +8,7 @@
 #include "app/GameRunner.h"
 #include "app/StopSignals.h"
 #include "game/CloverManager.h"
+#include "game/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
 #include "platform/backend/gl/GlRenderer.h"
@@ -31,7 +32,7 @@ constexpr double kReturnFreedPagesSeconds = 2.0;
 // The world's scale: --render-scale when given, else the settings screen's quality ("sharp" holds it at 1).
 float WorldScale(const CommandLine& pOptions) {
   if (pOptions.renderScale > 0) return pOptions.renderScale;
-  return SettingsStore::Current().GetString(CloverManager::kQualitySetting, "auto") == "sharp" ? 1.0f : 0.0f;
+  return SettingsStore::Current().GetString(SettingsKey::kQuality, "auto") == "sharp" ? 1.0f : 0.0f;
 }
 
 int TakeScreenshot(Engine& pEngine, SdlBackend& pBackend, const CommandLine& pOptions) {

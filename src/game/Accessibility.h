@@ -5,16 +5,12 @@
 // the movement out (no orbit, wobble, sway, shake or bounce) and softens the lightning's whitening of the sky.
 #pragma once
 
-#include <string_view>
-
+#include "game/SettingsKeys.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace pebble::Accessibility {
 
-constexpr std::string_view kCaptionsSetting = "captions";
-constexpr std::string_view kReducedMotionSetting = "reduced_motion";
-
-inline bool CaptionsOn() { return SettingsStore::Current().GetInt(kCaptionsSetting, 1) == 1; }
-inline bool ReducedMotion() { return SettingsStore::Current().GetInt(kReducedMotionSetting, 0) == 1; }
+inline bool CaptionsOn() { return SettingsStore::Current().GetInt(SettingsKey::kCaptions, 1) == 1; }
+inline bool ReducedMotion() { return SettingsStore::Current().GetInt(SettingsKey::kReducedMotion, 0) == 1; }
 
 }  // namespace pebble::Accessibility

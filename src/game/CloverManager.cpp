@@ -3,6 +3,7 @@
 
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -52,8 +53,8 @@ Sequence CloverManager::StartupSequence() {
   // ambience loops stream, so they load too (about 1 MB and half a millisecond each); a long WAV dropped in by a
   // designer would be decoded whole (15 to 23 MB), so it is left to load when it first plays.
   if (IsFirstBoot) Resources::LoadAllAudioClips(kFirstBootSounds, kFirstBootSoundSeconds);
-  if (!settings.HasKey("WRONG_PAUSE")) settings.SetInt("WRONG_PAUSE", 1);
-  if (!settings.HasKey("TUTORIAL_ACTIVE")) settings.SetInt("TUTORIAL_ACTIVE", 1);
+  if (!settings.HasKey(SettingsKey::kWrongPause)) settings.SetInt(SettingsKey::kWrongPause, 1);
+  if (!settings.HasKey(SettingsKey::kTutorialActive)) settings.SetInt(SettingsKey::kTutorialActive, 1);
   BuildPicturePool();
   SaveDataHandler::LoadSettings();
   if (IsFirstBoot) SaveDataHandler::SaveSettings();
@@ -89,7 +90,8 @@ Sequence CloverManager::StartupSequence() {
   if (_SettingsVolumeDisplayNew) {
     _SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
   }
-  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  if (!settings.HasKey(SettingsKey::kMusicVolume))
+    settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int musicVolume = StoredMusicVolume();
   if (_MusicSettingsVolumeDisplayNew) _MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
   InitializeMenu();
@@ -115,7 +117,7 @@ Sequence CloverManager::StartupSequence() {
   } else {
     ToggleContainer(_MenuMainContainer, true);
   }
-  if (settings.GetInt("AUTO_LOGIN", 1) == 1 && !SOCIAL_TRIEDLOGGINGIN) SocialLogin(false, false);
+  if (settings.GetInt(SettingsKey::kAutoLogin, 1) == 1 && !SOCIAL_TRIEDLOGGINGIN) SocialLogin(false, false);
 }
 
 }  // namespace pebble

@@ -341,9 +341,6 @@ class CloverManager : public Component {
   void MusicSettingsVolumeDownClicked();
   void SettingsSocialClicked();
   void SettingsPrivacyClicked();
-  // The settings store's "quality": "auto" lets the window lower the world's drawing scale while frames run late,
-  // "sharp" holds it at the window's size.
-  static constexpr const char* kQualitySetting = "quality";
   void SettingsQualityClicked();
   // The comfort rows (game/Accessibility.h): captions and reduced motion, each 0 or 1 in the settings store.
   void SettingsCaptionsClicked();

@@ -7,6 +7,7 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -31,8 +32,6 @@ constexpr int kSegments = 9;
 constexpr float kSegmentDegrees = 360.0f / kSegments;
 constexpr float kWheelTimeScale = 0.02f;
 const char* const kBonusCaption = "4 CLOVERS BONUS";
-// The stored note of an earned bonus wheel that is not yet spun; empty or absent when none is owed.
-constexpr std::string_view kOwedWheelKey = "BONUS_WHEEL_OWED";
 
 // Which items each prize kind holds: clock, crop duster, good weather.
 constexpr std::array<std::array<bool, 3>, 6> kPrizeItems = {{
@@ -103,10 +102,10 @@ std::string OwedOn(const SaveDataInfo& pRecord) {
 // The note of a wheel this run has spun goes once its prize is in the file; until then a kill leaves it owed.
 void ForgetSpunWheel() {
   SettingsStore& settings = SettingsStore::Current();
-  const std::string owed = settings.GetString(kOwedWheelKey);
+  const std::string owed = settings.GetString(SettingsKey::kBonusWheelOwed);
   if (owed.empty() || owed != CloverManager::BonusWheelSpun) return;
   SaveDataHandler::FinishSaving();
-  if (SaveDataHandler::RecordInFile()) settings.SetString(kOwedWheelKey, "");
+  if (SaveDataHandler::RecordInFile()) settings.SetString(SettingsKey::kBonusWheelOwed, "");
 }
 
 void TraceWheel(const char* pWheel, int pSegment, int pKind, const std::string& pCaption, float pAngle) {
@@ -236,17 +235,18 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
 }
 
 void CloverManager::NoteBonusWheelEarned() {
-  if (SaveDataHandler::Data) SettingsStore::Current().SetString(kOwedWheelKey, OwedOn(*SaveDataHandler::Data));
+  if (SaveDataHandler::Data)
+    SettingsStore::Current().SetString(SettingsKey::kBonusWheelOwed, OwedOn(*SaveDataHandler::Data));
 }
 
 bool CloverManager::BonusWheelOwed() {
   ForgetSpunWheel();
   SettingsStore& settings = SettingsStore::Current();
-  const std::string owed = settings.GetString(kOwedWheelKey);
+  const std::string owed = settings.GetString(SettingsKey::kBonusWheelOwed);
   if (owed.empty() || owed == BonusWheelSpun || !SaveDataHandler::Data) return false;
   if (owed == OwedOn(*SaveDataHandler::Data)) return true;
   // Noted by a run that ended before its clover reached the file, or after the prize did.
-  settings.SetString(kOwedWheelKey, "");
+  settings.SetString(SettingsKey::kBonusWheelOwed, "");
   return false;
 }
 
@@ -279,7 +279,7 @@ Sequence CloverManager::SuperRewardSequence() {
 
   const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
   const std::string caption = kBonusCaption + AwardPrize(kind, 3);
-  BonusWheelSpun = SettingsStore::Current().GetString(kOwedWheelKey);
+  BonusWheelSpun = SettingsStore::Current().GetString(SettingsKey::kBonusWheelOwed);
   SwitchIcons(_SuperRewardImages, kind);
   // The lit icons stack from the top in the order clock, crop duster, good weather.
   float y = -240.0f;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "game/SettingsKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notices.h"
 #include "platform/core/Trace.h"
@@ -195,7 +196,7 @@ void SaveDataHandler::ClearSaveData() {
   record->Hash = {};
   record->PlayerXP = 0;
   Data = std::move(record);
-  SettingsStore::Current().SetInt("TUTORIAL_ACTIVE", 1);
+  SettingsStore::Current().SetInt(SettingsKey::kTutorialActive, 1);
   SaveSettings();
 }
 

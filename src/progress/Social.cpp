@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/CloverManager.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
@@ -41,10 +42,12 @@ void CloverManager::SubscribeRewardButtons() {
   Wire(_WrongPauseOnOffButton, [this] { ToggleWrongPauseSetting(); });
   SettingsStore& settings = SettingsStore::Current();
   if (_TutorialOnOffTextNew) {
-    _TutorialOnOffTextNew->SetText(settings.GetInt("TUTORIAL_ACTIVE", 1) == 1 ? "TUTORIAL ON" : "TUTORIAL OFF");
+    _TutorialOnOffTextNew->SetText(settings.GetInt(SettingsKey::kTutorialActive, 1) == 1 ? "TUTORIAL ON"
+                                                                                         : "TUTORIAL OFF");
   }
   if (_WrongPauseOnOffTextNew) {
-    _WrongPauseOnOffTextNew->SetText(settings.GetInt("WRONG_PAUSE", 1) == 1 ? "WRONG PAUSE ON" : "WRONG PAUSE OFF");
+    _WrongPauseOnOffTextNew->SetText(settings.GetInt(SettingsKey::kWrongPause, 1) == 1 ? "WRONG PAUSE ON"
+                                                                                       : "WRONG PAUSE OFF");
   }
 }
 

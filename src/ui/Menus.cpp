@@ -7,6 +7,7 @@
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
@@ -69,8 +70,8 @@ struct OnOffRow {
     return Label(on);
   }
 };
-constexpr OnOffRow kCaptionsRow{Accessibility::kCaptionsSetting, 1, "CAPTIONS"};
-constexpr OnOffRow kMotionRow{Accessibility::kReducedMotionSetting, 0, "REDUCED MOTION"};
+constexpr OnOffRow kCaptionsRow{SettingsKey::kCaptions, 1, "CAPTIONS"};
+constexpr OnOffRow kMotionRow{SettingsKey::kReducedMotion, 0, "REDUCED MOTION"};
 
 }  // namespace
 
@@ -135,9 +136,10 @@ void CloverManager::InitializeMenu() {
   // The toggles say what is stored from the start, not what the scene wrote into them (a player who switched the
   // hints off would otherwise read "TUTORIAL ON" until pressing it).
   SettingsStore& settings = SettingsStore::Current();
-  SetText(_SettingsSocialDisplay, settings.GetInt("AUTO_LOGIN", 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
+  SetText(_SettingsSocialDisplay,
+          settings.GetInt(SettingsKey::kAutoLogin, 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
   SetText(_SettingsQualityDisplay,
-          settings.GetString(kQualitySetting, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
+          settings.GetString(SettingsKey::kQuality, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
   SetText(_SettingsCaptionsDisplay, kCaptionsRow.Label(kCaptionsRow.On()));
   SetText(_SettingsMotionDisplay, kMotionRow.Label(kMotionRow.On()));
 }
@@ -208,27 +210,29 @@ void CloverManager::SettingsVolumeDownClicked() {
 
 void CloverManager::MusicSettingsVolumeUpClicked() {
   SettingsStore& settings = SettingsStore::Current();
-  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  if (!settings.HasKey(SettingsKey::kMusicVolume))
+    settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::min(StoredMusicVolume() + 1, 100);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
   if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
-  settings.SetInt("MUSIC_VOLUME", v);
+  settings.SetInt(SettingsKey::kMusicVolume, v);
 }
 
 void CloverManager::MusicSettingsVolumeDownClicked() {
   SettingsStore& settings = SettingsStore::Current();
-  if (!settings.HasKey("MUSIC_VOLUME")) settings.SetInt("MUSIC_VOLUME", 50);
+  if (!settings.HasKey(SettingsKey::kMusicVolume))
+    settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::max(StoredMusicVolume() - 1, 0);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
   if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
-  settings.SetInt("MUSIC_VOLUME", v);
+  settings.SetInt(SettingsKey::kMusicVolume, v);
 }
 
 // Only the setting changes: the next scene start signs in or not.
 void CloverManager::SettingsSocialClicked() {
   SettingsStore& settings = SettingsStore::Current();
-  const bool wasOn = settings.GetInt("AUTO_LOGIN", 1) == 1;
-  settings.SetInt("AUTO_LOGIN", wasOn ? 0 : 1);
+  const bool wasOn = settings.GetInt(SettingsKey::kAutoLogin, 1) == 1;
+  settings.SetInt(SettingsKey::kAutoLogin, wasOn ? 0 : 1);
   SetText(_SettingsSocialDisplay, wasOn ? "AUTO LOGIN OFF" : "AUTO LOGIN ON");
 }
 
@@ -237,8 +241,8 @@ void CloverManager::SettingsPrivacyClicked() { OpenPage(kPrivacyPage); }
 // The window reads it within a couple of seconds.
 void CloverManager::SettingsQualityClicked() {
   SettingsStore& settings = SettingsStore::Current();
-  const bool wasSharp = settings.GetString(kQualitySetting, "auto") == "sharp";
-  settings.SetString(kQualitySetting, wasSharp ? "auto" : "sharp");
+  const bool wasSharp = settings.GetString(SettingsKey::kQuality, "auto") == "sharp";
+  settings.SetString(SettingsKey::kQuality, wasSharp ? "auto" : "sharp");
   SetText(_SettingsQualityDisplay, wasSharp ? "QUALITY AUTO" : "QUALITY SHARP");
 }
 

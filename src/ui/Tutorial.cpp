@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/CloverManager.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
@@ -86,7 +87,7 @@ void TraceTutorial(TUTORIALSTATE pState, bool pOpened) {
   Trace::Event("tutorial")
       .Int("state", static_cast<int>(pState))
       .Bool("opened", pOpened)
-      .Str("flags", SettingsStore::Current().GetString("TUTORIAL_DATA"))
+      .Str("flags", SettingsStore::Current().GetString(SettingsKey::kTutorialData))
       .Emit();
 }
 
@@ -110,20 +111,20 @@ void CloverManager::OpenTutorialPanel(TUTORIALSTATE pState, const std::string& p
 
 void CloverManager::CheckTutorial(TUTORIALSTATE pState) {
   SettingsStore& settings = SettingsStore::Current();
-  if (!settings.HasKey("WRONG_PAUSE")) settings.SetInt("WRONG_PAUSE", 1);
+  if (!settings.HasKey(SettingsKey::kWrongPause)) settings.SetInt(SettingsKey::kWrongPause, 1);
   if (pState == TUTORIALSTATE::WRONGANSWER1 || pState == TUTORIALSTATE::WRONGANSWER2) {
-    if (settings.GetInt("WRONG_PAUSE", 1) != 1) return;
+    if (settings.GetInt(SettingsKey::kWrongPause, 1) != 1) return;
     OpenTutorialPanel(pState, pState == TUTORIALSTATE::WRONGANSWER1 ? "WRONG MATCH\nCONTINUE" : "NO MATCH\nCONTINUE",
                       kWrongPanel, false, {}, {});
     SetDimmer(_TutorialBGFade, false);
     TraceTutorial(pState, true);
     return;
   }
-  if (!settings.HasKey("TUTORIAL_ACTIVE")) settings.SetInt("TUTORIAL_ACTIVE", 1);
-  const int a = settings.GetInt("TUTORIAL_ACTIVE", 1);
-  if (!settings.HasKey("TUTORIAL_DATA")) settings.SetString("TUTORIAL_DATA", kNoneShown);
-  std::string flags = settings.GetString("TUTORIAL_DATA", kNoneShown);
-  if (flags == kAllTriggeredShown) settings.SetInt("TUTORIAL_ACTIVE", 0);
+  if (!settings.HasKey(SettingsKey::kTutorialActive)) settings.SetInt(SettingsKey::kTutorialActive, 1);
+  const int a = settings.GetInt(SettingsKey::kTutorialActive, 1);
+  if (!settings.HasKey(SettingsKey::kTutorialData)) settings.SetString(SettingsKey::kTutorialData, kNoneShown);
+  std::string flags = settings.GetString(SettingsKey::kTutorialData, kNoneShown);
+  if (flags == kAllTriggeredShown) settings.SetInt(SettingsKey::kTutorialActive, 0);
   const int index = static_cast<int>(pState);
   if (a != 1 || index < 0 || index > 6) return;
   // A damaged value shorter than ten characters reads as "not shown" for the missing ones.
@@ -134,7 +135,7 @@ void CloverManager::CheckTutorial(TUTORIALSTATE pState) {
   OpenTutorialPanel(pState, hint.text, hint.panel, hint.arrow, hint.arrowAt, hint.arrowAngles);
   SetDimmer(_TutorialBGFade, hint.dimmer);
   flags[static_cast<size_t>(index)] = '1';
-  settings.SetString("TUTORIAL_DATA", flags);
+  settings.SetString(SettingsKey::kTutorialData, flags);
   TraceTutorial(pState, true);
 }
 
@@ -154,24 +155,24 @@ void CloverManager::TutorialGotItButtonClicked() {
 
 void CloverManager::ToggleTutorialSetting() {
   SettingsStore& settings = SettingsStore::Current();
-  if (settings.GetInt("TUTORIAL_ACTIVE", 0) == 1) {
-    settings.SetInt("TUTORIAL_ACTIVE", 0);
-    settings.SetString("TUTORIAL_DATA", "1111111111");
+  if (settings.GetInt(SettingsKey::kTutorialActive, 0) == 1) {
+    settings.SetInt(SettingsKey::kTutorialActive, 0);
+    settings.SetString(SettingsKey::kTutorialData, "1111111111");
     if (_TutorialOnOffTextNew) _TutorialOnOffTextNew->SetText("TUTORIAL OFF");
   } else {
-    settings.SetInt("TUTORIAL_ACTIVE", 1);
-    settings.SetString("TUTORIAL_DATA", kNoneShown);
+    settings.SetInt(SettingsKey::kTutorialActive, 1);
+    settings.SetString(SettingsKey::kTutorialData, kNoneShown);
     if (_TutorialOnOffTextNew) _TutorialOnOffTextNew->SetText("TUTORIAL ON");
   }
 }
 
 void CloverManager::ToggleWrongPauseSetting() {
   SettingsStore& settings = SettingsStore::Current();
-  if (settings.GetInt("WRONG_PAUSE", 0) == 1) {
-    settings.SetInt("WRONG_PAUSE", 0);
+  if (settings.GetInt(SettingsKey::kWrongPause, 0) == 1) {
+    settings.SetInt(SettingsKey::kWrongPause, 0);
     if (_WrongPauseOnOffTextNew) _WrongPauseOnOffTextNew->SetText("WRONG PAUSE OFF");
   } else {
-    settings.SetInt("WRONG_PAUSE", 1);
+    settings.SetInt(SettingsKey::kWrongPause, 1);
     if (_WrongPauseOnOffTextNew) _WrongPauseOnOffTextNew->SetText("WRONG PAUSE ON");
   }
 }

@@ -6,6 +6,7 @@
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/render/Camera.h"
 #include "support/GameFixture.h"
@@ -205,7 +206,7 @@ TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedF
     engine.reset();
     CloverManager::ResetClassWideState();
     SaveDataHandler::ResetForTests();
-    SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, calm ? 1 : 0);
+    SettingsStore::Current().SetInt(SettingsKey::kReducedMotion, calm ? 1 : 0);
     SetCompletedClovers(1);
     CloverManager::StartLevel = true;
     Boot();

@@ -4,6 +4,7 @@
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -160,7 +161,7 @@ TEST_F(FeedbackTest, WrongAnswerFlashesTheMatchingLeafGreen) {
 
 // Reduced motion keeps the tapped leaf where it is and shows the marks at their size; the colours and marks stay.
 TEST_F(FeedbackTest, WithReducedMotionAWrongAnswerNeitherShakesTheLeafNorBouncesItsMarks) {
-  SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, 1);
+  SettingsStore::Current().SetInt(SettingsKey::kReducedMotion, 1);
   CloverManager& m = M();
   EnsureTurn(true);
   CloverDrop* tapped = NotMatching();

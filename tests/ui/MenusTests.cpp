@@ -9,6 +9,7 @@
 #include "game/Accessibility.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/render/Light.h"
@@ -280,16 +281,16 @@ TEST_F(MenusTest, AutomaticSignInToggleShowsTheStoredValueFromTheStart) {
 }
 
 TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
-  SettingsStore::Current().SetString(CloverManager::kQualitySetting, "sharp");
+  SettingsStore::Current().SetString(SettingsKey::kQuality, "sharp");
   Boot();
   CloverManager& m = M();
   EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY SHARP");
   Press(m._MenuMainSettingsButton);
   Press(m._SettingsQualityButton);
-  EXPECT_EQ(SettingsStore::Current().GetString(CloverManager::kQualitySetting), "auto");
+  EXPECT_EQ(SettingsStore::Current().GetString(SettingsKey::kQuality), "auto");
   EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY AUTO");
   Press(m._SettingsQualityButton);
-  EXPECT_EQ(SettingsStore::Current().GetString(CloverManager::kQualitySetting), "sharp");
+  EXPECT_EQ(SettingsStore::Current().GetString(SettingsKey::kQuality), "sharp");
 }
 
 // The comfort rows: each says what is stored, flips it, and a new scene reads it back.
@@ -303,10 +304,10 @@ TEST_F(MenusTest, CaptionsAndReducedMotionRowsKeepTheirChoiceInTheSettings) {
     int stored;
   };
   const Row rows[] = {
-      {Accessibility::kCaptionsSetting, &CloverManager::_SettingsCaptionsButton,
-       &CloverManager::_SettingsCaptionsDisplay, "CAPTIONS ON", "CAPTIONS OFF", 0},
-      {Accessibility::kReducedMotionSetting, &CloverManager::_SettingsMotionButton,
-       &CloverManager::_SettingsMotionDisplay, "REDUCED MOTION OFF", "REDUCED MOTION ON", 1},
+      {SettingsKey::kCaptions, &CloverManager::_SettingsCaptionsButton, &CloverManager::_SettingsCaptionsDisplay,
+       "CAPTIONS ON", "CAPTIONS OFF", 0},
+      {SettingsKey::kReducedMotion, &CloverManager::_SettingsMotionButton, &CloverManager::_SettingsMotionDisplay,
+       "REDUCED MOTION OFF", "REDUCED MOTION ON", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shownFirst);

@@ -7,6 +7,7 @@
 
 #include "game/Accessibility.h"
 #include "game/CloverDrop.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
@@ -99,7 +100,7 @@ TEST_F(VoiceCaptionTest, ANewLineTakesThePlaceOfTheOneShownAndCaptionsOffShowNon
   StepSeconds(1.3);
   EXPECT_FALSE(Shown());
 
-  SettingsStore::Current().SetInt(Accessibility::kCaptionsSetting, 0);
+  SettingsStore::Current().SetInt(SettingsKey::kCaptions, 0);
   trace.clear();
   AudioManager::Instance()->PlaySound("voices/Well done");
   EXPECT_FALSE(Shown());

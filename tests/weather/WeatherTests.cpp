@@ -10,6 +10,7 @@
 #include "game/CloverCamera.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
+#include "game/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
@@ -363,7 +364,7 @@ TEST_F(StormFlashTest, TheStormsFlashesNeverFlickerFasterThanThreeTimesASecondAn
   EXPECT_FLOAT_EQ(normal.brightest, 1.0f);
 
   engine.reset();
-  SettingsStore::Current().SetInt(Accessibility::kReducedMotionSetting, 1);
+  SettingsStore::Current().SetInt(SettingsKey::kReducedMotion, 1);
   StartPlaying(0);
   const FlashRecord calm = RecordStorm(40);
   ASSERT_FALSE(calm.rises.empty());

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "game/CloverManager.h"
+#include "game/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -68,7 +69,7 @@ constexpr double kQualitySeconds = 2.0;
 // The world's scale: the page's ?render-scale when given, else the settings screen's quality ("sharp" holds it at 1).
 float WorldScale(const CommandLine& pOptions) {
   if (pOptions.renderScale > 0) return pOptions.renderScale;
-  return SettingsStore::Current().GetString(CloverManager::kQualitySetting, "auto") == "sharp" ? 1.0f : 0.0f;
+  return SettingsStore::Current().GetString(SettingsKey::kQuality, "auto") == "sharp" ? 1.0f : 0.0f;
 }
 
 // After each frame: a game's line, the games asked for, the run's end. False once the run has ended.
