@@ -29,6 +29,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "progress/SaveDataHandler.h"
 #include "scene/GameScene.h"
+#include "scene/SceneTextures.h"
 
 namespace pebble {
 
@@ -101,7 +102,7 @@ Prepared PrepareRun(CommandLine& pOptions) {
   if (!pOptions.assetsDir.empty()) Assets::SetOverrideFolder(pOptions.assetsDir);
   ReturnBigBlocksWhenFreed();  // before the workers below: a renderer gives pictures back once they are uploaded
   // The atlases are the slowest thing the scene loads; decoding them now overlaps the window's set-up.
-  PrefetchTextures({"Pictures/atlas1", "Pictures/atlas2"});
+  PrefetchTextures({SceneTextures::kPicturePaths.begin(), SceneTextures::kPicturePaths.end()});
   CloverManager::PlayIntro = !pOptions.noIntro;
   return {};
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -58,8 +59,8 @@ void CloverManager::GoButtonClicked() {
 }
 
 void CloverManager::CorrectAnswer(bool pAddTime) {
-  AudioManager::Instance()->PlaySound("correct");
-  AudioManager::Instance()->PlaySound("correct2");
+  AudioManager::Instance()->PlaySound(SoundName::kCorrect);
+  AudioManager::Instance()->PlaySound(SoundName::kCorrect2);
   ++_Streak;
   CheckStreak();
 
@@ -102,8 +103,8 @@ void CloverManager::CorrectAnswer(bool pAddTime) {
 }
 
 void CloverManager::WrongAnswer() {
-  AudioManager::Instance()->PlaySound("wrong");
-  AudioManager::Instance()->PlaySound("voices/Wrong match 3");
+  AudioManager::Instance()->PlaySound(SoundName::kWrong);
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceWrongMatch);
   if (_StreakMultiplierDisplay) _StreakMultiplierDisplay->gameObject().SetActive(false);
   _Streak = 0;
   _CurrentScoreMultiplier = 1;

@@ -15,6 +15,7 @@
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/MusicVolume.h"
+#include "sound/SoundNames.h"
 #include "ui/ObjectButton.h"
 
 namespace pebble {
@@ -110,7 +111,7 @@ Sequence CloverManager::StartupSequence() {
   if (IsFirstBoot && PlayIntro && !Application::IsEditor()) co_await LogoAnimation();
 
   _MusicAudioSource = &gameObject().AddComponent<AudioSource>();
-  PlayMusic("Sounds/Jaunty Gumption");
+  PlayMusic(SoundName::kMusicMenu);
   IsFirstBoot = false;
   if (StartLevel) {
     StartGame();

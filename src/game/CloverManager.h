@@ -46,6 +46,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -393,7 +394,7 @@ class CloverManager : public Component {
 
   // ---- Soundtrack (sound/Soundtrack.cpp).
   Sequence GameSoundtrackSequence();
-  void PlayMusic(const char* pClip);  // on _MusicAudioSource, looping, at the stored music volume
+  void PlayMusic(std::string_view pName);  // a track of SoundNames.h on _MusicAudioSource, looping, at the music volume
   void StopMusic();
 
   // ---- Rewards, inventory, results, social (progress/).

@@ -11,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -60,9 +61,9 @@ Sequence CloverTimer::CountDownSequence() {
     if (_Value < 30.0f) {
       if (s == 29 && Time::timeSinceLevelLoad() > _LastTimeSinceTimeWarning + 10.0f) {
         _LastTimeSinceTimeWarning = Time::timeSinceLevelLoad();
-        AudioManager::Instance()->PlaySound("voices/Watch your time");
+        AudioManager::Instance()->PlaySound(SoundName::kVoiceWatchYourTime);
       }
-      if (s != _PrevTime) AudioManager::Instance()->PlaySound("clock", 1.0f, (30.0f - _Value) * 0.03f);
+      if (s != _PrevTime) AudioManager::Instance()->PlaySound(SoundName::kClock, 1.0f, (30.0f - _Value) * 0.03f);
       _PrevTime = s;
     }
     std::string text = FormatClock(s);
@@ -91,7 +92,8 @@ Sequence CloverTimer::AddTimeAnimation(int32_t pSecondsAdded) {
     c += 1;
     _Value = std::max(0.0f, _Value + 1.0f);
     _PrevTime = WholeSeconds(_Value);
-    if (_SecondsToCount % 4 == 0) AudioManager::Instance()->PlaySound("clock", 1.0f + 0.03f * static_cast<float>(c));
+    if (_SecondsToCount % 4 == 0)
+      AudioManager::Instance()->PlaySound(SoundName::kClock, 1.0f + 0.03f * static_cast<float>(c));
     co_await Wait(0.05f);
     _SecondsToCount -= 1;
   }

@@ -20,6 +20,7 @@
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
+#include "sound/SoundNames.h"
 #include "tween/ObjectExtender.h"
 #include "ui/ObjectButton.h"
 
@@ -45,13 +46,13 @@ Sequence CloverManager::GameSequence() {
   _GameOver = false;
   co_await OfferOwedBonusWheel();
 
-  AudioManager::Instance()->PlaySound("beep1", 1.0f, 0.8f);
+  AudioManager::Instance()->PlaySound(SoundName::kBeep, 1.0f, 0.8f);
   SetText(_DebugText, "Ready");
   co_await Wait(1.0f);
-  AudioManager::Instance()->PlaySound("beep1");
+  AudioManager::Instance()->PlaySound(SoundName::kBeep);
   SetText(_DebugText, "Set");
   co_await Wait(1.0f);
-  AudioManager::Instance()->PlaySound("beep1", 2.0f, 1.0f);
+  AudioManager::Instance()->PlaySound(SoundName::kBeep, 2.0f, 1.0f);
   SetText(_DebugText, "Go");
   _IsPaused = false;
   _Timer->IsPaused = false;
@@ -97,7 +98,7 @@ Sequence CloverManager::GameSequence() {
   _Timer->IsPaused = true;
   Log::Warning("Game Complete");
   if (_Camera) _Camera->ToggleLevelComplete();
-  AudioManager::Instance()->PlaySound("postgamesucces");
+  AudioManager::Instance()->PlaySound(SoundName::kPostGameSuccess);
   if (!_FlowerColors.empty()) {
     const Color flower = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId) % _FlowerColors.size()];
     for (GameObject* part : _FlowerObjectsToColor) {
@@ -129,14 +130,14 @@ Sequence CloverManager::GameSequence() {
 
   const int k = SaveDataHandler::CompletedCount();
   if (k % 4 != 0) {
-    AudioManager::Instance()->PlaySound("voices/congratulations");
+    AudioManager::Instance()->PlaySound(SoundName::kVoiceCongratulations);
   } else if (Random::Game().Range(0, 2) != 0 && k > 4) {
-    AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
+    AudioManager::Instance()->PlaySound(SoundName::kVoiceFourCloverBonus);
     co_await SuperRewardSequence();
   } else {
-    AudioManager::Instance()->PlaySound("voices/Congratualtions... set complete");
+    AudioManager::Instance()->PlaySound(SoundName::kVoiceSetComplete);
     co_await Wait(5.0f);
-    AudioManager::Instance()->PlaySound("voices/Up to the next set");
+    AudioManager::Instance()->PlaySound(SoundName::kVoiceNextSet);
     co_await SuperRewardSequence();
   }
 
@@ -146,7 +147,7 @@ Sequence CloverManager::GameSequence() {
   if (_BarProgressClover) _BarProgressClover->SetActive(false);
   if (_BarProgressBar) _BarProgressBar->SetActive(false);
   co_await Wait(1.0f);
-  PlayMusic("Sounds/Carefree");
+  PlayMusic(SoundName::kMusicGame3);
 }
 
 void CloverManager::TimerEnded() {

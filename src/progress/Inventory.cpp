@@ -13,6 +13,7 @@
 #include "progress/InventoryButton.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -128,7 +129,7 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
 
 Sequence CloverManager::AirPlaneSequence() {
   if (_AirPlaneCamera) _AirPlaneCamera->SetEnabled(true);
-  AudioManager::Instance()->PlaySound("radio1", 1.0f, 0.5f);
+  AudioManager::Instance()->PlaySound(SoundName::kRadio, 1.0f, 0.5f);
   _IsFertilizing = true;
   // The plane is shown before its engine starts: a source on a hidden object stays silent.
   if (_AirPlane) _AirPlane->SetActive(true);

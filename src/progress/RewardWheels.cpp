@@ -22,6 +22,7 @@
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 #include "tween/EaseType.h"
 
 namespace pebble {
@@ -133,22 +134,22 @@ void CloverManager::InitializeWheel() {
 void CloverManager::CheckStreak() {
   switch (_Streak) {
     case 12:
-      AudioManager::Instance()->PlaySound("voices/Good");
+      AudioManager::Instance()->PlaySound(SoundName::kVoiceGood);
       break;
     case 25:
-      AudioManager::Instance()->PlaySound("voices/Well done");
+      AudioManager::Instance()->PlaySound(SoundName::kVoiceWellDone);
       break;
     case 45:
-      AudioManager::Instance()->PlaySound("voices/Very good");
+      AudioManager::Instance()->PlaySound(SoundName::kVoiceVeryGood);
       break;
     case 65:
-      AudioManager::Instance()->PlaySound("voices/Excellent");
+      AudioManager::Instance()->PlaySound(SoundName::kVoiceExcellent);
       break;
     case 85:
-      AudioManager::Instance()->PlaySound("voices/Very impressive");
+      AudioManager::Instance()->PlaySound(SoundName::kVoiceVeryImpressive);
       break;
     case 105:
-      AudioManager::Instance()->PlaySound("voices/Perfect");
+      AudioManager::Instance()->PlaySound(SoundName::kVoicePerfect);
       break;
     default:
       break;
@@ -158,7 +159,7 @@ void CloverManager::CheckStreak() {
     const std::string& id = ServiceConfig::Current().achievementStreak[_Streak / 50 - 1];
     Leaderboard::ReportProgress(id, 100.0, [this](bool pOk) { AchievementPost(pOk); });
   }
-  AudioManager::Instance()->PlaySound("streak");
+  AudioManager::Instance()->PlaySound(SoundName::kStreak);
   StartSequence(ShowStreakInfo(std::to_string(_Streak) + " Streak"));
 }
 
@@ -173,10 +174,10 @@ Sequence CloverManager::ShowStreakInfo(std::string pText) {
   _IsShowingStreakWheel = true;
   Time::SetTimeScale(kWheelTimeScale);
   if (_DebugText) _DebugText->SetText(pText);
-  AudioManager::Instance()->PlaySound("voices/Well done... streak");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceStreak);
   const int rPrizeIndex = DrawWheelSegment();
   co_await StreakWheelRotation(rPrizeIndex);
-  AudioManager::Instance()->PlaySound("voices/Claim your reward 2");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
   SetActive(_StreakWheelParent, false);
 
   const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
@@ -206,9 +207,9 @@ Sequence CloverManager::SuperReward(int pTargetIndex) {
 
 Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pTargetIndex) {
   SetActive(pPanel, true);
-  AudioManager::Instance()->PlaySound("spinning");
+  AudioManager::Instance()->PlaySound(SoundName::kSpinning);
   AudioSource* s = &gameObject().AddComponent<AudioSource>();
-  s->clip = Resources::LoadAudioClip("Sounds/spinning");
+  s->clip = Resources::LoadAudioClip(SoundPath(SoundName::kSpinning));
   s->loop = true;
   s->volume = 0.25f;
   s->Play();
@@ -230,7 +231,7 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
   }
   s->Stop();
   scene().Destroy(*s);
-  AudioManager::Instance()->PlaySound("spinwin");
+  AudioManager::Instance()->PlaySound(SoundName::kSpinWin);
   co_await Wait(0.01f);
 }
 
@@ -252,7 +253,7 @@ bool CloverManager::BonusWheelOwed() {
 
 Sequence CloverManager::OfferOwedBonusWheel() {
   if (!BonusWheelOwed()) co_return;
-  AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceFourCloverBonus);
   co_await SuperRewardSequence();
 }
 
@@ -263,10 +264,11 @@ Sequence CloverManager::SuperRewardSequence() {
   if (_SuperRewardText) _SuperRewardText->SetText(kBonusCaption);
   int blink = 0;
   while (blink < 7) {
-    AudioManager::Instance()->PlayHackedSound("spinwin", std::pow(1.05946f, static_cast<float>(2 * blink)));
+    AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin, std::pow(1.05946f, static_cast<float>(2 * blink)));
     if (_SuperRewardText) _SuperRewardText->color = Color(1, 0, 0, 1);
     co_await Wait(0.0025f);
-    AudioManager::Instance()->PlayHackedSound("spinwin", std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
+    AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin,
+                                              std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
     if (_SuperRewardText) _SuperRewardText->color = Color(0, 1, 0, 1);
     co_await Wait(0.0025f);
     ++blink;
@@ -274,7 +276,7 @@ Sequence CloverManager::SuperRewardSequence() {
   if (_SuperRewardText) _SuperRewardText->SetText("");
   const int rPrizeIndex = DrawWheelSegment();
   co_await SuperReward(rPrizeIndex);
-  AudioManager::Instance()->PlaySound("voices/Claim your reward 2");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
   SetActive(_SuperRewardParent, false);
 
   const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];

@@ -16,6 +16,7 @@
 #include "progress/InventoryButton.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 #include "ui/ObjectButton.h"
 #include "ui/ServiceScreens.h"
 
@@ -102,19 +103,19 @@ void CloverManager::ShareToFacebook(std::string linkParameter, std::string nameP
 }
 
 void CloverManager::Package1Clicked() {
-  AudioManager::Instance()->PlaySound("voices/Time clocks");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceTimeClocks);
   ToggleContainer(_PurchaseContainerSeperate, true);
 }
 void CloverManager::Package2Clicked() {
-  AudioManager::Instance()->PlaySound("voices/Crop dusters");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceCropDusters);
   ToggleContainer(_PurchaseContainerSeperate, true);
 }
 void CloverManager::Package3Clicked() {
-  AudioManager::Instance()->PlaySound("voices/Good weathers");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceGoodWeathers);
   ToggleContainer(_PurchaseContainerSeperate, true);
 }
 void CloverManager::Package4Clicked() {
-  AudioManager::Instance()->PlaySound("voices/Combi package");
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceCombiPackage);
   ToggleContainer(_PurchaseContainer, true);
 }
 

@@ -28,6 +28,7 @@
 #include "scene/SceneRewardTextures.h"
 #include "scene/SceneServiceScreens.h"
 #include "scene/SceneTextures.h"
+#include "sound/SoundNames.h"
 #include "tween/EaseType.h"
 #include "ui/CameraScreenFit.h"
 #include "ui/HudColumn.h"
@@ -315,7 +316,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   AddMesh(prop, SceneMeshes::Drop(), NewMaterial(Shading::STANDARD, {0.12f, 0.14f, 0.16f, 1}));
 
   auto& engine = plane->AddComponent<AudioSource>();
-  engine.clip = Resources::LoadAudioClip("Sounds/cropduster_engine");
+  engine.clip = Resources::LoadAudioClip(SoundPath(SoundName::kCropDusterEngine));
   engine.loop = true;
   engine.volume = 0.34f;
 

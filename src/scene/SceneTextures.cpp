@@ -167,15 +167,13 @@ std::shared_ptr<Texture> MakeTimeBurstGradient() {
 // The built atlas (or a designer's drop-in) when there is one; the painted stand-in otherwise, and also in place of
 // a damaged file's tiny placeholder (under a pixel per cell), so the pictures stay told apart.
 std::shared_ptr<Texture> PictureAtlas() {
-  if (auto loaded = LoadTexture("Pictures/atlas1"); loaded && loaded->width() >= 10 && loaded->height() >= 10)
-    return loaded;
+  if (auto loaded = LoadTexture(kAtlasPath); loaded && loaded->width() >= 10 && loaded->height() >= 10) return loaded;
   static const std::shared_ptr<Texture> texture = MakeAtlas("PictureAtlas", 10, 10, 0.0f);
   return texture;
 }
 
 std::shared_ptr<Texture> PictureAtlas2() {
-  if (auto loaded = LoadTexture("Pictures/atlas2"); loaded && loaded->width() >= 12 && loaded->height() >= 11)
-    return loaded;
+  if (auto loaded = LoadTexture(kAtlas2Path); loaded && loaded->width() >= 12 && loaded->height() >= 11) return loaded;
   // Another start on the colour wheel, so the two atlases do not repeat each other's first cells.
   static const std::shared_ptr<Texture> texture = MakeAtlas("PictureAtlas2", 12, 11, 0.31f);
   return texture;

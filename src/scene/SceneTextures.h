@@ -4,6 +4,7 @@
 // run from the bottom, as Texture's do, so atlas cell n of a grid with X columns is column n % X, row n / X.
 #pragma once
 
+#include <array>
 #include <memory>
 
 namespace pebble {
@@ -13,6 +14,11 @@ class Texture;
 namespace SceneTextures {
 
 inline constexpr int kAtlasCellSize = 64;  // pixels
+
+// Where the pack keeps the two atlases (tools/atlas renders them); every picture the game loads is one of these.
+inline constexpr const char* kAtlasPath = "Pictures/atlas1";
+inline constexpr const char* kAtlas2Path = "Pictures/atlas2";
+inline constexpr std::array<const char*, 2> kPicturePaths = {kAtlasPath, kAtlas2Path};
 
 // The first atlas, 10 x 10 cells (ids 0..99), and the second, 12 x 11 cells (ids 1000..1131). Every cell has its own
 // colour and shape; ids next to each other (and the cells above and below) differ clearly in both.

@@ -23,6 +23,7 @@
 #include "scene/SceneBuild.h"
 #include "scene/SceneMeshes.h"
 #include "sound/CloverAudioHandler.h"
+#include "sound/SoundNames.h"
 #include "weather/SkyEffects.h"
 
 namespace pebble {
@@ -399,7 +400,7 @@ void BuildSceneWeather(Scene& pScene, CloverManager& pManager) {
 
   pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
   auto& rain = pScene.CreateObject("_RainAudioSource").AddComponent<AudioSource>();
-  rain.clip = Resources::LoadAudioClip("Sounds/rain");
+  rain.clip = Resources::LoadAudioClip(SoundPath(SoundName::kRain));
   rain.routing = {AudioBus::AMBIENCE};
   rain.loop = true;
   rain.volume = 0.0f;

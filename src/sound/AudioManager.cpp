@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
+#include "sound/SoundNames.h"
 #include "ui/VoiceCaption.h"
 
 namespace pebble {
@@ -29,7 +30,7 @@ AudioManager* AudioManager::Instance() {
 void AudioManager::Init(const std::string& pAudioPath) {
   AudioPath = pAudioPath;
   Resources::LoadAllAudioClips(pAudioPath);
-  LoadAudioPool({"correct", "wrong"}, {2, 2});
+  LoadAudioPool({SoundName::kCorrect, SoundName::kWrong}, {2, 2});
 }
 
 void AudioManager::LoadAudioPool(const std::vector<std::string>& pPreloaded, const std::vector<int>& pCount) {
@@ -44,8 +45,8 @@ void AudioManager::LoadAudioPool(const std::vector<std::string>& pPreloaded, con
 }
 
 VoiceRouting AudioManager::RoutingOf(std::string_view pName) {
-  if (pName.starts_with("voices/")) return {AudioBus::VOICES, true};
-  return {AudioBus::EFFECTS, pName == "correct" || pName == "correct2"};
+  if (pName.starts_with(kVoiceFolder)) return {AudioBus::VOICES, true};
+  return {AudioBus::EFFECTS, pName == SoundName::kCorrect || pName == SoundName::kCorrect2};
 }
 
 AudioSource& AudioManager::NewSource(const std::string& pName) {
@@ -98,11 +99,10 @@ void AudioManager::Play(const std::string& pName, Settings pSettings, float pPit
         .Emit();
   }
   // A voice line's words show while it plays (a missing clip still shows them, for the shortest time).
-  constexpr std::string_view kVoices = "voices/";
-  if (pName.starts_with(kVoices)) {
+  if (pName.starts_with(kVoiceFolder)) {
     const float pitch = std::max(std::abs(source->pitch.get()), 0.01f);
     const float length = source->clip ? source->clip->length() / pitch : 0.0f;
-    VoiceCaption::Said(std::string_view(pName).substr(kVoices.size()), delay + length);
+    VoiceCaption::Said(std::string_view(pName).substr(kVoiceFolder.size()), delay + length);
   }
 }
 

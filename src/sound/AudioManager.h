@@ -1,6 +1,6 @@
 // The shared sound-effect player: plays short sounds by name from per-name pools of audio sources.
 //
-//   AudioManager::Instance()->PlaySound("correct");
+//   AudioManager::Instance()->PlaySound(SoundName::kCorrect);
 //
 // A name is a resource path below AudioPath ("Sounds/"). A name asked for again within 0.02 s of scene clock is
 // dropped, so events that fire together in one frame do not stack the same sound. Each name keeps a pool of
@@ -15,6 +15,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/WeakRef.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -38,7 +39,7 @@ class AudioManager : public Component {
   AudioSource* GetSourceFromPool(const std::string& pName);
   float GetSoundDelay(const std::string& pName) const;
 
-  std::string AudioPath = "Sounds/";
+  std::string AudioPath{kSoundFolder};
   float _MaxSoundDelay = 0.02f;
 
   // Voice lines play on the voices bus; they and the "correct" pair duck the beds.

@@ -14,6 +14,7 @@
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/GameMix.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -46,12 +47,12 @@ void CloverAudioHandler::RegisterNewWeatherState(WEATHERSTATE pState) {
   const bool stormEnding = IsStorm(_State) && pState == WEATHERSTATE::NORMAL;
   _State = pState;
   StopSequence(seqname::FadeInAudio);  // a stopped fade-in leaves its source at the volume it had reached
-  if (stormEnding) StartSequence(seqname::FadeInAudio, FadeInAudio("poststorm"));
+  if (stormEnding) StartSequence(seqname::FadeInAudio, FadeInAudio(SoundName::kAmbiencePostStorm));
   if (pState == WEATHERSTATE::NORMAL) {
-    StartSequence(seqname::FadeInAudio, FadeInAudio("natureloop1"));
+    StartSequence(seqname::FadeInAudio, FadeInAudio(SoundName::kAmbienceNature));
     for (const WeakRef<AudioSource>& s : _StormSources) StartSequence(FadeOutAudio(s));
   } else if (IsStorm(pState)) {
-    StartSequence(seqname::FadeInAudio, FadeInAudio("wind"));
+    StartSequence(seqname::FadeInAudio, FadeInAudio(SoundName::kAmbienceWind));
     for (const WeakRef<AudioSource>& s : _NormalSources) StartSequence(FadeOutAudio(s));
   }
   for (auto* list : {&_NormalSources, &_StormSources}) {
@@ -65,13 +66,13 @@ Sequence CloverAudioHandler::FadeInAudio(std::string pName) {
   co_await NextFrame();
   AudioSource& s = gameObject().AddComponent<AudioSource>();
   WeakRef<AudioSource> source(&s);
-  s.clip = Resources::LoadAudioClip("Sounds/" + pName);
+  s.clip = Resources::LoadAudioClip(SoundPath(pName));
   s.routing = {AudioBus::AMBIENCE};
   s.loop = true;
   s.volume = 0.0f;
   s.Play();
-  (pName == "wind" ? _StormSources : _NormalSources).push_back(source);
-  TraceAmbience("Sounds/" + pName, "started");
+  (pName == SoundName::kAmbienceWind ? _StormSources : _NormalSources).push_back(source);
+  TraceAmbience(SoundPath(pName), "started");
   if (!s.clip) co_return;  // a missing loop has no length to hold for: the silent source stays in its list
   const float timeToWaitForLoop = s.clipLength() - 2.0f / _SmoothSpeed;
   float p = 0;

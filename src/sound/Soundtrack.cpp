@@ -13,23 +13,24 @@
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/MusicVolume.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
 namespace {
-void TraceMusic(const char* pClip, const char* pWhat) {
+void TraceMusic(const std::string& pClip, const char* pWhat) {
   if (Trace::Enabled()) Trace::Event("music").Str("clip", pClip).Bool(pWhat, true).Emit();
 }
 }  // namespace
 
 Sequence CloverManager::GameSoundtrackSequence() {
-  static constexpr std::array<const char*, 3> kClips = {"Sounds/life_of_riley", "Sounds/Move Forward",
-                                                        "Sounds/Carefree"};
+  static constexpr std::array<const char*, 3> kClips = {SoundName::kMusicGame1, SoundName::kMusicGame2,
+                                                        SoundName::kMusicGame3};
   if (!_MusicAudioSource) co_return;
   int i = SaveDataHandler::CompletedCount() % 3;
   while (true) {
     if (i >= 3) i = 0;
-    const char* name = kClips[static_cast<size_t>(i)];
+    const std::string name = SoundPath(kClips[static_cast<size_t>(i)]);
     _MusicAudioSource->clip = Resources::LoadAudioClip(name);
     _MusicAudioSource->routing = {AudioBus::MUSIC};
     _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
@@ -57,14 +58,15 @@ Sequence CloverManager::GameSoundtrackSequence() {
   }
 }
 
-void CloverManager::PlayMusic(const char* pClip) {
+void CloverManager::PlayMusic(std::string_view pName) {
   if (!_MusicAudioSource) return;
-  _MusicAudioSource->clip = Resources::LoadAudioClip(pClip);
+  const std::string clip = SoundPath(pName);
+  _MusicAudioSource->clip = Resources::LoadAudioClip(clip);
   _MusicAudioSource->routing = {AudioBus::MUSIC};
   _MusicAudioSource->loop = true;
   _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
   _MusicAudioSource->Play();
-  TraceMusic(pClip, "played");
+  TraceMusic(clip, "played");
 }
 
 void CloverManager::StopMusic() {

@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 #include "tween/ObjectExtender.h"
 #include "ui/MyDynamicFont.h"
 
@@ -64,7 +65,7 @@ Sequence CloverManager::LogoAnimation() {
 
   // Studio logo. The intro's own sounds lie under the voice: a chime with the emblem, sparkles as the logo rises,
   // a breath of air as it sinks, so the launch and the wait for the menu's tune are not silent.
-  AudioManager::Instance()->PlaySound("intro_chime", 1.0f, 0.6f);
+  AudioManager::Instance()->PlaySound(SoundName::kIntroChime, 1.0f, 0.6f);
   SetSortingOrder(_LogoAnimationQuenwick, 50);
   SetActive(_LogoAnimationQuenwick, true);
   SetSortingOrder(LogoBack, 49);
@@ -95,8 +96,8 @@ Sequence CloverManager::LogoAnimation() {
   co_await Wait(0.5f);
 
   // Entrance.
-  AudioManager::Instance()->PlaySound("voices/Welcome to Pebbleton");
-  AudioManager::Instance()->PlaySound("intro_sparkle", 1.0f, 0.45f);
+  AudioManager::Instance()->PlaySound(SoundName::kVoiceWelcome);
+  AudioManager::Instance()->PlaySound(SoundName::kIntroSparkle, 1.0f, 0.45f);
   for (ParticleSystem* p : sparkles) p->Play();
   SetActive(_LogoAnimationLogo, true);
   SetActive(_LogoAnimationText, true);
@@ -112,7 +113,7 @@ Sequence CloverManager::LogoAnimation() {
   co_await Wait(4.0f);
 
   // Exit.
-  AudioManager::Instance()->PlaySound("intro_whoosh", 1.0f, 0.5f);
+  AudioManager::Instance()->PlaySound(SoundName::kIntroWhoosh, 1.0f, 0.5f);
   verticalOffset = 6.0f;
   if (_LogoAnimationLogo) {
     ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset, 0.75f,

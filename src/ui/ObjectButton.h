@@ -10,6 +10,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "sound/SoundNames.h"
 #include "ui/FingertipSize.h"
 
 namespace pebble {
@@ -29,7 +30,7 @@ class ObjectButton : public Clickable {
   float _ScaleAnimSpeed = 10.0f;
   float _ScaleAnimPercentage = 0.15f;
   Vector3 _NormalScale{1, 1, 1};
-  std::string _ButtonDefaultSound = "SFX_Button_Hit006";
+  std::string _ButtonDefaultSound = SoundName::kButton;
 
  private:
   Sequence ScaleAnimation();

@@ -11,6 +11,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -35,21 +36,15 @@ constexpr Vector3 kItemArrowAngles{-90, 0, 0};
 
 // By TUTORIALSTATE value 0 to 6.
 const std::array<Hint, 7> kHints = {{
-    {"voices/Tap the leaf that maches the center",
-     "TAP THE LEAF THAT\nMATCHES THE CENTER",
-     {0, -1.6f, 3},
-     false,
-     {},
-     {},
-     false},
-    {"voices/Click to the go button if there's no match",
+    {SoundName::kVoiceTapTheLeaf, "TAP THE LEAF THAT\nMATCHES THE CENTER", {0, -1.6f, 3}, false, {}, {}, false},
+    {SoundName::kVoiceGoButton,
      "CLICK THE GO-BUTTON\nIF THERE'S NO MATCH",
      {0, -1.6f, 3},
      true,
      {1.5f, 0.1f, 0},
      {70, 90, -90},
      false},
-    {"voices/Time clocks give extra seconds",
+    {SoundName::kVoiceTimeClocksHint,
      "'TIME CLOCKS' GIVE\n60 EXTRA SECONDS",
      {0, 0.82f, 3},
      true,
@@ -57,7 +52,7 @@ const std::array<Hint, 7> kHints = {{
      kItemArrowAngles,
      true},
     {"", "'CROP DUSTERS' GIVE\nA LARGE GROW BOOST", {0, 0.15f, 3}, true, kItemArrowAt, kItemArrowAngles, true},
-    {"voices/Good wheathers can clear any bad wheather",
+    {SoundName::kVoiceGoodWeathersHint,
      "'GOOD WEATHERS' CAN\nCLEAR ANY BAD\nWEATHER",
      {0, -0.53f, 3},
      true,

@@ -11,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
+#include "sound/SoundNames.h"
 #include "tween/EaseType.h"
 
 namespace pebble {
@@ -75,7 +76,7 @@ Sequence CloverManager::NightAndDaySequenceFast() {
     if (text != prevTime) {
       if (text.find("06:00") != std::string::npos) {
         ShowIndicator(weather._DayNightIndicator, weather._DayNight_DayTexture);
-        AudioManager::Instance()->PlaySound("rooster", 1.0f, 0.4f);
+        AudioManager::Instance()->PlaySound(SoundName::kRooster, 1.0f, 0.4f);
       } else if (text.find("22:00") != std::string::npos) {
         ShowIndicator(weather._DayNightIndicator, weather._DayNight_NightTexture);
         StartSequence(OwlAnimationSequence());

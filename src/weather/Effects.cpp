@@ -20,6 +20,7 @@
 #include "platform/time/Time.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
+#include "sound/SoundNames.h"
 #include "tween/EaseType.h"
 
 namespace pebble {
@@ -162,7 +163,7 @@ Sequence CloverManager::LightningSequence() {
       p = std::min(p + Time::deltaTime(), 1.0f);
       if (p > 0.25f && !played) {
         played = true;
-        AudioManager::Instance()->PlaySound("lightning");
+        AudioManager::Instance()->PlaySound(SoundName::kLightning);
         if (Trace::Enabled()) Trace::Event("lightning").Str("thunder", "played").Emit();
       }
       co_await NextFrame();
@@ -187,7 +188,7 @@ Sequence CloverManager::OwlAnimationSequence() {
     if (p > 1) p = 1;
     if ((p >= 1 || p > 0.25f) && !played) {
       played = true;
-      AudioManager::Instance()->PlaySound("owl");
+      AudioManager::Instance()->PlaySound(SoundName::kOwl);
     }
     weather._OwlParent->transform().SetLocalPosition(start + (end - start) * std::clamp(p, 0.0f, 1.0f));
     co_await NextFrame();

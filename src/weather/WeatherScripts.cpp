@@ -13,6 +13,7 @@
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
+#include "sound/SoundNames.h"
 
 namespace pebble {
 
@@ -315,7 +316,7 @@ Sequence CloverManager::StormSequence() {
 }
 
 Sequence CloverManager::GoodWeatherSequence() {
-  AudioManager::Instance()->PlaySound("goodweather");
+  AudioManager::Instance()->PlaySound(SoundName::kGoodWeather);
   for (ParticleSystem* s : {weather._MistParticle, weather._RainParticle, weather._SnowParticle,
                             weather._SnowParticleStorm, weather._MistParticleStorm}) {
     Stop(s);

@@ -26,5 +26,8 @@ if(NOT PEBBLE_SANITIZE)
       VERBATIM)
     add_custom_target(pebble_pictures ALL DEPENDS ${pictures_dir}/atlas1.png ${pictures_dir}/atlas2.png)
     add_dependencies(pebbleton pebble_pictures)
+    # The pack test then requires every picture the game names.
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/tools/AssetPackTests.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+                 PEBBLE_PACK_HAS_PICTURES)
   endif()
 endif()

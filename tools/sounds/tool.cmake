@@ -34,6 +34,9 @@ if(NOT PEBBLE_SANITIZE)
 
   set(sounds_dir ${CMAKE_BINARY_DIR}/assets/Sounds)
   set(sound_files)
+  # The pack test then requires every sound the game names (without the definition it skips that part).
+  set(pack_test ${CMAKE_SOURCE_DIR}/tests/tools/AssetPackTests.cpp)
+  set_property(SOURCE ${pack_test} APPEND PROPERTY COMPILE_DEFINITIONS PEBBLE_PACK_HAS_SOUNDS)
 
   # The effects: sound_synth refuses a name it has no recipe for.
   set(effects correct correct2 wrong clock beep1 spinning spinwin lightning owl rooster radio1 goodweather
@@ -77,6 +80,7 @@ if(NOT PEBBLE_SANITIZE)
     # The game runs without them (a missing sound is silent); scripts/install-deps.sh brings espeak-ng.
     message(WARNING "Voice lines not built: needs espeak-ng (scripts/packages/sounds.txt)")
   else()
+    set_property(SOURCE ${pack_test} APPEND PROPERTY COMPILE_DEFINITIONS PEBBLE_PACK_HAS_VOICES)
     set(spoken_dir ${CMAKE_BINARY_DIR}/tools/sounds/spoken)
     file(MAKE_DIRECTORY ${spoken_dir})
     foreach(row IN LISTS voice_rows)
