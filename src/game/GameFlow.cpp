@@ -13,11 +13,11 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
+#include "progress/ServiceIds.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
 #include "sound/SoundNames.h"
@@ -112,9 +112,9 @@ Sequence CloverManager::GameSequence() {
   SaveDataHandler::AddCompletedClover(_CurrentRandomFlowerId);
   if (SaveDataHandler::CompletedCount() % 4 == 0) NoteBonusWheelEarned();
   SaveDataHandler::SaveSettings();
-  Leaderboard::ReportProgress(ServiceConfig::Current().achievementCompletedClover, 100.0,
+  Leaderboard::ReportProgress(ServiceIds::Current().achievementCompletedClover, 100.0,
                               [this](bool pOk) { AchievementPost(pOk); });
-  Leaderboard::ReportScore(ServiceConfig::Current().leaderboardCompletedClovers,
+  Leaderboard::ReportScore(ServiceIds::Current().leaderboardCompletedClovers,
                            static_cast<long>(SaveDataHandler::CompletedCount()),
                            [](bool pOk) { Log::Info(std::string("Score posted: ") + (pOk ? "True" : "False")); });
   if (_FlowerObject) {

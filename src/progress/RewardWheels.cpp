@@ -16,11 +16,11 @@
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "progress/SaveDataHandler.h"
+#include "progress/ServiceIds.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundNames.h"
 #include "tween/EaseType.h"
@@ -156,7 +156,7 @@ void CloverManager::CheckStreak() {
   }
   if (std::find(_StreakArray.begin(), _StreakArray.end(), _Streak) == _StreakArray.end()) return;
   if (_Streak >= 50 && _Streak <= 200 && _Streak % 50 == 0) {
-    const std::string& id = ServiceConfig::Current().achievementStreak[_Streak / 50 - 1];
+    const std::string id = ServiceIds::Current().achievementStreak[_Streak / 50 - 1];
     Leaderboard::ReportProgress(id, 100.0, [this](bool pOk) { AchievementPost(pOk); });
   }
   AudioManager::Instance()->PlaySound(SoundName::kStreak);

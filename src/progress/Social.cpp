@@ -10,11 +10,11 @@
 #include "platform/sequence/Sequence.h"
 #include "platform/services/Application.h"
 #include "platform/services/Browser.h"
-#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsStore.h"
 #include "progress/InventoryButton.h"
 #include "progress/SaveDataHandler.h"
+#include "progress/ServiceIds.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundNames.h"
 #include "ui/ObjectButton.h"
@@ -23,7 +23,7 @@
 namespace pebble {
 
 void CloverManager::LoadServiceConfiguration() {
-  const ServiceConfig& config = ServiceConfig::Current();
+  const ServiceIds config = ServiceIds::Current();
   FACEBOOK_URL = config.feedDialogUrl;
   FACEBOOK_APP_ID = config.facebookAppId;
 }
@@ -83,7 +83,7 @@ void CloverManager::LeaderboardsClicked() {
 }
 
 void CloverManager::FBShare() {
-  const ServiceConfig& config = ServiceConfig::Current();
+  const ServiceIds config = ServiceIds::Current();
   Leaderboard::ReportProgress(config.achievementShare, 100.0, [this](bool pOk) { AchievementPost(pOk); });
   const std::string link = Application::IsAndroid() ? config.storePageAndroid : config.storePageIos;
   const std::string description = "I REACHED LEVEL " + std::to_string(SaveDataHandler::CompletedCount());

@@ -8,8 +8,8 @@
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
+#include "progress/ServiceIds.h"
 
 namespace pebble {
 
@@ -34,7 +34,7 @@ struct Known {
 };
 
 std::vector<Known> KnownAchievements() {
-  const ServiceConfig& c = ServiceConfig::Current();
+  const ServiceIds c = ServiceIds::Current();
   return {{c.achievementStreak[0], "50 IN A ROW", "Match 50 pictures in a row"},
           {c.achievementStreak[1], "100 IN A ROW", "Match 100 pictures in a row"},
           {c.achievementStreak[2], "150 IN A ROW", "Match 150 pictures in a row"},
@@ -112,7 +112,7 @@ void ServiceScreen::ShowAchievements() {
 }
 
 void ServiceScreen::ShowLeaderboard() {
-  const std::string& board = ServiceConfig::Current().leaderboardCompletedClovers;
+  const std::string board = ServiceIds::Current().leaderboardCompletedClovers;
   std::vector<Leaderboard::Score> ranked;
   if (!Leaderboard::IsSignedIn()) {
     if (_Note) _Note->SetText("NOT SIGNED IN");

@@ -1,4 +1,5 @@
 // The progress and success screens, signing in, the service's screens and the share link.
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,8 +11,10 @@
 #include "platform/render/Texture.h"
 #include "platform/services/Browser.h"
 #include "platform/services/LocalGameService.h"
+#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "progress/InventoryButton.h"
+#include "progress/ServiceIds.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 #include "ui/ServiceScreens.h"
@@ -125,6 +128,36 @@ TEST_F(ResultsTest, SharingReportsTheAchievementAndOpensTheLinkEscapedByteForByt
   EXPECT_EQ(Count("achievement", "\"id\":\"achievement_share\",\"value\":100,\"result\":true"), 1);
   EXPECT_EQ(Count("url"), 1);
   EXPECT_EQ(M().GetPriceStringFromSKU("anything", true), "");
+}
+
+// The game hands its ids and addresses to the platform's settings file, which shares it with the platform's own
+// switch; one bad line leaves every one of them at the game's default.
+TEST_F(ResultsTest, TheServiceSettingsFileSetsTheGamesIdsBesideThePlatformsSwitch) {
+  std::ofstream(folder / ServiceConfig::FileName) << "picture_host = https://pictures.test\n"
+                                                     "achievement_share = shared.1\nanalytics = off\n";
+  Boot();
+  std::vector<std::string> opened;
+  Browser::SetOpenerForTests([&](const std::string& pAddress) { opened.push_back(pAddress); });
+  M().FBShare();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("&picture=https%3a%2f%2fpictures.test%2fimages%2f"), std::string::npos) << opened[0];
+  EXPECT_EQ(Count("achievement", "\"id\":\"shared.1\""), 1);
+  EXPECT_FALSE(ServiceConfig::Current().analytics());
+  EXPECT_EQ(ServiceIds::Current().leaderboardCompletedClovers, "leaderboard_completed_clovers");
+
+  std::ofstream(folder / ServiceConfig::FileName) << "achievement_share = shared.1\nstore_page_ios = ftp://x\n";
+  ServiceConfig::Forget();
+  std::vector<std::string> errors;
+  Log::SetListener([&](LogLevel pLevel, std::string_view pText) {
+    if (pLevel == LogLevel::ERROR) errors.emplace_back(pText);
+  });
+  const ServiceIds ids = ServiceIds::Current(), defaults = ServiceIds::Defaults();
+  Log::SetListener(nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("line 2: store_page_ios must be an http"), std::string::npos) << errors[0];
+  EXPECT_EQ(ids.achievementShare, defaults.achievementShare);
+  EXPECT_EQ(ids.storePageIos, defaults.storePageIos);
+  EXPECT_TRUE(ServiceConfig::Current().analytics());
 }
 
 // The single-package screen's title and the picture on its packs, as the player sees them.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/canvas/Graphic.h"
-#include "platform/services/ServiceConfig.h"
 #include "platform/services/Services.h"
+#include "progress/ServiceIds.h"
 #include "support/GameFixture.h"
 #include "ui/ServiceScreens.h"
 
@@ -38,7 +38,7 @@ TEST_F(ServiceScreensTest, AchievementsShowTheirStateAndScoresAreRankedHighestFi
   Boot();
   CloverManager& m = M();
   ServiceScreen& screen = *m._ServiceScreen;
-  const ServiceConfig& config = ServiceConfig::Current();
+  const ServiceIds config = ServiceIds::Current();
   Leaderboard::Authenticate(nullptr);
   Leaderboard::ReportProgress(config.achievementStreak[0], 100.0, nullptr);
   Leaderboard::ReportProgress(config.achievementStreak[1], 40.0, nullptr);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -43,6 +44,7 @@ bool IsId(const std::string& pValue) {
 struct Cache {
   std::filesystem::path path;
   bool loaded = false;
+  std::vector<ServiceConfig::Key> programKeys;
   ServiceConfig config;
 };
 Cache& TheCache() {
@@ -50,38 +52,67 @@ Cache& TheCache() {
   return cache;
 }
 
+bool Fits(ServiceConfig::Kind pKind, const std::string& pValue) {
+  switch (pKind) {
+    case ServiceConfig::Kind::ADDRESS:
+      return IsWebAddress(pValue);
+    case ServiceConfig::Kind::ID:
+      return IsId(pValue);
+    case ServiceConfig::Kind::SWITCH:
+      return pValue == "on" || pValue == "off";
+  }
+  return false;
+}
+
+const char* Needs(ServiceConfig::Kind pKind) {
+  switch (pKind) {
+    case ServiceConfig::Kind::ADDRESS:
+      return " must be an http or https address without spaces";
+    case ServiceConfig::Kind::ID:
+      return " must be letters, digits, '_', '-' or '.'";
+    case ServiceConfig::Kind::SWITCH:
+      return " must be on or off";
+  }
+  return "";
+}
+
 }  // namespace
 
-bool ServiceConfig::Parse(const std::string& pText, ServiceConfig& pConfig, std::string& pError) {
+void ServiceConfig::SetProgramKeys(std::vector<Key> pKeys) {
+  Cache& cache = TheCache();
+  if (cache.programKeys == pKeys) return;
+  cache.programKeys = std::move(pKeys);
+  cache.loaded = false;
+}
+
+std::vector<ServiceConfig::Key> ServiceConfig::Keys() {
+  std::vector<Key> keys = {{kAnalytics, Kind::SWITCH, "on"}};
+  const std::vector<Key>& program = TheCache().programKeys;
+  keys.insert(keys.end(), program.begin(), program.end());
+  return keys;
+}
+
+ServiceConfig ServiceConfig::Defaults(const std::vector<Key>& pKeys) {
   ServiceConfig c;
-  enum class Kind { ADDRESS, ID, SWITCH };
-  struct Field {
-    std::string* text;
-    bool* flag;
-    Kind kind;
-  };
-  const std::map<std::string, Field> fields = {
-      {"feed_dialog_url", {&c.feedDialogUrl, nullptr, Kind::ADDRESS}},
-      {"facebook_app_id", {&c.facebookAppId, nullptr, Kind::ID}},
-      {"store_page_android", {&c.storePageAndroid, nullptr, Kind::ADDRESS}},
-      {"store_page_ios", {&c.storePageIos, nullptr, Kind::ADDRESS}},
-      {"picture_host", {&c.pictureHost, nullptr, Kind::ADDRESS}},
-      {"redirect_url", {&c.redirectUrl, nullptr, Kind::ADDRESS}},
-      {"achievement_streak_50", {&c.achievementStreak[0], nullptr, Kind::ID}},
-      {"achievement_streak_100", {&c.achievementStreak[1], nullptr, Kind::ID}},
-      {"achievement_streak_150", {&c.achievementStreak[2], nullptr, Kind::ID}},
-      {"achievement_streak_200", {&c.achievementStreak[3], nullptr, Kind::ID}},
-      {"achievement_completed_clover", {&c.achievementCompletedClover, nullptr, Kind::ID}},
-      {"achievement_share", {&c.achievementShare, nullptr, Kind::ID}},
-      {"leaderboard_completed_clovers", {&c.leaderboardCompletedClovers, nullptr, Kind::ID}},
-      {"analytics", {nullptr, &c.analytics, Kind::SWITCH}},
-  };
+  for (const Key& k : pKeys) c._Values[k.name] = k.fallback;
+  return c;
+}
+
+const std::string& ServiceConfig::Text(std::string_view pKey) const {
+  static const std::string kNone;
+  const auto it = _Values.find(pKey);
+  return it != _Values.end() ? it->second : kNone;
+}
+
+bool ServiceConfig::Parse(const std::string& pText, const std::vector<Key>& pKeys, ServiceConfig& pConfig,
+                          std::string& pError) {
+  ServiceConfig c = Defaults(pKeys);
   std::istringstream in(pText);
   std::string line;
   int number = 0;
   const auto fail = [&](const std::string& pWhy) {
     pError = "line " + std::to_string(number) + ": " + pWhy;
-    pConfig = ServiceConfig();
+    pConfig = Defaults(pKeys);
     return false;
   };
   while (std::getline(in, line)) {
@@ -92,25 +123,12 @@ bool ServiceConfig::Parse(const std::string& pText, ServiceConfig& pConfig, std:
     if (eq == std::string::npos) return fail("expected key = value");
     const std::string key = Trim(trimmed.substr(0, eq));
     const std::string value = Trim(trimmed.substr(eq + 1));
-    const auto it = fields.find(key);
-    if (it == fields.end()) return fail("unknown key \"" + key + "\"");
-    const Field& f = it->second;
-    switch (f.kind) {
-      case Kind::ADDRESS:
-        if (!IsWebAddress(value)) return fail(key + " must be an http or https address without spaces");
-        *f.text = value;
-        break;
-      case Kind::ID:
-        if (!IsId(value)) return fail(key + " must be letters, digits, '_', '-' or '.'");
-        *f.text = value;
-        break;
-      case Kind::SWITCH:
-        if (value != "on" && value != "off") return fail(key + " must be on or off");
-        *f.flag = value == "on";
-        break;
-    }
+    const auto it = std::find_if(pKeys.begin(), pKeys.end(), [&](const Key& pKey) { return pKey.name == key; });
+    if (it == pKeys.end()) return fail("unknown key \"" + key + "\"");
+    if (!Fits(it->kind, value)) return fail(key + Needs(it->kind));
+    c._Values[key] = value;
   }
-  pConfig = c;
+  pConfig = std::move(c);
   return true;
 }
 
@@ -120,7 +138,8 @@ const ServiceConfig& ServiceConfig::Current() {
   if (cache.loaded && cache.path == path) return cache.config;
   cache.loaded = true;
   cache.path = path;
-  cache.config = ServiceConfig();
+  const std::vector<Key> keys = Keys();
+  cache.config = Defaults(keys);
   std::error_code ec;
   // Only a missing name means the defaults; anything else there (a dangling link included) is read or refused.
   if (path.empty() || std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
@@ -135,12 +154,12 @@ const ServiceConfig& ServiceConfig::Current() {
   }
   const std::string text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::string error;
-  if (!Parse(text, cache.config, error)) {
+  if (!Parse(text, keys, cache.config, error)) {
     Log::Error("Service settings " + path.string() + ", " + error + "; using the defaults");
   }
   return cache.config;
 }
 
-void ServiceConfig::Forget() { TheCache() = Cache(); }
+void ServiceConfig::Forget() { TheCache().loaded = false; }
 
 }  // namespace pebble

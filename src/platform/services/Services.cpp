@@ -41,7 +41,7 @@ namespace Analytics {
 
 namespace {
 void Record(const char* pName, std::optional<int64_t> pValue) {
-  if (!ServiceConfig::Current().analytics) return;
+  if (!ServiceConfig::Current().analytics()) return;
   LocalGameService& service = LocalGameService::Current();
   // Analytics never needs the player to sign in: the events stay on this machine.
   const bool ok = service.RecordEvent(pName, pValue);

@@ -31,6 +31,9 @@ class ServicesTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     DataFolder::SetOverride(folder);
+    ServiceConfig::SetProgramKeys({{"board", ServiceConfig::Kind::ID, "board_default"},
+                                   {"other", ServiceConfig::Kind::ID, "other_default"},
+                                   {"page", ServiceConfig::Kind::ADDRESS, "https://default.test"}});
     ServiceConfig::Forget();
     LocalGameService::Shutdown();
     Log::SetPrintLevel(LogLevel::ERROR);
@@ -42,6 +45,7 @@ class ServicesTest : public ::testing::Test {
     Log::SetListener(nullptr);
     Log::SetPrintLevel(LogLevel::INFO);
     LocalGameService::Shutdown();
+    ServiceConfig::SetProgramKeys({});
     ServiceConfig::Forget();
     DataFolder::ClearOverride();
     std::error_code ec;
@@ -56,39 +60,39 @@ class ServicesTest : public ::testing::Test {
 };
 
 TEST_F(ServicesTest, SettingsFileSetsValuesAndAnyFaultMeansOneErrorAndTheDefaults) {
+  const std::vector<ServiceConfig::Key> keys = ServiceConfig::Keys();
   ServiceConfig c;
   std::string error;
-  ASSERT_TRUE(
-      ServiceConfig::Parse("# ours\n\n leaderboard_completed_clovers = board.1 \nanalytics=off\n"
-                           "picture_host = https://pictures.test\n",
-                           c, error))
+  ASSERT_TRUE(ServiceConfig::Parse("# ours\n\n board = board.1 \nanalytics=off\npage = https://pictures.test\n", keys,
+                                   c, error))
       << error;
-  EXPECT_EQ(c.leaderboardCompletedClovers, "board.1");
-  EXPECT_FALSE(c.analytics);
-  EXPECT_EQ(c.pictureHost, "https://pictures.test");
-  EXPECT_EQ(c.achievementShare, ServiceConfig().achievementShare);
+  EXPECT_EQ(c.Text("board"), "board.1");
+  EXPECT_FALSE(c.analytics());
+  EXPECT_EQ(c.Text("page"), "https://pictures.test");
+  EXPECT_EQ(c.Text("other"), "other_default");
+  EXPECT_EQ(c.Text("never_declared"), "");
 
   const struct {
     const char* text;
     const char* says;
   } bad[] = {
-      {"achievement_share = a\nbogus = 1\n", "line 2: unknown key \"bogus\""},
+      {"other = a\nbogus = 1\n", "line 2: unknown key \"bogus\""},
       {"analytics on\n", "line 1: expected key = value"},
-      {"store_page_ios = javascript:alert(1)\n", "store_page_ios must be an http"},
-      {"redirect_url = https://a.test/x y\n", "redirect_url must be an http"},
-      {"facebook_app_id = id&link=evil\n", "facebook_app_id must be letters"},
+      {"page = javascript:alert(1)\n", "page must be an http"},
+      {"page = https://a.test/x y\n", "page must be an http"},
+      {"board = id&link=evil\n", "board must be letters"},
       {"analytics = maybe\n", "analytics must be on or off"},
   };
   for (const auto& b : bad) {
     ServiceConfig parsed;
-    parsed.achievementShare = "changed";
-    EXPECT_FALSE(ServiceConfig::Parse(b.text, parsed, error)) << b.text;
+    EXPECT_FALSE(ServiceConfig::Parse(b.text, keys, parsed, error)) << b.text;
     EXPECT_NE(error.find(b.says), std::string::npos) << error;
-    EXPECT_EQ(parsed.achievementShare, ServiceConfig().achievementShare) << "a half-read file applies nothing";
+    EXPECT_EQ(parsed.Text("other"), "other_default") << "a half-read file applies nothing";
+    EXPECT_TRUE(parsed.analytics());
   }
 
-  WriteConfig("leaderboard_completed_clovers = mine\nwhat = 2\n");
-  EXPECT_EQ(ServiceConfig::Current().leaderboardCompletedClovers, ServiceConfig().leaderboardCompletedClovers);
+  WriteConfig("board = mine\nwhat = 2\n");
+  EXPECT_EQ(ServiceConfig::Current().Text("board"), "board_default");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("line 2"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("using the defaults"), std::string::npos) << lines[0];
@@ -126,7 +130,7 @@ TEST_F(ServicesTest, SettingsFileThatIsNoPlainFileIsRefusedAtOnceSayingWhatItIs)
     const ServiceConfig& config = ServiceConfig::Current();
     done = true;
     writer.join();
-    EXPECT_EQ(config.leaderboardCompletedClovers, ServiceConfig().leaderboardCompletedClovers) << c.what;
+    EXPECT_EQ(config.Text("board"), "board_default") << c.what;
     ASSERT_EQ(lines.size(), 1u) << c.what;
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.what << ": " << lines[0];
     EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
