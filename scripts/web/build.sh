@@ -13,7 +13,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 "$here/deps.sh"
 # The asset pack is the desktop build's: its tools run natively.
-"$root/scripts/build.sh" release pebble_pictures pebble_sounds >/dev/null
+"$root/scripts/build.sh" release pebble_pictures pebble_sounds pebble_fonts >/dev/null
 
 prefix=$root/build/web-deps/prefix
 if [[ ! -f $cmake_dir/build.ninja ]]; then

@@ -492,9 +492,44 @@ TEST_F(GlRendererTest, TheFontBakedAheadIsTheFontBakedInPlace) {
   ASSERT_FALSE(inPlace.empty()) << why;
   GlRenderer::PrepareAhead();
   EXPECT_EQ(metrics(why), inPlace) << why;
-  gl::FontAtlas::BakeAhead({"/nonexistent/font.ttf", "/nonexistent/font.ttf"});
+  gl::FontAtlas::BakeAhead({"/nonexistent/font.ttf", "/nonexistent/font.ttf"}, {});
   EXPECT_EQ(metrics(why), inPlace) << why;
   EXPECT_EQ(metrics(why), inPlace) << why;  // and one without any bake ahead
+}
+
+// The renderer takes the pack's text atlas when it was baked from the fonts it opens, in place and ahead, and bakes
+// its own when the pack's is for other fonts.
+TEST_F(GlRendererTest, ThePacksTextAtlasIsTakenOnlyForItsFonts) {
+  REQUIRE_GPU(gpu);
+  const gl::FontFiles fonts{PEBBLE_BODY_FONT, PEBBLE_DISPLAY_FONT};
+  std::string why;
+  gl::FontKey key;
+  gl::BakedFont font;
+  ASSERT_TRUE(gl::KeyOf(fonts, key, &why) && gl::BakeFont(fonts, font, &why)) << why;
+  const float baked = font.faces[0].glyphs.at('A').advance;
+  font.faces[0].glyphs.at('A').advance = 0.125f;  // a mark only the file has
+  std::string pattern = (std::filesystem::temp_directory_path() / "pebble-pack-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path pack = pattern, previous = Assets::packFolder();
+  std::filesystem::create_directories(pack / "Fonts");
+  Assets::SetPackFolder(pack);
+  const auto advance = [&](bool pAhead) {
+    if (pAhead) GlRenderer::PrepareAhead();
+    GlRenderer renderer;
+    EXPECT_TRUE(renderer.Init(&why)) << why;
+    CharacterInfo c;
+    EXPECT_TRUE(Font::Default()->GetCharacterInfo('A', c));
+    return c.advance;
+  };
+  ASSERT_TRUE(gl::WriteBakedFont(pack / "Fonts" / "text.atlas", key, font, &why)) << why;
+  EXPECT_EQ(advance(false), 0.125f);
+  EXPECT_EQ(advance(true), 0.125f);
+  ++key.version;
+  ASSERT_TRUE(gl::WriteBakedFont(pack / "Fonts" / "text.atlas", key, font, &why)) << why;
+  EXPECT_EQ(advance(false), baked);
+  EXPECT_EQ(advance(true), baked);
+  Assets::SetPackFolder(previous);
+  std::filesystem::remove_all(pack);
 }
 
 // A text marked for the display face draws with it: the same word in the condensed display face is clearly

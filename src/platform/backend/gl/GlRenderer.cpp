@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/assets/Assets.h"
 #include "platform/backend/gl/GlRendererImpl.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
@@ -30,6 +31,8 @@ namespace {
 
 // The faces' files, where the build found them (fonts.cmake), in TextFace's order.
 gl::FontFiles FontFiles() { return {PEBBLE_BODY_FONT, PEBBLE_DISPLAY_FONT}; }
+// Their atlas as the build baked it into the pack (tools/fonts); empty where there is none.
+std::filesystem::path BakedFontFile() { return Assets::Find("Fonts/text", {".atlas"}).value_or(""); }
 
 }  // namespace
 
@@ -57,7 +60,7 @@ bool GlRenderer::Init(std::string* pError) {
   }
   Impl& r = *_Impl;
   if (!gl::CompilePrograms(r.programs, pError)) return false;
-  if (!r.font.Bake(FontFiles(), pError)) {
+  if (!r.font.Bake(FontFiles(), BakedFontFile(), pError)) {
     gl::DeletePrograms(r.programs);
     if (pError) *pError += " (the fonts-dosis and fonts-dejavu-core packages provide them)";
     return false;
@@ -71,7 +74,7 @@ bool GlRenderer::Init(std::string* pError) {
   return true;
 }
 
-void GlRenderer::PrepareAhead() { gl::FontAtlas::BakeAhead(FontFiles()); }
+void GlRenderer::PrepareAhead() { gl::FontAtlas::BakeAhead(FontFiles(), BakedFontFile()); }
 
 void GlRenderer::Impl::Gather(const Scene& pScene) {
   cameras.clear();
