@@ -217,16 +217,21 @@ void PaintClover(Painter& p) {
   p.Capsule({0.1f, -0.55f}, {0.3f, -0.92f}, 0.045f, rim);
   p.Capsule({0.02f, -0.1f}, {0.1f, -0.55f}, 0.028f, stem);
   p.Capsule({0.1f, -0.55f}, {0.3f, -0.92f}, 0.028f, stem);
-  // A heart along direction d: two lobes at the outer end, narrowing to a point at the middle.
-  const auto heart = [](Vector2 d, float pGrow) {
+  // A heart along direction d: two lobes at the outer end, narrowing to a point at the middle. pLo and pHi get the
+  // box that holds it, a few pixels wider: the wedge's point reaches past its corner (edges' largest is no true
+  // distance there).
+  const auto heart = [&p](Vector2 d, float pGrow, Vector2& pLo, Vector2& pHi) {
     const Vector2 n{-d.y, d.x};
     const Vector2 l1 = d * 0.46f + n * 0.16f, l2 = d * 0.46f - n * 0.16f;
     const float r = 0.2f + pGrow;
+    const Vector2 a = d * (0.04f - pGrow), b = d * 0.5f + n * (0.33f + pGrow), c = d * 0.5f - n * (0.33f + pGrow);
+    const Vector2 margin(3.0f * p.pixel);
+    pLo = glm::min(glm::min(l1, l2) - Vector2(r), glm::min(a, glm::min(b, c))) - margin;
+    pHi = glm::max(glm::max(l1, l2) + Vector2(r), glm::max(a, glm::max(b, c))) + margin;
     return [=](float u, float v) {
       const Vector2 q{u, v};
       const float lobes = std::min(glm::length(q - l1), glm::length(q - l2)) - r;
       // The wedge from the middle to the lobes: a triangle's distance, its edges' largest.
-      const Vector2 a = d * (0.04f - pGrow), b = d * 0.5f + n * (0.33f + pGrow), c = d * 0.5f - n * (0.33f + pGrow);
       const auto edge = [&](Vector2 e0, Vector2 e1, Vector2 pInside) {
         const Vector2 e = e1 - e0;
         Vector2 nn = glm::normalize(Vector2(-e.y, e.x));
@@ -241,8 +246,11 @@ void PaintClover(Painter& p) {
   for (int i = 0; i < 4; ++i) {
     const float a = kPi / 4.0f + kPi / 2.0f * static_cast<float>(i);
     const Vector2 d{std::cos(a), std::sin(a)};
-    p.Shape(rim, heart(d, 0.035f));
-    p.Shape(leaf, heart(d, 0.0f));
+    Vector2 lo, hi;
+    const auto rimHeart = heart(d, 0.035f, lo, hi);
+    p.Shape(rim, rimHeart, lo, hi);
+    const auto leafHeart = heart(d, 0.0f, lo, hi);
+    p.Shape(leaf, leafHeart, lo, hi);
     // Lit from the top left: the lobe nearer the light is paler.
     const Vector2 n{-d.y, d.x};
     const Vector2 lit = glm::dot(n, Vector2(-1, 1)) > 0 ? n : -n;
