@@ -86,7 +86,10 @@ void FrameStats::CountFrame(const Frame& pFrame) {
   _Logic.Add(pFrame.logic * 1000.0);
   _Drawing.Add(pFrame.drawing * 1000.0);
   _Waiting.Add(pFrame.waiting * 1000.0);
-  if (total > k60HzMs && _Over16ms++ < kSlowListed) _Slow.push_back({pFrame.start - _FirstStart, total});
+  if (total > k60HzMs && _Over16ms++ < kSlowListed) {
+    _Slow.push_back(
+        {pFrame.start - _FirstStart, total, pFrame.logic * 1000.0, pFrame.drawing * 1000.0, pFrame.waiting * 1000.0});
+  }
   _Over8ms += total > k120HzMs;
 }
 
@@ -142,7 +145,13 @@ void FrameStats::EmitTrace(const Summary& pSummary) {
   }
   event.Emit();
   for (const Summary::Slow& slow : pSummary.slow) {
-    Trace::Event("slow_frame").Num("at_s", slow.atSeconds).Num("frame_ms", slow.ms).Emit();
+    Trace::Event("slow_frame")
+        .Num("at_s", slow.atSeconds)
+        .Num("frame_ms", slow.ms)
+        .Num("logic_ms", slow.logicMs)
+        .Num("drawing_ms", slow.drawingMs)
+        .Num("waiting_ms", slow.waitingMs)
+        .Emit();
   }
 }
 

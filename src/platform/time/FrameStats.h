@@ -52,9 +52,11 @@ class FrameStats {
     Part frame, logic, drawing, waiting;
     size_t over16ms = 0;  // frames longer than 16.7 ms (a missed 60 Hz refresh)
     size_t over8ms = 0;   // longer than 8.3 ms (a missed 120 Hz refresh)
-    // The first kSlowListed frames over 16.7 ms: when each began (seconds after the first frame) and its length.
+    // The first kSlowListed frames over 16.7 ms: when each began (seconds after the first frame), its length and
+    // its parts (milliseconds), which say where a hitch went.
     struct Slow {
       double atSeconds, ms;
+      double logicMs = 0, drawingMs = 0, waitingMs = 0;
     };
     std::vector<Slow> slow;
   };

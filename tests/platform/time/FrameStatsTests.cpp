@@ -46,6 +46,8 @@ TEST(FrameStatsTest, SummaryReadsTheWallClockSplitIntoItsParts) {
   EXPECT_NEAR(s.slow[0].atSeconds, 0.7055, 1e-6)
       << "the one with 20 ms of drawing, after 69 frames of 10 ms and one of 15.5";
   EXPECT_NEAR(s.slow[0].ms, 22.5, 1e-6);
+  EXPECT_NEAR(s.slow[0].drawingMs, 20.0, 1e-6) << "where the hitch went";
+  EXPECT_NEAR(s.slow[0].logicMs + s.slow[0].drawingMs + s.slow[0].waitingMs, 22.5, 1e-6);
   EXPECT_EQ(FrameStats().Summarize().frames, 0u);
 }
 
@@ -55,7 +57,9 @@ TEST(FrameStatsTest, TraceEventCarriesTheSameFigures) {
   FrameStats::EmitTrace(HundredFrames().Summarize());
   Trace::SetListener(nullptr);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[1].find("\"event\":\"slow_frame\",\"at_s\":0.7055,\"frame_ms\":22.5"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("\"event\":\"slow_frame\",\"at_s\":0.7055,\"frame_ms\":22.5,"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[1].find("\"drawing_ms\":20,"), std::string::npos) << lines[1];
   const std::string& line = lines[0];
   for (const char* field : {"\"event\":\"stats\"", "\"frames\":100,", "\"over_16_7_ms\":1,", "\"over_8_3_ms\":99,"}) {
     EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
