@@ -254,6 +254,8 @@ class CloverManager : public Component {
   Text* _SettingsCaptionsDisplay = nullptr;
   ObjectButton* _SettingsMotionButton = nullptr;
   Text* _SettingsMotionDisplay = nullptr;
+  ObjectButton* _SettingsTextSizeButton = nullptr;
+  Text* _SettingsTextSizeDisplay = nullptr;
   ObjectButton* _PebbletonButton = nullptr;
   ObjectButton* _AboutQuenwickButton = nullptr;
   ObjectButton* _AboutRateButton = nullptr;
@@ -346,6 +348,7 @@ class CloverManager : public Component {
   // The comfort rows (game/Accessibility.h): captions and reduced motion, each 0 or 1 in the settings store.
   void SettingsCaptionsClicked();
   void SettingsMotionClicked();
+  void SettingsTextSizeClicked();
   void AboutPebbletonClicked();
   void AboutQuenwickClicked();
   void AboutRateClicked();

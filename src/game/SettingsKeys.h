@@ -25,6 +25,7 @@ inline constexpr std::string_view kQuality = "quality";
 // The comfort rows (game/Accessibility.h), each 0 or 1.
 inline constexpr std::string_view kCaptions = "captions";
 inline constexpr std::string_view kReducedMotion = "reduced_motion";
+inline constexpr std::string_view kTextSize = "text_size";  // 0 normal, 1 large
 // The note of an earned bonus wheel not yet spun; empty or absent when none is owed.
 inline constexpr std::string_view kBonusWheelOwed = "BONUS_WHEEL_OWED";
 

@@ -26,8 +26,13 @@ void InventoryButton::Unsubscribe(int pSubscription) {
 
 void InventoryButton::Start() { _NormalScale = transform().localScale(); }
 
+namespace {
+// A booster's tile is its picture, already as large as its corner or card allows; its count grows with the text.
+const Vector2 kKeepsItsSize{0, 0};
+}  // namespace
+
 void InventoryButton::Update() {
-  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect);
+  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect, kKeepsItsSize);
 }
 
 void InventoryButton::SetVisibleEnabled(bool pEnabled) {

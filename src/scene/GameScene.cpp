@@ -32,6 +32,7 @@
 #include "ui/CameraScreenFit.h"
 #include "ui/GUIRectAnchor.h"
 #include "ui/MyDynamicFont.h"
+#include "ui/TextSize.h"
 
 namespace pebble {
 
@@ -275,6 +276,7 @@ void BuildGameScene(Scene& pScene) {
   BuildIntro(pScene, manager, timer.gameObject().parent() ? *timer.gameObject().parent() : lookAt);
   BuildSceneWeather(pScene, manager);
   BuildSceneRewards(pScene, manager);
+  ApplyTextSize(pScene);
 }
 
 }  // namespace pebble

@@ -390,7 +390,9 @@ ObjectButton& PictureButton(Scene& pScene, std::string pName, GameObject& pParen
   Label(pScene, pName + "Label", tile.gameObject(), At(kBottom, {0, size.y * 0.18f}, {size.x - 30, size.y * 0.26f}),
         std::move(pLabel), 38)
       .face = TextFace::DISPLAY;
-  return tile.gameObject().AddComponent<ObjectButton>();
+  auto& button = tile.gameObject().AddComponent<ObjectButton>();
+  button._GrowsWithText = {0, 0};  // a tile of a grid or a pair: its label grows inside it
+  return button;
 }
 
 // ---- The progress screen: the set of four being played, the level, and the service's two screens.
@@ -573,9 +575,12 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
       page._Pictures.push_back(card.FindChild("_PurchaseSeperateInventory" + n)
                                    ->FindChild("_PurchaseSeperateInventory" + n + "Icon")
                                    ->GetComponent<Image>());
-      *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", card, At(kMiddle, {25, 0}, {260, 90}),
+      *infos[i] = &Label(pScene, "_PurchaseSeperateBuyInfo" + n + "New", card, At(kMiddle, {25, 0}, {250, 90}),
                          packs[i], 38, kInk);
+      (*infos[i])->bestFit = true;  // large text fills the gap before the button and goes no further
+      (*infos[i])->minFontSize = 30;
       *buys[i] = &ComingSoon(pScene, "_PurchaseSeperateBuyButton" + n, card, At(kMiddle, {290, 0}, {260, 120}));
+      (*buys[i])->_GrowsWithText = {0, 1};  // the card's width is taken
     }
     // The page shows the booster it was opened for: a package button, or an empty booster's button at time-up.
     const INVENTORYTYPE kinds[3] = {INVENTORYTYPE::CLOCK, INVENTORYTYPE::FERTILIZER, INVENTORYTYPE::STORM};
@@ -628,9 +633,9 @@ void BuildTutorialToggles(Scene& pScene, CloverManager& pManager) {
   GameObject* panel = PanelOf(pManager._SettingsContainer);
   if (!panel) return;
   ObjectButton& tutorial =
-      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 290}, {640, 120}), "TUTORIAL ON");
+      TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 370}, {640, 120}), "TUTORIAL ON");
   ObjectButton& wrong =
-      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 130}, {640, 120}), "WRONG PAUSE ON");
+      TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 215}, {640, 120}), "WRONG PAUSE ON");
   pManager._TutorialOnOffButton = &tutorial;
   pManager._WrongPauseOnOffButton = &wrong;
   pManager._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();

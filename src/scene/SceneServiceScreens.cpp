@@ -8,6 +8,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "scene/SceneBuild.h"
 #include "scene/SceneRewardTextures.h"
+#include "ui/PanelRows.h"
 #include "ui/ScreenAppear.h"
 #include "ui/ServiceScreens.h"
 
@@ -97,6 +98,7 @@ void BuildServiceScreens(Scene& pScene, CloverManager& pManager) {
       Panel(pScene, "ServiceScreenPanel", root, At(kMiddle, {0, 0}, kPanelSize), {kPanel.r, kPanel.g, kPanel.b, 1})
           .gameObject();
   panel.AddComponent<ScreenAppear>()._Backdrop = &backdrop;
+  panel.AddComponent<PanelRows>();  // grows with large text as the progress screen's panel does
   // Texts start empty and are written when a screen shows: a run that never opens one traces none of them.
   screen._Title = &Line(pScene, "ServiceScreenTitle", panel, At(kTop, {0, -110}, {880, 140}), 84, kTitleInk);
   screen._Note = &Line(pScene, "ServiceScreenNote", panel, At(kTop, {0, -205}, {880, 70}), 52, kTitleInk);

@@ -19,6 +19,7 @@
 #include "ui/HudUnderScreens.h"
 #include "ui/NoticeBanner.h"
 #include "ui/ObjectButton.h"
+#include "ui/PanelRows.h"
 #include "ui/ResultsScore.h"
 #include "ui/ScreenAppear.h"
 #include "ui/Sway.h"
@@ -48,7 +49,7 @@ const Vector2 kMenuButtonSize{640, 125};
 const Vector2 kBackButtonSize{440, 120};
 const Vector2 kStepButtonSize{120, 120};
 constexpr float kPanelWidth = 960;
-constexpr float kMenuPanelHeight = 700;
+constexpr float kMenuPanelHeight = 720;  // room for its rows to grow with large text
 // Captions over the clover keep 170 reference pixels from the HUD's sides.
 constexpr float kCaptionWidth = 1080 - 2 * 170;
 
@@ -145,6 +146,7 @@ void BuildHud(Scene& pScene, GameObject& pCanvas, CloverManager& pManager, Clove
 
   // Below the clover's nearest leaves, between the crop duster's view and the boosters.
   pManager._GoCollider = &Button(pScene, "_GoCollider", hud, At(kBottom, {0, 175}, {340, 190}), "GO", kGoButton, 110);
+  pManager._GoCollider->_GrowsWithText = {0, 1};  // the boosters stand beside it
 
   // The HUD's figures and call-outs are set in the display face.
   for (Text* figure : {pTimer._TimerText, pManager._ScoreDisplayNew, pManager._ScoreAddBurstDisplay,
@@ -169,6 +171,8 @@ ScreenParts Screen(Scene& pScene, std::string pName, GameObject& pCanvas, std::s
   Image& panel = Panel(pScene, pName + "Panel", screen, At(pPanelAnchor, {0, pPanelY}, {kPanelWidth, pPanelHeight}),
                        kPanel, false);
   panel.gameObject().AddComponent<ScreenAppear>()._Backdrop = &backdrop;
+  // A panel in the middle has room to spread its rows for large text; one on the bottom edge keeps its place.
+  if (pPanelAnchor == kMiddle) panel.gameObject().AddComponent<PanelRows>();
   Text& title = Label(pScene, pName + "Title", panel.gameObject(), At(kTop, {0, -110}, {kPanelWidth - 60, 160}),
                       std::move(pTitle), kTitleFont, kTitleInk);
   title.face = TextFace::DISPLAY;
@@ -218,8 +222,9 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   GameObject& logo = Ui(pScene, "MenuMainLogo", menu.screen, At(kTop, {0, -250}, {kPanelWidth, 300}));
   Label(pScene, "MenuMainName", logo, At(kTop, {0, -90}, {kPanelWidth, 180}), "PEBBLETON", 150, kTitleInk).face =
       TextFace::DISPLAY;
+  // Hung from its top, so with large text its second line wraps downwards, away from the name.
   Label(pScene, "MenuMainSubtitle", logo, At(kTop, {0, -225}, {kPanelWidth, 70}), "Match the pictures, grow the clover",
-        46, kInk);
+        46, kInk, TextAnchor::UPPER_CENTER);
   logo.AddComponent<ScreenAppear>()._Rise = -120;  // drops into the sky as the panel rises
   // The clover between them, rocking in the wind, its flower in bloom.
   GameObject& clover = Ui(pScene, "MenuMainClover", menu.screen, At(kMiddle, {0, 190}, {720, 720}));
@@ -232,7 +237,7 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   bloom.preserveAspect = true;
   const float wide = kPanelWidth - 100;
   pManager._MenuMainStartButton =
-      &Button(pScene, "_MenuMainStartButton", menu.panel, Row(255, {wide, 140}), "START", kGoButton, 68);
+      &Button(pScene, "_MenuMainStartButton", menu.panel, Row(265, {wide, 140}), "START", kGoButton, 68);
   pManager._MenuMainSettingsButton =
       &Button(pScene, "_MenuMainSettingsButton", menu.panel, HalfRow(90, -1, wide), "SETTINGS");
   pManager._MenuMainUpgradesButton =
@@ -241,7 +246,13 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
       &Button(pScene, "_MenuMainHighScoreButton", menu.panel, HalfRow(-75, -1, wide), "PROGRESS");
   pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, HalfRow(-75, 1, wide), "ABOUT");
   pManager._MenuMainQuitButton =
-      &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-240, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
+      &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-245, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
+  // START spans the panel already; the others are halves of their rows.
+  for (ObjectButton* half :
+       {pManager._MenuMainStartButton, pManager._MenuMainSettingsButton, pManager._MenuMainUpgradesButton,
+        pManager._MenuMainHighScoreButton, pManager._MenuMainRateButton}) {
+    half->_GrowsWithText = {0, 1};
+  }
 
   ScreenParts pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED", 860);
   pManager._PauseContainer = &pause.screen;
@@ -294,34 +305,37 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
       &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-85, -1), "MENU");
   pManager._PostGameFBShareButton =
       &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-85, 1), "SHARE");
+  pManager._PostGameSuccesQuitButton->_GrowsWithText = pManager._PostGameFBShareButton->_GrowsWithText = {0, 1};
 
-  ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1840);
+  // Ten rows and BACK, 155 apart: a fingertip's 48 px at 800 x 600 is 154 reference pixels. The tutorial's two
+  // toggles (the rewards' part of the scene) take the third and fourth rows.
+  ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1900);
   pManager._SettingsContainer = &settings.screen;
-  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 610, "AMBIENCE",
+  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 680, "AMBIENCE",
                                                   pManager._SettingsVolumeDown, pManager._SettingsVolumeUp);
   pManager._MusicSettingsVolumeDisplayNew =
-      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 450, "MUSIC", pManager._MusicSettingsVolumeDown,
+      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 525, "MUSIC", pManager._MusicSettingsVolumeDown,
                  pManager._MusicSettingsVolumeUp);
-  ObjectButton& social =
-      Button(pScene, "_SettingsSocialButton", settings.panel, Row(-30), "AUTO LOGIN ON", kButton, 52);
+  ObjectButton& social = Button(pScene, "_SettingsSocialButton", settings.panel, Row(60), "AUTO LOGIN ON", kButton, 52);
   pManager._SettingsSocialButton = &social;
   pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
   pManager._SettingsPrivacyButton =
-      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-190), "PRIVACY POLICY", kButton, 52);
+      &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-95), "PRIVACY POLICY", kButton, 52);
   ObjectButton& quality =
-      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-350), "QUALITY AUTO", kButton, 52);
+      Button(pScene, "_SettingsQualityButton", settings.panel, Row(-250), "QUALITY AUTO", kButton, 52);
   pManager._SettingsQualityButton = &quality;
   pManager._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
   // The comfort rows under the others; Menus writes what is stored into them.
   for (auto [name, y, button, display] :
-       {std::tuple{"_SettingsCaptionsButton", -510.0f, &pManager._SettingsCaptionsButton,
+       {std::tuple{"_SettingsCaptionsButton", -405.0f, &pManager._SettingsCaptionsButton,
                    &pManager._SettingsCaptionsDisplay},
-        std::tuple{"_SettingsMotionButton", -670.0f, &pManager._SettingsMotionButton,
-                   &pManager._SettingsMotionDisplay}}) {
+        std::tuple{"_SettingsMotionButton", -560.0f, &pManager._SettingsMotionButton, &pManager._SettingsMotionDisplay},
+        std::tuple{"_SettingsTextSizeButton", -715.0f, &pManager._SettingsTextSizeButton,
+                   &pManager._SettingsTextSizeDisplay}}) {
     *button = &Button(pScene, name, settings.panel, Row(y), "", kButton, 52);
     *display = (*button)->gameObject().children().front()->GetComponent<Text>();
   }
-  BackButton(pScene, "SettingsBackButton", settings.panel, -835, pManager);
+  BackButton(pScene, "SettingsBackButton", settings.panel, -870, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
   pManager._UpgradesContainer = &upgrades.screen;
@@ -341,17 +355,19 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
 
   ScreenParts about = Screen(pScene, "_AboutContainer", pCanvas, "ABOUT", 1560);
   pManager._AboutContainer = &about.screen;
-  Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 460}, {kPanelWidth - 80, 200}),
-        "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk);
+  // Hung from under the title: with large text each of its lines wraps in two, downwards into the room left for it.
+  Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 440}, {kPanelWidth - 80, 240}),
+        "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk,
+        TextAnchor::UPPER_CENTER);
   pManager._AboutQuenwickButton =
-      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(260), "QUENWICK STUDIO", kButton, 52);
+      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(220), "QUENWICK STUDIO", kButton, 52);
   pManager._AboutAldousButton =
-      &Button(pScene, "_AboutAldousButton", about.panel, Row(100), "ALDOUS, MUSIC", kButton, 52);
-  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-60), "TESSALY, PICTURES", kButton, 52);
-  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-220), "OUR COMMUNITY", kButton, 52);
+      &Button(pScene, "_AboutAldousButton", about.panel, Row(60), "ALDOUS, MUSIC", kButton, 52);
+  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-100), "TESSALY, PICTURES", kButton, 52);
+  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-260), "OUR COMMUNITY", kButton, 52);
   pManager._AboutRateButton =
-      &Button(pScene, "_AboutRateButton", about.panel, Row(-380), "RATE THE GAME", kGoButton, 52);
-  BackButton(pScene, "AboutBackButton", about.panel, -580, pManager);
+      &Button(pScene, "_AboutRateButton", about.panel, Row(-420), "RATE THE GAME", kGoButton, 52);
+  BackButton(pScene, "AboutBackButton", about.panel, -610, pManager);
 
   for (GameObject* screen : {&menu.screen, &pause.screen, &confirm.screen, &timeUp.screen, &success, &settings.screen,
                              &upgrades.screen, &purchase.screen, &shop.screen, &progress.screen, &about.screen}) {

@@ -21,6 +21,7 @@
 #include "sound/MusicVolume.h"
 #include "ui/ObjectButton.h"
 #include "ui/ServiceScreens.h"
+#include "ui/TextSize.h"
 
 namespace pebble {
 
@@ -56,13 +57,16 @@ void Reload() {
   Application::ReloadScene();
 }
 
-// An on-off row of the settings screen, kept as 0 or 1 under its key; its button reads "NAME ON" or "NAME OFF".
+// A two-way row of the settings screen, kept as 0 or 1 under its key; its button reads "NAME ON" or "NAME OFF" (or
+// its own two words).
 struct OnOffRow {
   std::string_view key;
   int byDefault;
   const char* name;
+  const char* onWord = " ON";
+  const char* offWord = " OFF";
   bool On() const { return SettingsStore::Current().GetInt(key, byDefault) == 1; }
-  std::string Label(bool pOn) const { return std::string(name) + (pOn ? " ON" : " OFF"); }
+  std::string Label(bool pOn) const { return std::string(name) + (pOn ? onWord : offWord); }
   // Stores the other value and gives the button's new text.
   std::string Flip() const {
     const bool on = !On();
@@ -72,6 +76,7 @@ struct OnOffRow {
 };
 constexpr OnOffRow kCaptionsRow{SettingsKey::kCaptions, 1, "CAPTIONS"};
 constexpr OnOffRow kMotionRow{SettingsKey::kReducedMotion, 0, "REDUCED MOTION"};
+constexpr OnOffRow kTextSizeRow{SettingsKey::kTextSize, 0, "TEXT SIZE", " LARGE", " NORMAL"};
 
 }  // namespace
 
@@ -106,6 +111,7 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_SettingsQualityButton, [this] { SettingsQualityClicked(); });
   Wire(_SettingsCaptionsButton, [this] { SettingsCaptionsClicked(); });
   Wire(_SettingsMotionButton, [this] { SettingsMotionClicked(); });
+  Wire(_SettingsTextSizeButton, [this] { SettingsTextSizeClicked(); });
   Wire(_PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
   Wire(_PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
   _ActiveContainer = _MenuMainContainer;
@@ -142,6 +148,7 @@ void CloverManager::InitializeMenu() {
           settings.GetString(SettingsKey::kQuality, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
   SetText(_SettingsCaptionsDisplay, kCaptionsRow.Label(kCaptionsRow.On()));
   SetText(_SettingsMotionDisplay, kMotionRow.Label(kMotionRow.On()));
+  SetText(_SettingsTextSizeDisplay, kTextSizeRow.Label(kTextSizeRow.On()));
 }
 
 void CloverManager::MenuMainStartClicked() {
@@ -248,6 +255,11 @@ void CloverManager::SettingsQualityClicked() {
 
 void CloverManager::SettingsCaptionsClicked() { SetText(_SettingsCaptionsDisplay, kCaptionsRow.Flip()); }
 void CloverManager::SettingsMotionClicked() { SetText(_SettingsMotionDisplay, kMotionRow.Flip()); }
+// At once, over every screen: the one the player is reading grows as they press.
+void CloverManager::SettingsTextSizeClicked() {
+  SetText(_SettingsTextSizeDisplay, kTextSizeRow.Flip());
+  ApplyTextSize(gameObject().scene());
+}
 
 // ---- About.
 

@@ -22,7 +22,7 @@ void ObjectButton::Start() {
 }
 
 void ObjectButton::Update() {
-  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect);
+  if (auto* rect = gameObject().GetComponent<RectTransform>()) _Fingertip.Keep(*rect, _GrowsWithText, _MaxHeight);
 }
 
 void ObjectButton::OnDisable() {

@@ -27,6 +27,11 @@ class ObjectButton : public Clickable {
   // Held down, the button presses itself again (after a pause, then faster the longer it is held) until the pointer
   // lifts or leaves it: a step of 1 % takes 50 presses to mute a volume.
   bool _RepeatWhileHeld = false;
+  // Per axis, whether large text grows the button (1) or its row, grid or card fixes that side (0): one of two side by
+  // side keeps the row's width, a picture tile its size.
+  Vector2 _GrowsWithText{1, 1};
+  // Reference pixels the text's growing may take it to at most (0: no bound), set by the rows of its panel.
+  float _MaxHeight = 0;
   float _ScaleAnimSpeed = 10.0f;
   float _ScaleAnimPercentage = 0.15f;
   Vector3 _NormalScale{1, 1, 1};

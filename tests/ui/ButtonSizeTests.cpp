@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
+#include "platform/canvas/Canvas.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/PointerRouter.h"
@@ -25,6 +27,8 @@ namespace {
 
 class ButtonSizeTest : public test::GameFixture {
  public:
+  // A notice left by an earlier test in the same program would lie over a screen's top row.
+  ButtonSizeTest() { Notices::Reset(); }
   ~ButtonSizeTest() override { Notices::Reset(); }
   void Press(ObjectButton* pButton) {
     ASSERT_NE(pButton, nullptr);
@@ -35,6 +39,8 @@ class ButtonSizeTest : public test::GameFixture {
     headless->QueueKey(KeyCode::ESCAPE);
     StepSeconds(0.4);
   }
+  // Every screen a player can reach, each checked at every shape.
+  void WalkEveryScreen();
 
   // What the player sees now, at each shape: every shown thing that takes taps.
   void CheckEveryShape(const std::string& pWhere, size_t pAtLeast = 1) {
@@ -92,7 +98,55 @@ class ButtonSizeTest : public test::GameFixture {
   }
 };
 
-TEST_F(ButtonSizeTest, EveryReachableButtonIsAFingertipWideAtEveryShape) {
+TEST_F(ButtonSizeTest, EveryReachableButtonIsAFingertipWideAtEveryShape) { WalkEveryScreen(); }
+
+// With large text every button is a quarter larger, and every screen still holds its buttons apart on its panel.
+TEST_F(ButtonSizeTest, WithLargeTextEveryButtonIsStillOnItsScreenAndApart) {
+  SettingsStore::Current().SetInt(SettingsKey::kTextSize, 1);
+  WalkEveryScreen();
+}
+
+// The row grows the screen the player is reading at once, a quarter both ways (one of a pair side by side only in
+// height), and the next start keeps it.
+TEST_F(ButtonSizeTest, TheTextSizeRowGrowsEveryButtonAtOnce) {
+  Boot();
+  headless->SetScreenSize({720, 1600});  // 360 x 800's shape, where no button needs a fingertip's growing
+  StepSeconds(0.5);
+  CloverManager& m = M();
+  const auto size = [](const ObjectButton* pButton) {
+    return pButton->gameObject().GetComponent<RectTransform>()->GetScreenRect().size();
+  };
+  const std::vector<ObjectButton*> menu = {m._MenuMainQuitButton, m._MenuMainSettingsButton};
+  std::vector<Vector2> before;
+  for (const ObjectButton* b : menu) before.push_back(size(b));
+  Press(m._MenuMainSettingsButton);
+  const std::vector<ObjectButton*> settings = {m._SettingsTextSizeButton, m._SettingsVolumeUp, m._BackButtons.front()};
+  for (const ObjectButton* b : settings) before.push_back(size(b));
+  EXPECT_EQ(m._SettingsTextSizeDisplay->text(), "TEXT SIZE NORMAL");
+  Press(m._SettingsTextSizeButton);
+  EXPECT_EQ(m._SettingsTextSizeDisplay->text(), "TEXT SIZE LARGE");
+  for (size_t i = 0; i < settings.size(); ++i) {
+    SCOPED_TRACE(settings[i]->gameObject().name());
+    EXPECT_NEAR(size(settings[i]).x, 1.25f * before[menu.size() + i].x, 0.5f);
+    EXPECT_NEAR(size(settings[i]).y, 1.25f * before[menu.size() + i].y, 0.5f);
+  }
+  Back();
+  EXPECT_NEAR(size(menu[0]).x, 1.25f * before[0].x, 0.5f);
+  EXPECT_NEAR(size(menu[0]).y, 1.25f * before[0].y, 0.5f);
+  EXPECT_NEAR(size(menu[1]).x, before[1].x, 0.5f);
+  EXPECT_NEAR(size(menu[1]).y, 1.25f * before[1].y, 0.5f);
+  engine.reset();
+  Boot();
+  engine->scene().ForEachComponent(
+      [](const Component& pComponent) {
+        if (const auto* canvas = dynamic_cast<const Canvas*>(&pComponent)) {
+          EXPECT_FLOAT_EQ(canvas->textScale, 1.25f);
+        }
+      },
+      true);
+}
+
+void ButtonSizeTest::WalkEveryScreen() {
   Boot();
   StepSeconds(0.5);
   CloverManager& m = M();

@@ -10,6 +10,7 @@
 
 #include "game/CloverCamera.h"
 #include "game/CloverDrop.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/SettingsStore.h"
 #include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
@@ -91,12 +93,16 @@ std::vector<const Clickable*> HudButtons(CloverManager& pManager) {
 struct HudCase {
   int leaves;
   float growth;  // the clover's growth factor, which the camera follows
+  bool largeText = false;
 };
 
-void PrintTo(const HudCase& pCase, std::ostream* pOut) { *pOut << pCase.leaves << " leaves x" << pCase.growth; }
+void PrintTo(const HudCase& pCase, std::ostream* pOut) {
+  *pOut << pCase.leaves << " leaves x" << pCase.growth << (pCase.largeText ? " large text" : "");
+}
 
 std::string Name(const ::testing::TestParamInfo<HudCase>& pInfo) {
-  return std::to_string(pInfo.param.leaves) + "Leaves" + (pInfo.param.growth > 1.0f ? "Grown" : "");
+  return std::to_string(pInfo.param.leaves) + "Leaves" + (pInfo.param.growth > 1.0f ? "Grown" : "") +
+         (pInfo.param.largeText ? "LargeText" : "");
 }
 
 class HudLayoutTest : public test::GameFixture, public ::testing::WithParamInterface<HudCase> {};
@@ -105,6 +111,7 @@ class HudLayoutTest : public test::GameFixture, public ::testing::WithParamInter
 // camera has yet followed (it trails a shrinking clover), no button, text or burst of the HUD lies over a leaf's bounds
 // on the screen; the item buttons are at least 48 px either way.
 TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
+  if (GetParam().largeText) SettingsStore::Current().SetInt(SettingsKey::kTextSize, 1);
   StartPlaying(GetParam().leaves - 4);
   CloverManager& m = M();
   ASSERT_EQ(static_cast<int>(m._Drops.size()), GetParam().leaves);
@@ -159,7 +166,8 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
 
 INSTANTIATE_TEST_SUITE_P(Clovers, HudLayoutTest,
                          ::testing::Values(HudCase{4, 1.0f}, HudCase{5, 1.0f}, HudCase{6, 1.0f}, HudCase{7, 1.0f},
-                                           HudCase{5, 2.5f}, HudCase{7, 2.5f}),
+                                           HudCase{5, 2.5f}, HudCase{7, 2.5f}, HudCase{4, 1.0f, true},
+                                           HudCase{7, 1.0f, true}, HudCase{7, 2.5f, true}),
                          Name);
 
 // A booster's first-time hint shows where its button is: the arrow stands right above it, pointing down.

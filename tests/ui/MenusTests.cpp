@@ -294,7 +294,7 @@ TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
 }
 
 // The comfort rows: each says what is stored, flips it, and a new scene reads it back.
-TEST_F(MenusTest, CaptionsAndReducedMotionRowsKeepTheirChoiceInTheSettings) {
+TEST_F(MenusTest, TheComfortRowsKeepTheirChoiceInTheSettings) {
   struct Row {
     std::string_view key;
     ObjectButton* CloverManager::*button;
@@ -308,6 +308,8 @@ TEST_F(MenusTest, CaptionsAndReducedMotionRowsKeepTheirChoiceInTheSettings) {
        "CAPTIONS ON", "CAPTIONS OFF", 0},
       {SettingsKey::kReducedMotion, &CloverManager::_SettingsMotionButton, &CloverManager::_SettingsMotionDisplay,
        "REDUCED MOTION OFF", "REDUCED MOTION ON", 1},
+      {SettingsKey::kTextSize, &CloverManager::_SettingsTextSizeButton, &CloverManager::_SettingsTextSizeDisplay,
+       "TEXT SIZE NORMAL", "TEXT SIZE LARGE", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shownFirst);
@@ -324,6 +326,7 @@ TEST_F(MenusTest, CaptionsAndReducedMotionRowsKeepTheirChoiceInTheSettings) {
   }
   EXPECT_FALSE(Accessibility::CaptionsOn());
   EXPECT_TRUE(Accessibility::ReducedMotion());
+  EXPECT_TRUE(Accessibility::LargeText());
 }
 
 TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {

@@ -7,6 +7,7 @@
 
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/SettingsKeys.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
@@ -129,9 +130,19 @@ TEST_F(ScreenFitTest, CameraWidensOnTallScreensOnly) {
 
 // The real scene at every listed shape: each screen's buttons lie on the screen and on a panel of their screen, apart,
 // and take their own taps; the clover's leaves and the watch stay on the screen.
-class ScreenShapesTest : public test::GameFixture {};
+class ScreenShapesTest : public test::GameFixture {
+ protected:
+  void CheckEveryScreen();
+};
 
-TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) {
+TEST_F(ScreenShapesTest, EveryScreenIsWholeAndEveryButtonTappable) { CheckEveryScreen(); }
+
+TEST_F(ScreenShapesTest, WithLargeTextEveryScreenIsStillWholeAndEveryButtonTappable) {
+  SettingsStore::Current().SetInt(SettingsKey::kTextSize, 1);
+  CheckEveryScreen();
+}
+
+void ScreenShapesTest::CheckEveryScreen() {
   CloverManager::StartLevel = true;
   Boot();
   StepSeconds(4.5);

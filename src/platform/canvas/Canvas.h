@@ -29,6 +29,9 @@ class Canvas : public Component {
   // screen shape (a tall phone gets room above and below, a landscape window at the sides).
   bool expand = false;
   int sortingOrder = 0;  // higher draws later and takes taps first
+  // The player's text size: every text on this canvas is set this many times its font sizes (best-fit bounds too),
+  // and the buttons that keep a fingertip's size grow with it.
+  float textScale = 1.0f;
 };
 
 }  // namespace pebble

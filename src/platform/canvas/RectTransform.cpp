@@ -19,7 +19,7 @@ Rect UIFrame::ScreenRect() const {
 
 UIFrame UIFrame::OfCanvas(const Canvas& pCanvas, Vector2 pScreenSize) {
   const float s = pCanvas.ScaleFactorFor(pScreenSize);
-  return {{0.0f, 0.0f}, {s, s}, {0.0f, 0.0f, pScreenSize.x / s, pScreenSize.y / s}};
+  return {{0.0f, 0.0f}, {s, s}, {0.0f, 0.0f, pScreenSize.x / s, pScreenSize.y / s}, pCanvas.textScale};
 }
 
 UIFrame UIFrame::OfChild(const UIFrame& pParent, const GameObject& pChild) {
@@ -42,6 +42,7 @@ UIFrame UIFrame::OfChild(const UIFrame& pParent, const GameObject& pChild) {
   out.origin = pParent.origin + pParent.scale * pivotPoint;
   out.scale = pParent.scale * Vector2(k.x, k.y);
   out.local = {-l.pivot.x * size.x, -l.pivot.y * size.y, size.x, size.y};
+  out.textScale = pParent.textScale;
   return out;
 }
 

@@ -25,6 +25,7 @@ struct UIFrame {
   Vector2 origin{0, 0};
   Vector2 scale{1, 1};
   Rect local;
+  float textScale = 1;  // the canvas's (see Canvas.h)
 
   Rect ScreenRect() const;  // normalised to a non-negative width and height
   static UIFrame OfCanvas(const Canvas& pCanvas, Vector2 pScreenSize);

@@ -203,14 +203,15 @@ void GlRenderer::Impl::AddGraphics(const GameObject& pObject, const UIFrame& pFr
       if (text->text().empty()) return;
       gl::TextStyle style;
       style.face = text->face;
-      style.size = static_cast<float>(text->fontSize) * unit;
+      const float fontUnit = unit * pFrame.textScale;
+      style.size = static_cast<float>(text->fontSize) * fontUnit;
       style.alignment = text->alignment;
       style.lineSpacing = text->lineSpacing;
       style.richText = text->richText;
       style.color = color;
       if (text->bestFit) {
-        style.size = font.FitSize(text->text(), style, rect, static_cast<float>(text->minFontSize) * unit,
-                                  static_cast<float>(text->maxFontSize) * unit);
+        style.size = font.FitSize(text->text(), style, rect, static_cast<float>(text->minFontSize) * fontUnit,
+                                  static_cast<float>(text->maxFontSize) * fontUnit);
       }
       glyphs.clear();
       font.Layout(text->text(), style, rect, glyphs);
