@@ -40,9 +40,9 @@ struct BenchGame {
     CloverManager::ResetClassWideState();
     CloverManager::PlayIntro = pIntro;
     CloverManager::StartLevel = pStartAtOnce;
-    Random::SeedGame(99);
     Log::SetPrintLevel(LogLevel::ERROR);
     engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+    engine->random().Seed(99);
     bot = std::make_unique<AutoplayBot>(pAccuracy, 3);
     engine->AddInputHook([this](Engine& pEngine) {
       if (bot) bot->OnInput(pEngine);  // a benchmark may send the bot away
@@ -106,6 +106,7 @@ struct StormGame : bench::BenchGame {
     SaveDataHandler::SaveSettings();
     engine.reset();
     engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>());
+    engine->random().Seed(99);
     engine->AddInputHook([this](Engine& pEngine) { bot->OnInput(pEngine); });
     InstallPointerRouting(*engine);
     engine->LoadScene(BuildGameScene);

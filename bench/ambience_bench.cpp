@@ -240,7 +240,7 @@ void BM_PlayedMinuteMix(benchmark::State& pState) {
       game.engine = std::make_unique<Engine>(std::move(backend));
       game.engine->AddInputHook([&game](Engine& pEngine) { game.bot->OnInput(pEngine); });
       InstallPointerRouting(*game.engine);
-      Random::SeedGame(99);
+      game.engine->random().Seed(99);
       game.engine->LoadScene(BuildGameScene);
       game.Frames(60 * 60);
       const char* name = solo == Layer::ALL        ? "sum"

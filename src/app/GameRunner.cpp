@@ -21,7 +21,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/core/Printable.h"
-#include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/services/LocalGameService.h"
@@ -87,7 +86,6 @@ Prepared PrepareRun(CommandLine& pOptions) {
     std::random_device entropy;
     pOptions.seed = ((static_cast<uint64_t>(entropy()) << 32) | entropy()) & ((uint64_t{1} << 53) - 1);
   }
-  Random::SeedGame(*pOptions.seed);
   const std::string seed = std::to_string(*pOptions.seed);
   Log::Info("Seed " + seed + " (play this run again with --seed " + seed + ")");
   if (Trace::Enabled()) Trace::Event("seed").Json("seed", seed).Emit();
@@ -127,6 +125,7 @@ int FinishRun(int pExitCode) {
 }
 
 std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions) {
+  pEngine.random().Seed(pOptions.seed.value_or(0));  // PrepareRun chose one
   std::unique_ptr<AutoplayBot> bot;
   if (pOptions.autoplay) {
     bot = std::make_unique<AutoplayBot>(pOptions.accuracy, pOptions.seed.value_or(1));

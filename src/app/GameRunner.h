@@ -29,8 +29,8 @@ Prepared PrepareRun(CommandLine& pOptions);
 // Closes the trace, checking that every write reached it (a failure is one line and exit code 1), the log file
 // and a throwaway data folder; a stop signal makes the exit code 128 + the signal. Returns the exit code.
 int FinishRun(int pExitCode);
-// Puts the game on pEngine: the bot when --autoplay asks for it, the pointer routing, the scene. Keep the bot (null
-// without --autoplay) until the engine is gone.
+// Puts the game on pEngine: its random stream seeded from pOptions, the bot when --autoplay asks for it, the
+// pointer routing, the scene. Keep the bot (null without --autoplay) until the engine is gone.
 std::unique_ptr<AutoplayBot> StartGame(Engine& pEngine, const CommandLine& pOptions);
 // With --stats: the frame-time summary of the run on the terminal and as a "stats" trace event.
 void ReportFrameStats(const Engine& pEngine);

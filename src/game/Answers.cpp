@@ -4,6 +4,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -20,14 +21,14 @@ void CloverManager::HandlePointerInput() {
   if (_TutorialParent && _TutorialParent->activeSelf()) {
     tutorialActiveCounter = 0.1f;
   } else {
-    tutorialActiveCounter = std::max(0.0f, tutorialActiveCounter - Time::deltaTime());
+    tutorialActiveCounter = std::max(0.0f, tutorialActiveCounter - engine().clock().deltaTime());
   }
   if (_IsShowingStreakWheel || !_CanGiveAnswer || _GaveAnswer) return;
   if (tutorialActiveCounter > 0.01f && _CurrentTutorialState != TUTORIALSTATE::FIRSTMATCH) return;
-  if (!Input::GetPointerDown()) return;
+  if (!engine().input().GetPointerDown()) return;
   Camera* camera = Camera::main();
   if (!camera) return;
-  const std::vector<RaycastHit> hits = Physics::RaycastAll(camera->ScreenPointToRay(Input::pointerPosition()));
+  const std::vector<RaycastHit> hits = Physics::RaycastAll(camera->ScreenPointToRay(engine().input().pointerPosition));
   // One tap, one verdict: the nearest leaf under the finger takes it.
   for (const RaycastHit& hit : hits) {
     if (CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) {
@@ -51,7 +52,7 @@ void CloverManager::GoButtonClicked() {
     return;
   }
   TutorialGotItButtonClicked();
-  if (_CurrentCorrectAnswer == -1 || Input::GetKey(KeyCode::LEFTCONTROL)) {
+  if (_CurrentCorrectAnswer == -1 || engine().input().GetKey(KeyCode::LEFTCONTROL)) {
     StartSequence(CorrectDropAnimation(nullptr));
   } else {
     StartSequence(WrongDropAnimation(nullptr));

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/Accessibility.h"
+#include "platform/Engine.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 
@@ -40,7 +41,7 @@ void CloverCamera::Start() {
 
 void CloverCamera::LateUpdate() {
   if (_LookAt == nullptr) return;
-  const float dt = Time::deltaTime();
+  const float dt = engine().clock().deltaTime();
   Vector3 offset;
   float k;
   // With reduced motion a completed clover is shown from where the orbit would start, cut to and held still: the

@@ -4,6 +4,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "game/SettingsKeys.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -48,7 +49,7 @@ Sequence CloverManager::StartupSequence() {
   SettingsStore& settings = SettingsStore::Current();
   InitializeWheel();
   LoadServiceConfiguration();
-  Time::SetTimeScale(1.0f);
+  engine().clock().SetTimeScale(1.0f);
   Application::SetKeepScreenAwake(true);
   // The first boot warms the cache so that effects and voice lines play without a stall on first use. Music and
   // ambience loops stream, so they load too (about 1 MB and half a millisecond each); a long WAV dropped in by a
@@ -70,7 +71,7 @@ Sequence CloverManager::StartupSequence() {
       icon->texture = _CloverIconTextures[static_cast<size_t>(_NumClovers - 4)];
     }
   }
-  _CurrentRandomFlowerId = Random::Game().Range(0, static_cast<int>(_FlowerColors.size()));
+  _CurrentRandomFlowerId = engine().random().Range(0, static_cast<int>(_FlowerColors.size()));
   if (_BarProgressFlower && !_FlowerColors.empty()) {
     if (Image* flower = _BarProgressFlower->GetComponent<Image>()) {
       flower->color = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId)];

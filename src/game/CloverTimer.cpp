@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -56,11 +57,11 @@ Sequence CloverTimer::CountDownSequence() {
       OnTimerEnded.Raise();
       co_return;
     }
-    _Value -= Time::deltaTime();
+    _Value -= engine().clock().deltaTime();
     const int32_t s = WholeSeconds(_Value);
     if (_Value < 30.0f) {
-      if (s == 29 && Time::timeSinceLevelLoad() > _LastTimeSinceTimeWarning + 10.0f) {
-        _LastTimeSinceTimeWarning = Time::timeSinceLevelLoad();
+      if (s == 29 && engine().clock().timeSinceLevelLoad() > _LastTimeSinceTimeWarning + 10.0f) {
+        _LastTimeSinceTimeWarning = engine().clock().timeSinceLevelLoad();
         AudioManager::Instance()->PlaySound(SoundName::kVoiceWatchYourTime);
       }
       if (s != _PrevTime) AudioManager::Instance()->PlaySound(SoundName::kClock, 1.0f, (30.0f - _Value) * 0.03f);

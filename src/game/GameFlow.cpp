@@ -5,6 +5,7 @@
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -42,7 +43,7 @@ void CloverManager::StartGame() {
 
 Sequence CloverManager::GameSequence() {
   StopMusic();
-  Time::SetTimeScale(1.0f);
+  engine().clock().SetTimeScale(1.0f);
   _GameOver = false;
   co_await OfferOwedBonusWheel();
 
@@ -81,7 +82,7 @@ Sequence CloverManager::GameSequence() {
         if (_Score >= _D_ScoreToAchieve) _GameComplete = true;
         break;
       }
-      waitTimer += Time::deltaTime();
+      waitTimer += engine().clock().deltaTime();
       if (waitTimer > 0.25f) {
         CheckTutorial(_CenterMatch ? TUTORIALSTATE::FIRSTMATCH : TUTORIALSTATE::FIRSTNOMATCH);
         waitTimer -= 10000.0f;
@@ -131,7 +132,7 @@ Sequence CloverManager::GameSequence() {
   const int k = SaveDataHandler::CompletedCount();
   if (k % 4 != 0) {
     AudioManager::Instance()->PlaySound(SoundName::kVoiceCongratulations);
-  } else if (Random::Game().Range(0, 2) != 0 && k > 4) {
+  } else if (engine().random().Range(0, 2) != 0 && k > 4) {
     AudioManager::Instance()->PlaySound(SoundName::kVoiceFourCloverBonus);
     co_await SuperRewardSequence();
   } else {
@@ -212,10 +213,10 @@ void CloverManager::Update() {
   }
   // Between a game's end and its results the back key does nothing: there is no game left to pause, and the hidden
   // screen it would go back from is the main menu's (quit) or the pause screen's (a revived clock).
-  const bool backWaits = Input::GetKeyDown(KeyCode::ESCAPE) && AwaitingResults();
+  const bool backWaits = engine().input().GetKeyDown(KeyCode::ESCAPE) && AwaitingResults();
   const bool screenTookKey =
       backWaits || HandleScreenKeys();  // menus, shown screens, the window's focus (ui/Menus.cpp)
-  if (!screenTookKey && Input::GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
+  if (!screenTookKey && engine().input().GetKeyDown(KeyCode::ESCAPE) && _GameStarted) {
     if (!_GameEnded && !_GameOver && _CanGiveAnswer) TogglePause(!_IsPaused);
     if (!_IsPaused) BackFunction();
   }

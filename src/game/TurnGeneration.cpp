@@ -6,6 +6,7 @@
 #include "game/CloverManager.h"
 #include "game/LeafLayout.h"
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
@@ -92,14 +93,14 @@ int CloverManager::GetRandomDropIndex(const std::vector<int>& chosenColors) {
   const std::vector<int>& pool = _KristalMap[0];
   int id;
   do {
-    id = pool[static_cast<size_t>(Random::Game().Range(0, static_cast<int>(pool.size())))];
+    id = pool[static_cast<size_t>(engine().random().Range(0, static_cast<int>(pool.size())))];
   } while (Contains(chosenColors, id));
   return id;
 }
 
 int CloverManager::GetRandomCenterIndex() {
   const std::vector<int>& pool = _KristalMap[0];
-  return pool[static_cast<size_t>(Random::Game().Range(0, static_cast<int>(pool.size())))];
+  return pool[static_cast<size_t>(engine().random().Range(0, static_cast<int>(pool.size())))];
 }
 
 Vector2 CloverManager::GetUVOffsetFromId(int pId) const {
@@ -144,8 +145,8 @@ void CloverManager::BuildTurn() {
   StartSequence(seqname::HandleSpecialVariations, HandleSpecialVariations());
 
   int centerId;
-  if (Random::Game().Range(0, 100) < 75) {
-    centerId = chosen[static_cast<size_t>(Random::Game().Range(0, static_cast<int>(chosen.size())))];
+  if (engine().random().Range(0, 100) < 75) {
+    centerId = chosen[static_cast<size_t>(engine().random().Range(0, static_cast<int>(chosen.size())))];
     _CenterMatch = true;
   } else {
     do {

@@ -15,7 +15,7 @@ Engine* g_Engine = nullptr;
 }
 
 Engine::Engine(std::unique_ptr<Backend> pBackend)
-    : _Mixer(std::make_unique<Mixer>()), _Backend(std::move(pBackend)), _Previous(g_Engine) {
+    : _Mixer(std::make_unique<Mixer>()), _Scene(*this), _Backend(std::move(pBackend)), _Previous(g_Engine) {
   g_Engine = this;
 }
 

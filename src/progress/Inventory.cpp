@@ -4,6 +4,7 @@
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Trace.h"
 #include "platform/particles/ParticleSystem.h"
@@ -133,8 +134,8 @@ Sequence CloverManager::AirPlaneSequence() {
   _IsFertilizing = true;
   // The plane is shown before its engine starts: a source on a hidden object stays silent.
   if (_AirPlane) _AirPlane->SetActive(true);
-  AudioSource* engine = _AirPlane ? _AirPlane->GetComponent<AudioSource>() : nullptr;
-  if (engine) engine->Play();
+  AudioSource* planeEngine = _AirPlane ? _AirPlane->GetComponent<AudioSource>() : nullptr;
+  if (planeEngine) planeEngine->Play();
 
   const Vector3 planeStartLocalPos{10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};
   const Vector3 planeEndLocalPos{-10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};
@@ -146,7 +147,7 @@ Sequence CloverManager::AirPlaneSequence() {
   float p = 0.0f;
   StartSequence(GrowByBoosterSequence(6.0f, 20));
   while (p < 1.0f) {
-    p = std::min(p + Time::deltaTime() * speed, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * speed, 1.0f);
     if (_AirPlane) {
       Transform& t = _AirPlane->transform();
       t.SetLocalPosition(planeStartLocalPos + (planeEndLocalPos - planeStartLocalPos) * p);
@@ -155,12 +156,12 @@ Sequence CloverManager::AirPlaneSequence() {
         if (dusting && !dust->isPlaying()) dust->Play();
         if (!dusting && dust->isPlaying()) dust->Stop();
       }
-      t.SetLocalEulerAngles(
-          {planeLocalRot.x, planeLocalRot.y, localZRot + std::cos(Time::timeSinceLevelLoad() * rotSpeed) * rotRange});
+      t.SetLocalEulerAngles({planeLocalRot.x, planeLocalRot.y,
+                             localZRot + std::cos(engine().clock().timeSinceLevelLoad() * rotSpeed) * rotRange});
     }
     co_await NextFrame();
   }
-  if (engine) engine->Stop();
+  if (planeEngine) planeEngine->Stop();
   _IsFertilizing = false;
   if (_AirPlaneCamera) _AirPlaneCamera->SetEnabled(false);
   if (_AirPlane) _AirPlane->SetActive(false);

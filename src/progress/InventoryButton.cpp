@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
@@ -67,7 +68,7 @@ void InventoryButton::OnClick() {
 Sequence InventoryButton::ScaleAnimation() {
   float p = 0.0f;
   while (true) {
-    p += Time::deltaTime() * _ScaleAnimSpeed;
+    p += engine().clock().deltaTime() * _ScaleAnimSpeed;
     transform().SetLocalScale(_NormalScale * (1.0f + std::sin(p) * _ScaleAnimPercentage));
     co_await EndOfFrame();
     if (p >= kPi) break;

@@ -8,6 +8,7 @@
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/SettingsKeys.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
 #include "platform/canvas/Graphic.h"
@@ -165,14 +166,14 @@ void CloverManager::CheckStreak() {
 
 int CloverManager::DrawWheelSegment() {
   if (_WheelIndexes.empty()) return 0;
-  return _WheelIndexes[static_cast<size_t>(Random::Game().Range(0, static_cast<int>(_WheelIndexes.size())))];
+  return _WheelIndexes[static_cast<size_t>(engine().random().Range(0, static_cast<int>(_WheelIndexes.size())))];
 }
 
 Sequence CloverManager::ShowStreakInfo(std::string pText) {
   CheckTutorial(TUTORIALSTATE::FIRSTSTREAK);
   while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
-  Time::SetTimeScale(kWheelTimeScale);
+  engine().clock().SetTimeScale(kWheelTimeScale);
   if (_DebugText) _DebugText->SetText(pText);
   AudioManager::Instance()->PlaySound(SoundName::kVoiceStreak);
   const int rPrizeIndex = DrawWheelSegment();
@@ -190,7 +191,7 @@ Sequence CloverManager::ShowStreakInfo(std::string pText) {
   co_await Wait(0.05f);
 
   UpdateInventory();
-  Time::SetTimeScale(1.0f);
+  engine().clock().SetTimeScale(1.0f);
   _Timer->IsPaused = wasPaused ? true : _IsPaused;
   if (_DebugText) _DebugText->SetText("");
   for (GameObject* icon : _StreakImages) SetActive(icon, false);
@@ -217,12 +218,12 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
   float p = 0.0f;
   const Vector3 startRot{0, 0, 0};
   const float h = kSegmentDegrees * 0.5f;
-  const float j = Random::Game().Range(-0.75f * h, 0.75f * h);
+  const float j = engine().random().Range(-0.75f * h, 0.75f * h);
   const Vector3 target = _WheelRotations[static_cast<size_t>(pTargetIndex)];
   const Vector3 targetRot{target.x, target.y, target.z + 1080.0f + j};
-  const float speed = Random::Game().Range(4.5f, 5.5f);
+  const float speed = engine().random().Range(4.5f, 5.5f);
   while (p < 1.0f) {
-    p = std::min(p + Time::deltaTime() * speed, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * speed, 1.0f);
     const float t = std::clamp(EaseType::easeOutSine(p), 0.0f, 1.0f);
     const Vector3 euler = startRot + (targetRot - startRot) * t;
     _LastWheelAngle = euler.z;
@@ -260,7 +261,7 @@ Sequence CloverManager::OfferOwedBonusWheel() {
 Sequence CloverManager::SuperRewardSequence() {
   while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
-  Time::SetTimeScale(kWheelTimeScale);
+  engine().clock().SetTimeScale(kWheelTimeScale);
   if (_SuperRewardText) _SuperRewardText->SetText(kBonusCaption);
   int blink = 0;
   while (blink < 7) {
@@ -298,7 +299,7 @@ Sequence CloverManager::SuperRewardSequence() {
   co_await Wait(0.075f);
 
   UpdateInventory();
-  Time::SetTimeScale(1.0f);
+  engine().clock().SetTimeScale(1.0f);
   _Timer->IsPaused = wasPaused ? true : _IsPaused;
   if (_SuperRewardText) _SuperRewardText->SetText("");
   for (GameObject* icon : _SuperRewardImages) SetActive(icon, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
@@ -74,7 +75,7 @@ AudioSource* AudioManager::GetSourceFromPool(const std::string& pName) {
 float AudioManager::GetSoundDelay(const std::string& pName) const {
   auto it = _AudioTimes.find(pName);
   if (it == _AudioTimes.end()) return 0.0f;
-  float t = Time::timeSinceLevelLoad();
+  float t = engine().clock().timeSinceLevelLoad();
   int n = 0;
   while (t < it->second + 0.02f) {
     ++n;
@@ -90,7 +91,7 @@ void AudioManager::Play(const std::string& pName, Settings pSettings, float pPit
   if (pSettings != Settings::NONE) source->pitch = pPitch;
   if (pSettings == Settings::PITCH_VOLUME) source->volume = pVolume;
   source->PlayDelayed(delay);
-  _AudioTimes.insert_or_assign(pName, delay + Time::timeSinceLevelLoad());
+  _AudioTimes.insert_or_assign(pName, delay + engine().clock().timeSinceLevelLoad());
   if (Trace::Enabled()) {
     Trace::Event("sound")
         .Str("name", pName)

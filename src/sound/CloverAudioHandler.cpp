@@ -77,15 +77,15 @@ Sequence CloverAudioHandler::FadeInAudio(std::string pName) {
   const float timeToWaitForLoop = s.clipLength() - 2.0f / _SmoothSpeed;
   float p = 0;
   do {
-    p = std::min(p + Time::deltaTime() * _SmoothSpeed, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * _SmoothSpeed, 1.0f);
     if (source) source->volume = p * BackgroundVolume();
     co_await NextFrame();
   } while (p < 1);
   float tWait = 0;
-  const float tWaitTime = Random::Game().Range(0.75f * timeToWaitForLoop, 0.9f * timeToWaitForLoop);
+  const float tWaitTime = engine().random().Range(0.75f * timeToWaitForLoop, 0.9f * timeToWaitForLoop);
   while (tWait < tWaitTime) {
     if (source) source->volume = BackgroundVolume();
-    tWait += Time::deltaTime();
+    tWait += engine().clock().deltaTime();
     co_await NextFrame();
   }
   // Renew: a fresh source cross-fades in over the old one, which hides any seam the loop might have.
@@ -97,7 +97,7 @@ Sequence CloverAudioHandler::FadeOutAudio(WeakRef<AudioSource> pSource) {
   if (Gone(pSource)) co_return;
   float p = 0;
   do {
-    p = std::min(p + Time::deltaTime() * _SmoothSpeed, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * _SmoothSpeed, 1.0f);
     if (Gone(pSource)) co_return;
     pSource->volume = (1 - p) * BackgroundVolume();
     co_await NextFrame();

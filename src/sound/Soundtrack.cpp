@@ -4,6 +4,7 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Resources.h"
@@ -50,7 +51,7 @@ Sequence CloverManager::GameSoundtrackSequence() {
         TraceMusic(name, "played");
       }
       // Real time, at most 0.1 s a frame: slow motion does not stretch a track, and a stall does not skip one.
-      t -= std::min(Time::unscaledDeltaTime(), 0.1f);
+      t -= std::min(engine().clock().unscaledDeltaTime(), 0.1f);
       co_await NextFrame();
     }
     co_await Wait(0.5f);

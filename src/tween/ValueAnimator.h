@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/time/Time.h"
 #include "tween/ObjectAnimator.h"
@@ -51,7 +52,7 @@ template <class T, class Animator>
 Sequence ValueAnimator<T, Animator>::PassSequence() {
   float p = 0.0f;
   do {
-    p = std::min(p + Time::deltaTime() * _LerpSpeed, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * _LerpSpeed, 1.0f);
     Self().Write(EaseType::Lerp(_From, _To, _EaseHandler(p)));
     co_await NextFrame();
   } while (p < 1.0f);

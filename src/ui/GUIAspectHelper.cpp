@@ -18,7 +18,7 @@ void GUIAspectHelper::Start() {
 }
 
 void GUIAspectHelper::Update() {
-  if (Input::ScreenResized()) UpdatePosition(ScreenIsLandscape());
+  if (engine().input().screenResized) UpdatePosition(ScreenIsLandscape());
 }
 
 void GUIAspectHelper::Initialize() {

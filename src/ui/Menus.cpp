@@ -8,6 +8,7 @@
 #include "game/CloverTimer.h"
 #include "game/SequenceNames.h"
 #include "game/SettingsKeys.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
@@ -353,7 +354,7 @@ bool CloverManager::HandleScreenKeys() {
   // would go on without the player once they end.
   const bool running =
       IsSequenceRunning(seqname::GameSequence) && !_GameEnded && !_GameOver && !_GameComplete && !_IsPaused;
-  if (Input::FocusLost()) _PauseOnceAllowed = true;
+  if (engine().input().focusLost) _PauseOnceAllowed = true;
   if (!running) {
     _PauseOnceAllowed = false;
   } else if (_PauseOnceAllowed && _GameStarted && !_IsShowingStreakWheel && _PauseButton &&
@@ -361,7 +362,7 @@ bool CloverManager::HandleScreenKeys() {
     _PauseOnceAllowed = false;
     PauseClicked();
   }
-  if (!Input::GetKeyDown(KeyCode::ESCAPE)) return false;
+  if (!engine().input().GetKeyDown(KeyCode::ESCAPE)) return false;
   // The leaderboard service's screen lies over everything and closes itself on this key.
   if (_ServiceScreen && _ServiceScreen->IsShowing()) return true;
   // Back from the quit question is "no": the pause screen comes back.

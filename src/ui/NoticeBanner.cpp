@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Notices.h"
 #include "platform/scene/GameObject.h"
@@ -45,7 +46,7 @@ void NoticeBanner::Update() {
     _Panel->SetActive(true);
   }
   const float duration = _Leaving ? _LeaveSeconds : _AppearSeconds;
-  _Elapsed = std::min(duration, _Elapsed + Time::unscaledDeltaTime());
+  _Elapsed = std::min(duration, _Elapsed + engine().clock().unscaledDeltaTime());
   const float t = duration > 0.0f ? _Elapsed / duration : 1.0f;
   if (!_Leaving) {
     Place(EaseType::easeOutBack(t));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Trace.h"
@@ -57,9 +58,9 @@ Sequence ObjectButton::HoldRepeatSequence() {
   float held = 0.0f, untilNext = kRepeatDelay, sinceSound = 0.0f;
   while (true) {
     co_await NextFrame();
-    const InputState& input = Input::State();
+    const InputState& input = engine().input();
     if (!input.pointerHeld || FindClickTarget(input.pointerPosition) != this) co_return;
-    const float dt = Time::unscaledDeltaTime();
+    const float dt = engine().clock().unscaledDeltaTime();
     held += dt;
     untilNext -= dt;
     sinceSound += dt;
@@ -79,7 +80,7 @@ Sequence ObjectButton::ScaleAnimation() {
   _Swelling = true;
   float p = 0.0f;
   do {
-    p += Time::deltaTime() * _ScaleAnimSpeed;
+    p += engine().clock().deltaTime() * _ScaleAnimSpeed;
     transform().SetLocalScale(_NormalScale * (1.0f + std::sin(p) * _ScaleAnimPercentage));
     co_await NextFrame();
   } while (p < kPi);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "tween/EaseType.h"
@@ -15,7 +16,7 @@ void PopIn::OnEnable() {
 
 void PopIn::Update() {
   if (_Elapsed >= kSeconds) return;
-  _Elapsed = std::min(kSeconds, _Elapsed + Time::unscaledDeltaTime());
+  _Elapsed = std::min(kSeconds, _Elapsed + engine().clock().unscaledDeltaTime());
   Apply();
 }
 

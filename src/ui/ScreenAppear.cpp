@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Accessibility.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
@@ -45,7 +46,7 @@ void ScreenAppear::RestoreFaded() {
 
 void ScreenAppear::Update() {
   if (_Elapsed >= _Duration) return;
-  _Elapsed = std::min(_Duration, _Elapsed + Time::unscaledDeltaTime());
+  _Elapsed = std::min(_Duration, _Elapsed + engine().clock().unscaledDeltaTime());
   Apply();
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -157,7 +158,7 @@ void ServiceScreen::Close() {
 }
 
 void ServiceScreen::Update() {
-  if (Input::GetKeyDown(KeyCode::ESCAPE)) Close();
+  if (engine().input().GetKeyDown(KeyCode::ESCAPE)) Close();
 }
 
 }  // namespace pebble

@@ -5,6 +5,7 @@
 
 #include "game/CloverManager.h"
 #include "game/SettingsKeys.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
@@ -91,7 +92,7 @@ void TraceTutorial(TUTORIALSTATE pState, bool pOpened) {
 void CloverManager::OpenTutorialPanel(TUTORIALSTATE pState, const std::string& pText, Vector3 pPanelAt, bool pArrow,
                                       Vector3 pArrowAt, Vector3 pArrowAngles) {
   _CurrentTutorialState = pState;
-  Time::SetTimeScale(0.0f);
+  engine().clock().SetTimeScale(0.0f);
   if (_TutorialParent) {
     _TutorialParent->SetActive(true);
     _TutorialParent->transform().SetLocalPosition(pPanelAt);
@@ -138,7 +139,7 @@ void CloverManager::TutorialGotItButtonClicked() {
   const bool wasOpen = _TutorialParent && _TutorialParent->activeSelf();
   if (_TutorialParent) _TutorialParent->SetActive(false);
   SetArrowShown(_TutorialArrow, false);
-  Time::SetTimeScale(1.0f);
+  engine().clock().SetTimeScale(1.0f);
   const TUTORIALSTATE closed = _CurrentTutorialState;
   if (closed == TUTORIALSTATE::FIRSTTIMECRITICAL) {
     CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);

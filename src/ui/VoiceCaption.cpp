@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Accessibility.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Trace.h"
@@ -39,7 +40,7 @@ void VoiceCaption::Show(std::string_view pWords, float pSeconds) {
 
 void VoiceCaption::Update() {
   if (!Shown()) return;
-  _Left -= Time::unscaledDeltaTime();
+  _Left -= engine().clock().unscaledDeltaTime();
   if (_Left <= 0) Hide();
 }
 

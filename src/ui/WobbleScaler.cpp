@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Accessibility.h"
+#include "platform/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -15,7 +16,7 @@ void WobbleScaler::Update() {
     transform().SetLocalScale(_Scale);
     return;
   }
-  const float t = Time::timeSinceLevelLoad();
+  const float t = engine().clock().timeSinceLevelLoad();
   transform().SetLocalScale(_Scale * (1.0f + std::cos(t * _Speed) * _Range));
 }
 

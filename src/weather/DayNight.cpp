@@ -4,6 +4,7 @@
 
 #include "game/CloverCamera.h"
 #include "game/CloverManager.h"
+#include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Camera.h"
@@ -94,7 +95,7 @@ Sequence CloverManager::FadeCameraColorTo(Color pColor) {
   const Color start = camera->backgroundColor;
   float p = 0;
   while (p < 1) {
-    p = std::min(p + Time::deltaTime() * 0.25f, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * 0.25f, 1.0f);
     camera->backgroundColor = EaseType::Lerp(start, pColor, EaseType::easeInOutSine(p));
     co_await NextFrame();
   }

@@ -100,13 +100,13 @@ Sequence CloverManager::WindSequence() {
   Quaternion current = EulerToQuaternion(Vector3(0));
   while (true) {
     // Drawn in this order: x, y, z.
-    const float x = Random::Game().Range(-weather._WindRandomRange.x, weather._WindRandomRange.x);
-    const float y = Random::Game().Range(-weather._WindRandomRange.y, weather._WindRandomRange.y);
-    const float z = Random::Game().Range(-weather._WindRandomRange.z, weather._WindRandomRange.z);
+    const float x = engine().random().Range(-weather._WindRandomRange.x, weather._WindRandomRange.x);
+    const float y = engine().random().Range(-weather._WindRandomRange.y, weather._WindRandomRange.y);
+    const float z = engine().random().Range(-weather._WindRandomRange.z, weather._WindRandomRange.z);
     const Quaternion target = EulerToQuaternion(Vector3(x, y, z));
     float t = 0;
     do {
-      t += Time::deltaTime() * weather._WindSpeed;
+      t += engine().clock().deltaTime() * weather._WindSpeed;
       const float w = std::clamp(EaseType::easeInOutSine(std::clamp(t, 0.0f, 1.0f)), 0.0f, 1.0f);
       // Normalised linear blend, taking the short way round.
       const Quaternion to = glm::dot(current, target) < 0 ? -target : target;
@@ -129,7 +129,7 @@ Sequence CloverManager::RainFade(bool pEnabled) {
   }
   float p = 0;
   do {
-    p = std::min(p + Time::deltaTime() * 0.2f, 1.0f);
+    p = std::min(p + engine().clock().deltaTime() * 0.2f, 1.0f);
     const float f = pEnabled ? p : 1 - p;
     if (_RainAudioSource) _RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
     if (weather._RainParticle) weather._RainParticle->emission.rateOverTime = weather._RainParticleEmitAmount * f;
@@ -152,15 +152,15 @@ void CloverManager::ToggleLightning(bool pEnabled) {
 
 Sequence CloverManager::LightningSequence() {
   while (true) {
-    co_await Wait(static_cast<float>(Random::Game().Range(10, 20)));
+    co_await Wait(static_cast<float>(engine().random().Range(10, 20)));
     ShowLightning(weather._LightningPlane, true);
-    const float x = Random::Game().Range(-0.6f, 0.6f);
+    const float x = engine().random().Range(-0.6f, 0.6f);
     if (weather._LightningPlane) weather._LightningPlane->transform().SetLocalPosition(Vector3(x, 0, 1));
     if (Trace::Enabled()) Trace::Event("lightning").Str("flash", "shown").Num("x", x).Emit();
     float p = 0;
     bool played = false;
     do {
-      p = std::min(p + Time::deltaTime(), 1.0f);
+      p = std::min(p + engine().clock().deltaTime(), 1.0f);
       if (p > 0.25f && !played) {
         played = true;
         AudioManager::Instance()->PlaySound(SoundName::kLightning);
@@ -184,7 +184,7 @@ Sequence CloverManager::OwlAnimationSequence() {
   float p = 0;
   bool played = false;
   do {
-    p += Time::deltaTime() * 0.25f;
+    p += engine().clock().deltaTime() * 0.25f;
     if (p > 1) p = 1;
     if ((p >= 1 || p > 0.25f) && !played) {
       played = true;
@@ -203,7 +203,7 @@ void CloverManager::ChangeFlowerColor() {
   if (count < 2) return;
   const int old = _CurrentRandomFlowerId;
   do {
-    _CurrentRandomFlowerId = Random::Game().Range(0, count);
+    _CurrentRandomFlowerId = engine().random().Range(0, count);
   } while (_CurrentRandomFlowerId == old);
   if (_BarProgressFlower) {
     if (Image* flower = _BarProgressFlower->GetComponent<Image>()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/Accessibility.h"
+#include "platform/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -29,7 +30,7 @@ void LightningFlicker::LateUpdate() {
     _Shown = 0;
     return;
   }
-  _Shown += Time::deltaTime();
+  _Shown += engine().clock().deltaTime();
   // Reduced motion halves how far the flash whitens the sky.
   const float softened = Accessibility::ReducedMotion() ? 0.5f : 1.0f;
   r->material().SetColor(Color(1, 1, 1, AlphaAt(_Shown) * softened));
@@ -38,7 +39,7 @@ void LightningFlicker::LateUpdate() {
 void StormClouds::LateUpdate() {
   bool storming = false;
   for (const ParticleSystem* s : storms) storming = storming || (s && s->isEmitting());
-  const float step = Time::deltaTime() * fadeSpeed;
+  const float step = engine().clock().deltaTime() * fadeSpeed;
   _Amount = std::clamp(_Amount + (storming ? step : -step), 0.0f, 1.0f);
   Camera* camera = gameObject().GetComponent<Camera>();
   if (!camera) return;
@@ -48,7 +49,7 @@ void StormClouds::LateUpdate() {
 }
 
 void WingBeat::LateUpdate() {
-  const float beat = std::sin(Time::timeSinceLevelLoad() * beatsPerSecond * 2 * kPi);
+  const float beat = std::sin(engine().clock().timeSinceLevelLoad() * beatsPerSecond * 2 * kPi);
   transform().SetLocalEulerAngles({-90, 0, side * (35 + 30 * beat)});
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/CloverManager.h"
 #include "game/SequenceNames.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
@@ -153,8 +154,8 @@ Sequence CloverManager::StormSpawnSequence() {
       k = entries[customWeatherIndex];
       ++customWeatherIndex;
     } else {
-      k = Random::Game().Range(0, static_cast<int>(weather._WeatherSequences.size()));
-      const int calm = Random::Game().Range(0, 2);
+      k = engine().random().Range(0, static_cast<int>(weather._WeatherSequences.size()));
+      const int calm = engine().random().Range(0, 2);
       if (calm == 0 && i % 2 == 1) k = 0;
     }
     StartWeatherScript(k);
@@ -304,7 +305,7 @@ Sequence CloverManager::StormSequence() {
       if (Trace::Enabled()) Trace::Event("weather").Bool("storm_ended", true).Emit();
       co_return;
     }
-    t += Time::deltaTime();
+    t += engine().clock().deltaTime();
     // The storm's gusts: the sideways drift swings between +20 and -20 times the scene's x every 8.4 s.
     const float swing = std::cos(0.75f * t) * 20.0f;
     for (ParticleSystem* s :

@@ -32,10 +32,11 @@ class RandomInputTest : public test::GameFixture {
     if (m._GameOver && m._GameComplete) return "lost and complete at once";
     if (m._PostGameContainer->activeSelf() && m._PostGameSuccessContainer->activeSelf()) return "both result screens";
     if (m._Score < 0) return "a negative score";
-    if (Time::timeScale() > 0.0f && Time::timeScale() < 1.0f && !wheel) return "slow motion without a wheel";
+    if (engine->clock().timeScale() > 0.0f && engine->clock().timeScale() < 1.0f && !wheel)
+      return "slow motion without a wheel";
     if (m._IsPaused && !m._Timer->IsPaused && !m._GameOver) return "paused while the clock runs";
     // These last a moment in play (a count-in, a screen's fade); only a long spell is a fault.
-    if (Time::timeScale() == 0.0f && !hint && !wheel) return "slow:frozen without a hint";
+    if (engine->clock().timeScale() == 0.0f && !hint && !wheel) return "slow:frozen without a hint";
     if (m._IsPaused && !screen && !hint) return "slow:paused behind no screen";
     if (m._GameStarted && !m._CanGiveGameInput && !screen && !hint && !wheel && !m._GameComplete && !m._GameEnded) {
       return "slow:no controls and no screen";

@@ -18,7 +18,7 @@ class CloverCameraTest : public test::EngineFixture {
     rig->_LookAt = &target->transform();
     rig->_Offset = {1, 4, -6};
   }
-  ~CloverCameraTest() override { Time::SetTimeScale(1.0f); }
+  ~CloverCameraTest() override { engine->clock().SetTimeScale(1.0f); }
 
   Vector3 CameraPosition() const { return rig->transform().position(); }
   Vector3 TargetPosition() const { return target->transform().position(); }
@@ -95,7 +95,7 @@ TEST_F(CloverCameraTest, OrbitCirclesTheTargetOnceIn8PiSecondsAtThreeTimesTheMul
   Step();
   rig->ToggleLevelComplete();
   Step();
-  const float dt = Time::deltaTime();
+  const float dt = engine->clock().deltaTime();
   EXPECT_FLOAT_EQ(rig->_OrbitTimer, 6.0f + dt);
   const Vector3 offset = CameraPosition() - TargetPosition();
   EXPECT_NEAR(std::hypot(offset.x, offset.z), 3.0f * 1.5f, 1e-4f);
@@ -128,7 +128,7 @@ TEST_F(CloverCameraTest, ZeroTimeScaleFreezesTheRig) {
   Step();
   rig->ToggleLevelComplete();
   Step(10);
-  Time::SetTimeScale(0.0f);
+  engine->clock().SetTimeScale(0.0f);
   const Vector3 position = CameraPosition();
   const Quaternion rotation = rig->transform().rotation();
   const float orbit = rig->_OrbitTimer;

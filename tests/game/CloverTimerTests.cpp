@@ -45,7 +45,7 @@ class CloverTimerTest : public test::EngineFixture {
   }
   ~CloverTimerTest() override {
     Trace::SetListener(nullptr);
-    Time::SetTimeScale(1.0f);
+    engine->clock().SetTimeScale(1.0f);
   }
 
   // Steps until the clock shows less than pSeconds.
@@ -182,7 +182,7 @@ TEST_F(CloverTimerTest, SmallOrForcedChangesLandAtOnce) {
 TEST_F(CloverTimerTest, AMinuteIsCountedOnOverThreeSecondsWithRisingTicks) {
   timer->StartTimer(50);
   timer->AddTime(60, false);
-  EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 51.0f - Time::deltaTime());  // the first second lands at once
+  EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 51.0f - engine->clock().deltaTime());  // the first second lands at once
   Step(90);  // 1.5 s: half counted on, while the count-down goes on
   EXPECT_NEAR(timer->GetTimeLeft(), 50.0f + 31.0f - 1.5f, 0.05f);
   Step(88);
@@ -228,13 +228,13 @@ TEST_F(CloverTimerTest, PauseAndZeroTimeScaleStopTheClock) {
   Step();
   EXPECT_EQ(timer->GetTimeLeft(), value);
   Step();
-  EXPECT_FLOAT_EQ(timer->GetTimeLeft(), value - Time::deltaTime());
+  EXPECT_FLOAT_EQ(timer->GetTimeLeft(), value - engine->clock().deltaTime());
 
-  Time::SetTimeScale(0.0f);
+  engine->clock().SetTimeScale(0.0f);
   const float frozen = timer->GetTimeLeft();
   Step(120);
   EXPECT_EQ(timer->GetTimeLeft(), frozen);
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
   Step();
   EXPECT_LT(timer->GetTimeLeft(), frozen);
 }

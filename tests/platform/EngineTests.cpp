@@ -80,5 +80,37 @@ TEST_F(EngineTest, ButtonTappedInItsFirstFrameKeepsItsRestingScale) {
   EXPECT_FLOAT_EQ(button._NormalScale.x, 2.0f);
 }
 
+// Reads the clock and the random stream through its own engine, whichever engine was made last.
+class ClockReader : public Component {
+ public:
+  void Update() override {
+    elapsed += engine().clock().deltaTime();
+    draw = engine().random().NextU32();
+  }
+  float elapsed = 0.0f;
+  uint32_t draw = 0;
+};
+
+TEST_F(EngineTest, EachComponentReachesItsOwnEngine) {
+  ClockReader& first = Make("first").AddComponent<ClockReader>();
+  Engine second(std::make_unique<HeadlessBackend>());
+  second.LoadScene(nullptr);
+  ClockReader& other = second.scene().CreateObject("other").AddComponent<ClockReader>();
+  EXPECT_EQ(&first.engine(), engine.get());
+  EXPECT_EQ(&other.engine(), &second);
+
+  second.clock().SetTimeScale(0.0f);
+  second.random().Seed(7);
+  Random expected = engine->random();
+  Step(3);
+  second.Frame(HeadlessBackend::kDefaultStep);
+  EXPECT_NEAR(first.elapsed, 3 * HeadlessBackend::kDefaultStep, 1e-6);
+  EXPECT_EQ(other.elapsed, 0.0f) << "the other engine's time scale reached this one";
+  for (int i = 0; i < 2; ++i) expected.NextU32();
+  EXPECT_EQ(first.draw, expected.NextU32()) << "the other engine's draws shifted this one's stream";
+  Random seven(7);
+  EXPECT_EQ(other.draw, seven.NextU32());
+}
+
 }  // namespace
 }  // namespace pebble

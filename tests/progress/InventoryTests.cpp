@@ -197,12 +197,12 @@ TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {
   SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
   ASSERT_TRUE(m._TutorialParent->activeSelf());
-  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   Tap(m._I_Clock->gameObject());
   Step();
   EXPECT_FALSE(m._TutorialParent->activeSelf());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
-  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
   EXPECT_EQ(Data().I_Clocks, 1);
 }
 

@@ -61,10 +61,10 @@ TEST_F(RewardWheelTest, StreakTableVoicesWheelsAndAchievements) {
     EXPECT_EQ(Count("achievement", "achievement_streak_" + std::to_string(streak)), streak <= 200 ? 1 : 0);
     if (wheel) {
       EXPECT_EQ(m._DebugText->text(), std::to_string(streak) + " Streak");
-      EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
+      EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.02f);
       ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40)) << streak;
     }
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
   }
   EXPECT_EQ(Count("sound", "\"name\":\"voices/"), 0) << "milestones after 105 say nothing but the wheel's lines";
 }
@@ -131,7 +131,7 @@ TEST_F(RewardWheelTest, SpinEndsWithinFifteenDegreesOfItsSegmentThreeTurnsOn) {
   CloverManager& m = M();
   for (int run = 0; run < 18; ++run) {
     const int segment = run % 9;
-    Random::SeedGame(900 + static_cast<uint64_t>(run));
+    engine->random().Seed(900 + static_cast<uint64_t>(run));
     trace.clear();
     m.StartSequence(m.StreakWheelRotation(segment));
     EXPECT_TRUE(m._StreakWheelParent->activeSelf());
@@ -154,13 +154,13 @@ TEST_F(RewardWheelTest, SlowMotionDuringTheWheelAndTheClockPauseComesBack) {
     const float left = m._Timer->GetTimeLeft();
     ReachStreak(100);
     Step(60);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.02f);
+    EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.02f);
     EXPECT_TRUE(m._IsShowingStreakWheel);
     m.GoButtonClicked();  // ignored while the wheel is up
     m.PauseClicked();
     EXPECT_FALSE(m._IsPaused);
     ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40));
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
     EXPECT_EQ(m._Timer->IsPaused, pausedBefore);
     if (!pausedBefore) {
       // About 15 s of real time passed, fifty times slower on the clock.

@@ -171,10 +171,10 @@ TEST_F(AmbienceTest, TrackTimeIsRealTimeAndTheGapIsScaled) {
   CloverManager& m = M();
   StepSeconds(2.1);
   m._Timer->AddTime(1000, true);
-  Time::SetTimeScale(0.0f);  // a tutorial hint: the track plays on and ends, the gap waits for time to run
+  engine->clock().SetTimeScale(0.0f);  // a tutorial hint: the track plays on and ends, the gap waits for time to run
   StepSeconds(121);
   EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
-  Time::SetTimeScale(0.02f);  // the reward wheel: the half-second gap lasts 25 s
+  engine->clock().SetTimeScale(0.02f);  // the reward wheel: the half-second gap lasts 25 s
   StepSeconds(24.5);
   EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
   StepSeconds(1.0);

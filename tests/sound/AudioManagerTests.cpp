@@ -67,14 +67,14 @@ TEST_F(AudioManagerTest, RepeatRuleFollowsTheSceneClock) {
   m->PlaySound("beep1");
   EXPECT_EQ(sounds.size(), 2u);
 
-  Time::SetTimeScale(0.0f);  // the scene clock stands still: only the first of each name plays
+  engine->clock().SetTimeScale(0.0f);  // the scene clock stands still: only the first of each name plays
   Step(10);
   m->PlaySound("correct");
   m->PlaySound("beep1");
   Step(10);
   m->PlaySound("correct");
   EXPECT_EQ(sounds.size(), 3u);
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
 }
 
 TEST_F(AudioManagerTest, PooledSourceKeepsItsLastPitch) {

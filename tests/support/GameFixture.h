@@ -44,7 +44,6 @@ class GameFixture : public ::testing::Test {
     SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
     SettingsStore::Current().SetInt("WRONG_PAUSE", 0);
     CloverManager::PlayIntro = false;  // the intro's own tests turn it back on
-    Random::SeedGame(1234);
     Log::SetPrintLevel(LogLevel::ERROR);
     Trace::SetListener([this](std::string_view pLine) { trace.emplace_back(pLine); });
   }
@@ -64,6 +63,7 @@ class GameFixture : public ::testing::Test {
     auto backend = std::make_unique<HeadlessBackend>();
     headless = backend.get();
     engine = std::make_unique<Engine>(std::move(backend));
+    engine->random().Seed(seed);
     if (pInput) engine->AddInputHook(std::move(pInput));
     InstallPointerRouting(*engine);
     engine->LoadScene(BuildGameScene);
@@ -122,6 +122,7 @@ class GameFixture : public ::testing::Test {
   }
 
   inline static int counter = 0;
+  uint64_t seed = 1234;  // the game's random stream, from Boot on
   std::filesystem::path folder;
   std::unique_ptr<Engine> engine;
   HeadlessBackend* headless = nullptr;

@@ -26,7 +26,7 @@ class ObjectAnimatorTest : public EngineFixture {
   ObjectAnimatorTest() {
     Step(1, kQuarter);  // the Play calls below see this frame's delta
   }
-  ~ObjectAnimatorTest() override { Time::SetTimeScale(1.0f); }
+  ~ObjectAnimatorTest() override { engine->clock().SetTimeScale(1.0f); }
 
   // The local x after the Play call and after every following frame, until the tween is over.
   std::vector<float> RecordX(GameObject& pObject, ObjectAnimator* pAnimator, int pMaxFrames = 100) {
@@ -135,11 +135,11 @@ TEST_F(ObjectAnimatorTest, TimeScaleZeroHoldsDelayPassAndWrapWait) {
   auto frozen = [&](const char* pWhere) {
     SCOPED_TRACE(pWhere);
     const float x = obj.transform().localPosition().x;
-    Time::SetTimeScale(0.0f);
+    engine->clock().SetTimeScale(0.0f);
     Step(40, kQuarter);
     EXPECT_EQ(obj.transform().localPosition().x, x);
     EXPECT_TRUE(move->IsRunning);
-    Time::SetTimeScale(1.0f);
+    engine->clock().SetTimeScale(1.0f);
   };
   frozen("in the delay");
   Step(1, kQuarter);
@@ -159,7 +159,7 @@ TEST_F(ObjectAnimatorTest, TimeScaleZeroHoldsDelayPassAndWrapWait) {
 TEST_F(ObjectAnimatorTest, TimeScaleOfTwoHundredthsSlowsDelayAndPassFiftyFold) {
   GameObject& obj = Make("drop");
   Step();  // 1/60 s frames from here
-  Time::SetTimeScale(0.02f);
+  engine->clock().SetTimeScale(0.02f);
   // 0.1 s of delay is 5 s of real time: 300 frames.
   ObjectExtender::PlayLocalMoveAnimation(obj, {0, 0, 0}, {1, 0, 0}, 1.0f, 0.1f, ANIMATIONTYPE::linear);
   Step(295);

@@ -78,14 +78,14 @@ TEST_F(ObjectButtonTest, HandlersRunInOrderAndTwiceWhenSubscribedTwice) {
 TEST_F(ObjectButtonTest, FrozenTimeSoundsAndHandlesButDoesNotSwell) {
   int handled = 0;
   button->OnClicked.Subscribe([&] { ++handled; });
-  Time::SetTimeScale(0.0f);
+  engine->clock().SetTimeScale(0.0f);
   Step();  // the frame's delta follows the scale from the next frame on
   button->OnClick();
   Step(10);
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(clicks, 1);
   EXPECT_FLOAT_EQ(ScaleX(), 2.0f);
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
   Step(3);
   EXPECT_GT(ScaleX(), 2.0f);
 }

@@ -108,10 +108,10 @@ TEST_F(ScreenFitTest, WobbleSwingsAroundTheRestingScaleAndHoldsStillAtTimeScaleZ
   Step(60 * 3);
   const float swung = o.transform().localScale().x;
   EXPECT_LT(swung, 2.0f);
-  Time::SetTimeScale(0.0f);
+  engine->clock().SetTimeScale(0.0f);
   Step(60);
   EXPECT_FLOAT_EQ(o.transform().localScale().x, swung);
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
 }
 
 TEST_F(ScreenFitTest, CameraWidensOnTallScreensOnly) {

@@ -34,7 +34,7 @@ TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameSt
   EXPECT_EQ(Count("sound", match ? "Tap the leaf that maches the center" : "Click to the go button"), 1);
   EXPECT_EQ(ArrowShown(), !match);
   EXPECT_FALSE(DimmerOn());
-  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   const float left = m._Timer->GetTimeLeft();
   Step(120);
   EXPECT_FLOAT_EQ(m._Timer->GetTimeLeft(), left) << "frozen";
@@ -42,7 +42,7 @@ TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameSt
   Step();
   EXPECT_FALSE(PanelUp());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
-  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
   m.CheckTutorial(match ? TUTORIALSTATE::FIRSTMATCH : TUTORIALSTATE::FIRSTNOMATCH);
   EXPECT_FALSE(PanelUp()) << "each hint once";
   EXPECT_EQ(Count("tutorial", "\"opened\":true"), 1);
@@ -132,7 +132,7 @@ TEST_F(TutorialTest, WatchYourTimeLeadsToTheTimeClockHintWhenThatIsNew) {
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::FIRSTTIMECLOCK);
   EXPECT_TRUE(PanelUp());
   EXPECT_EQ(m._TutorialText->text(), "'TIME CLOCKS' GIVE\n60 EXTRA SECONDS");
-  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   m.TutorialGotItButtonClicked();
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
 
@@ -142,7 +142,7 @@ TEST_F(TutorialTest, WatchYourTimeLeadsToTheTimeClockHintWhenThatIsNew) {
   m.TutorialGotItButtonClicked();
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::FIRSTTIMECRITICAL);
   EXPECT_FALSE(PanelUp());
-  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
 }
 
 TEST_F(TutorialTest, ThePanelGrowsInInRealTimeWhileTheGameIsFrozen) {
@@ -152,7 +152,7 @@ TEST_F(TutorialTest, ThePanelGrowsInInRealTimeWhileTheGameIsFrozen) {
   GameObject& panel = *m._TutorialText->gameObject().parent();
   EXPECT_LT(panel.transform().localScale().x, 0.7f);
   Step(30);
-  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f);
 }
 

@@ -69,7 +69,7 @@ TEST_F(VoiceCaptionTest, ACaptionShowsTheLinesWordsForTheClipsLengthAndAtLeastOn
   CloverManager::StartLevel = true;
   Boot();
   StepSeconds(3.1);
-  Time::SetTimeScale(0);
+  engine->clock().SetTimeScale(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
     const std::string words(FindVoiceLine(c.clip)->words);
@@ -86,7 +86,7 @@ TEST_F(VoiceCaptionTest, ACaptionShowsTheLinesWordsForTheClipsLengthAndAtLeastOn
     EXPECT_EQ(Count("caption"), 2);
     EXPECT_EQ(Count("text", "CaptionText"), 0);  // the caption's own event says it
   }
-  Time::SetTimeScale(1);
+  engine->clock().SetTimeScale(1);
   Resources::ClearCache();
 }
 

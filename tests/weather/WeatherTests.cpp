@@ -86,7 +86,7 @@ TEST_F(WeatherTest, RandomScheduleAboveThreeRunsOneScriptPerThousandAndRepeatsWi
   for (int run = 0; run < 2; ++run) {
     engine.reset();
     CloverManager::ResetClassWideState();
-    Random::SeedGame(77);
+    seed = 77;
     StartPlaying(5);
     for (int s = 1000; s <= 8000; s += 1000) ScoreTo(s);
     runs.push_back(Scripts());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -14,12 +15,12 @@ void Animator::SetTrigger(const std::string& pName) {
   const auto it = std::find(_Pending.begin(), _Pending.end(), pName);
   if (it == _Pending.end()) {
     _Pending.push_back(pName);
-    _PendingFrames.push_back(Time::frameCount());
+    _PendingFrames.push_back(engine().clock().frameCount());
   } else {
-    _PendingFrames[static_cast<size_t>(it - _Pending.begin())] = Time::frameCount();
+    _PendingFrames[static_cast<size_t>(it - _Pending.begin())] = engine().clock().frameCount();
   }
   _LastTrigger = pName;
-  _TriggerTime = Time::timeSinceLevelLoad();
+  _TriggerTime = engine().clock().timeSinceLevelLoad();
   ++_TriggerCount;
   if (Trace::Enabled()) Trace::Event("trigger").Str("object", gameObject().name()).Str("trigger", pName).Emit();
   if (onTrigger) onTrigger(*this, pName);
@@ -38,11 +39,11 @@ bool Animator::IsTriggerPending(const std::string& pName) const {
 
 float Animator::TimeSinceTrigger() const {
   if (_TriggerTime < 0.0f) return std::numeric_limits<float>::max();
-  return Time::timeSinceLevelLoad() - _TriggerTime;
+  return engine().clock().timeSinceLevelLoad() - _TriggerTime;
 }
 
 void Animator::LateUpdate() {
-  const uint64_t now = Time::frameCount();
+  const uint64_t now = engine().clock().frameCount();
   size_t kept = 0;
   for (size_t i = 0; i < _Pending.size(); ++i) {
     if (_PendingFrames[i] < now) continue;

@@ -7,8 +7,8 @@
 // Clickable on it or on the nearest object above it, up to its canvas. A hit without one swallows the tap.
 // When no UI element is hit, a ray from Camera::main() through the pointer picks the nearest collider, and the
 // Clickable on its object (or above it) gets the tap. Every routed tap is a "click" trace event. A tap that a UI
-// element or a Clickable took is marked taken (InputState::pointerTaken): Input::GetPointerDown no longer reports it,
-// so nothing behind acts on it as well.
+// element or a Clickable took is marked taken (InputState::pointerTaken): InputState::GetPointerDown no longer reports
+// it, so nothing behind acts on it as well.
 #pragma once
 
 #include <optional>

@@ -38,9 +38,4 @@ float Random::Range(float pMin, float pMax) {
   return pMin + (pMax - pMin) * t;
 }
 
-Random& Random::Game() {
-  static Random g;
-  return g;
-}
-
 }  // namespace pebble

@@ -1,4 +1,5 @@
-// Random numbers: one game generator that --seed fixes, and independent generators for what only shows.
+// Random numbers: the generator behind the game's stream (the engine holds it; --seed fixes it) and the independent
+// generators of what only shows.
 //
 // An integer draw in [a, b) excludes b; a float draw includes both ends. Effects (particles) and the autoplay
 // bot draw from their own generators, so they never shift the game's draws and a seeded run repeats exactly.
@@ -17,10 +18,6 @@ class Random {
   int Range(int pMin, int pMaxExclusive);  // pMin when the range is empty
   float Range(float pMin, float pMax);     // both ends included
   float value() { return Range(0.0f, 1.0f); }
-
-  // The one game generator.
-  static Random& Game();
-  static void SeedGame(uint64_t pSeed) { Game().Seed(pSeed); }
 
  private:
   uint64_t _State = 0;

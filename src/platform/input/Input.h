@@ -51,18 +51,12 @@ struct InputState {
     keysHeld.set(static_cast<size_t>(pKey));
   }
   void ReleaseKey(KeyCode pKey) { keysHeld.reset(static_cast<size_t>(pKey)); }
-};
 
-namespace Input {
-InputState& State();  // the engine's
-// A tap this frame that no interface element took: what the world behind the interface may act on. (The pointer
-// routing runs in the input phase, before any update asks.)
-bool GetPointerDown();
-Vector2 pointerPosition();
-bool GetKeyDown(KeyCode pKey);
-bool GetKey(KeyCode pKey);
-bool FocusLost();
-bool ScreenResized();
-}  // namespace Input
+  // A tap this frame that no interface element took: what the world behind the interface may act on. (The pointer
+  // routing runs in the input phase, before any update asks.)
+  bool GetPointerDown() const { return pointerDown && !pointerTaken; }
+  bool GetKeyDown(KeyCode pKey) const { return keysDown.test(static_cast<size_t>(pKey)); }
+  bool GetKey(KeyCode pKey) const { return keysHeld.test(static_cast<size_t>(pKey)); }
+};
 
 }  // namespace pebble

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -123,7 +124,7 @@ void ParticleSystem::Update() {
     _AwakePending = false;
     if (main.playOnAwake && !_Playing) Play();
   }
-  Simulate(Time::deltaTime());
+  Simulate(engine().clock().deltaTime());
 }
 
 void ParticleSystem::OnEnable() { _AwakePending = true; }

@@ -12,7 +12,7 @@
 //   playOnAwake plays at the system's first update after it became active, unless Play or Stop came first, so a
 //   scene may set it after adding the component.
 //
-// The simulation runs on scaled time (Time::deltaTime in Update): time scale 0 freezes the particles.
+// The simulation runs on scaled time (the clock's deltaTime in Update): time scale 0 freezes the particles.
 // Each system draws from its own generator, never the game's, so effects cannot shift the game's random draws.
 //
 // Shapes emit along the object's +z (the way the camera looks), in the object's local frame:

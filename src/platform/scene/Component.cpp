@@ -15,6 +15,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return _Object->transform(); }
 Scene& Component::scene() const { return _Object->scene(); }
+Engine& Component::engine() const { return _Object->scene().engine(); }
 
 bool Component::isActiveAndEnabled() const { return !_Destroyed && _Enabled && _Object->activeInHierarchy(); }
 

@@ -21,6 +21,7 @@
 
 namespace pebble {
 
+class Engine;
 class GameObject;
 class Transform;
 class Scene;
@@ -35,6 +36,7 @@ class Component {
   GameObject& gameObject() const { return *_Object; }
   Transform& transform() const;
   Scene& scene() const;
+  Engine& engine() const;  // the door to the clock, input, audio, storage and the rest of the platform
 
   bool enabled() const { return _Enabled; }
   void SetEnabled(bool pEnabled);

@@ -12,7 +12,7 @@ namespace {
 Scene* g_CurrentScene = nullptr;
 }
 
-Scene::Scene() : _Previous(g_CurrentScene) { g_CurrentScene = this; }
+Scene::Scene(Engine& pEngine) : _Engine(pEngine), _Previous(g_CurrentScene) { g_CurrentScene = this; }
 
 Scene::~Scene() {
   Clear();

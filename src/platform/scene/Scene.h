@@ -10,16 +10,19 @@
 
 namespace pebble {
 
+class Engine;
+
 class Scene {
  public:
   using Builder = std::function<void(Scene&)>;
 
-  Scene();
+  explicit Scene(Engine& pEngine);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   static Scene& Current();  // the engine's
+  Engine& engine() const { return _Engine; }
 
   // The builder makes the scene's content; it runs again on every reload.
   void SetBuilder(Builder pBuilder) { _Builder = std::move(pBuilder); }
@@ -96,6 +99,7 @@ class Scene {
   void Clear();
   void MarkOrderDirty() { _OrderDirty = true; }
 
+  Engine& _Engine;
   Builder _Builder;
   std::vector<std::unique_ptr<GameObject>> _Objects;  // creation order
   std::vector<GameObject*> _Roots;

@@ -1,24 +1,11 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/core/Trace.h"
 
 namespace pebble {
-
-namespace {
-GameClock* g_Clock = nullptr;
-}
-
-GameClock::GameClock() : _Previous(g_Clock) { g_Clock = this; }
-GameClock::~GameClock() { g_Clock = _Previous; }
-
-GameClock& GameClock::Current() {
-  assert(g_Clock && "no clock: create an Engine first");
-  return *g_Clock;
-}
 
 void GameClock::BeginFrame(double pRealDelta) {
   ++_Frame;
@@ -53,16 +40,5 @@ int64_t GameClock::SceneTimeNs() const { return _SceneNs + (_SceneFrac >= 0x8000
 double GameClock::SceneTime() const {
   return static_cast<double>(_SceneNs) * 1e-9 + static_cast<double>(_SceneFrac) * (1e-9 / 4294967296.0);
 }
-
-namespace Time {
-float deltaTime() { return GameClock::Current().deltaTime(); }
-float unscaledDeltaTime() { return GameClock::Current().unscaledDeltaTime(); }
-float timeScale() { return GameClock::Current().timeScale(); }
-void SetTimeScale(float pScale) { GameClock::Current().SetTimeScale(pScale); }
-float timeSinceLevelLoad() { return static_cast<float>(GameClock::Current().SceneTime()); }
-double timeSinceLevelLoadPrecise() { return GameClock::Current().SceneTime(); }
-uint64_t frameCount() { return GameClock::Current().frameCount(); }
-double realtimeSinceStartup() { return GameClock::Current().RealTime(); }
-}  // namespace Time
 
 }  // namespace pebble

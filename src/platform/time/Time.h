@@ -13,11 +13,9 @@ class GameClock {
   // A stall must not jump the game: no frame counts more than this much real time.
   static constexpr double kMaxDelta = 1.0 / 3.0;
 
-  GameClock();
-  ~GameClock();
+  GameClock() = default;
   GameClock(const GameClock&) = delete;
   GameClock& operator=(const GameClock&) = delete;
-  static GameClock& Current();
 
   void BeginFrame(double pRealDelta);
   void ResetSceneClock();
@@ -29,6 +27,7 @@ class GameClock {
   uint64_t frameCount() const { return _Frame; }
   int64_t SceneTimeNs() const;  // rounded to the nearest nanosecond
   double SceneTime() const;
+  float timeSinceLevelLoad() const { return static_cast<float>(SceneTime()); }
   double RealTime() const { return _RealTime; }  // unscaled seconds since the engine started
 
  private:
@@ -39,19 +38,6 @@ class GameClock {
   int64_t _SceneNs = 0;
   uint32_t _SceneFrac = 0;  // units of 2^-32 ns
   double _RealTime = 0.0;
-  GameClock* _Previous = nullptr;
 };
-
-// The game's view of the clock.
-namespace Time {
-float deltaTime();
-float unscaledDeltaTime();
-float timeScale();
-void SetTimeScale(float pScale);
-float timeSinceLevelLoad();  // the scene clock
-double timeSinceLevelLoadPrecise();
-uint64_t frameCount();
-double realtimeSinceStartup();
-}  // namespace Time
 
 }  // namespace pebble

@@ -99,7 +99,7 @@ struct Frame {
 
 Frame Draw(Gpu& pGpu, const Scene& pScene) {
   Frame f{pGpu.target.width(), pGpu.target.height(), {}};
-  pGpu.renderer.Draw(pScene, f.width, f.height, Time::timeSinceLevelLoad());
+  pGpu.renderer.Draw(pScene, f.width, f.height, pScene.engine().clock().timeSinceLevelLoad());
   f.pixels = pGpu.renderer.ReadPixels(f.width, f.height);
   return f;
 }
@@ -292,7 +292,7 @@ TEST_F(GlRendererGameTest, TexturesAndMeshesGoUpOnlyWhenTheyChange) {
 // does not depend on the frame's size: a small one, never read back, keeps the test quick.
 TEST_F(GlRendererGameTest, WhatTheFirstTurnShowsIsUploadedBeforeIt) {
   REQUIRE_GPU(gpu);
-  const auto draw = [&] { gpu.renderer.Draw(engine->scene(), 108, 192, Time::timeSinceLevelLoad()); };
+  const auto draw = [&] { gpu.renderer.Draw(engine->scene(), 108, 192, engine->clock().timeSinceLevelLoad()); };
   Boot();
   for (int i = 0; i < 120; ++i) {
     Step();
@@ -339,7 +339,7 @@ class GlRendererTest : public test::EngineFixture {
     GlRenderer other;
     std::string why;
     EXPECT_TRUE(other.Init(&why)) << why;
-    other.Draw(scene(), 1080, 1920, Time::timeSinceLevelLoad());
+    other.Draw(scene(), 1080, 1920, engine->clock().timeSinceLevelLoad());
     return {1080, 1920, other.ReadPixels(1080, 1920)};
   }
 };
@@ -874,7 +874,7 @@ TEST_F(GlRendererTest, ADimmingBackdropLaidOverTheWorldLooksAsItsOwnLayer) {
   GlRenderer fresh;  // its veiled programs are not made in its first frame
   std::string why;
   ASSERT_TRUE(fresh.Init(&why)) << why;
-  fresh.Draw(scene(), 1080, 1920, Time::timeSinceLevelLoad());
+  fresh.Draw(scene(), 1080, 1920, engine->clock().timeSinceLevelLoad());
   const Frame layered{1080, 1920, fresh.ReadPixels(1080, 1920)};
   EXPECT_EQ(fresh.stats().veils, 0);
   gpu.target.Bind();

@@ -44,6 +44,7 @@ class SdlBackendTest : public GameFixture {
   }
   void BootOn(std::unique_ptr<Backend> pBackend) {
     engine = std::make_unique<Engine>(std::move(pBackend));
+    engine->random().Seed(seed);
     InstallPointerRouting(*engine);
     engine->LoadScene(BuildGameScene);
   }
@@ -151,7 +152,6 @@ TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
   CloverManager::ResetClassWideState();
   SaveDataHandler::ResetForTests();
   SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
-  Random::SeedGame(1234);
   BOOT_OR_SKIP(static_cast<int>(HeadlessBackend::kScreenWidth), static_cast<int>(HeadlessBackend::kScreenHeight));
   Step();
   const std::optional<Vector2> windowStart = ScreenPointOf(M()._MenuMainStartButton->gameObject());
@@ -197,8 +197,8 @@ TEST_F(SdlBackendTest, MouseAndKeysBecomeThePointerAndKeysOfTheFrame) {
   EXPECT_TRUE(input.pointerDown);
   EXPECT_TRUE(input.pointerHeld);
   EXPECT_EQ(input.pointerPosition, Vector2(100, 760));
-  EXPECT_TRUE(Input::GetKey(KeyCode::LEFTCONTROL));
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ESCAPE));
+  EXPECT_TRUE(engine->input().GetKey(KeyCode::LEFTCONTROL));
+  EXPECT_TRUE(engine->input().GetKeyDown(KeyCode::ESCAPE));
 
   Push(MouseButton(SDL_MOUSEBUTTONUP, 120, 210));
   Step();
@@ -206,8 +206,8 @@ TEST_F(SdlBackendTest, MouseAndKeysBecomeThePointerAndKeysOfTheFrame) {
   EXPECT_TRUE(input.pointerUp);
   EXPECT_FALSE(input.pointerHeld);
   EXPECT_EQ(input.pointerPosition, Vector2(120, 750));
-  EXPECT_TRUE(Input::GetKey(KeyCode::LEFTCONTROL)) << "held until released";
-  EXPECT_FALSE(Input::GetKeyDown(KeyCode::ESCAPE));
+  EXPECT_TRUE(engine->input().GetKey(KeyCode::LEFTCONTROL)) << "held until released";
+  EXPECT_FALSE(engine->input().GetKeyDown(KeyCode::ESCAPE));
 
   // A finger is the pointer too (normalised window coordinates); a second finger is ignored.
   SDL_Event finger{};
@@ -224,7 +224,7 @@ TEST_F(SdlBackendTest, MouseAndKeysBecomeThePointerAndKeysOfTheFrame) {
   Step();
   EXPECT_TRUE(input.pointerDown);
   EXPECT_EQ(input.pointerPosition, Vector2(270, 720));
-  EXPECT_FALSE(Input::GetKey(KeyCode::LEFTCONTROL));
+  EXPECT_FALSE(engine->input().GetKey(KeyCode::LEFTCONTROL));
 
   EXPECT_FALSE(sdl->CloseRequested());
   SDL_Event quit{};
@@ -241,9 +241,9 @@ TEST_F(SdlBackendTest, DigitKeysFocusLossAndResizeReachTheFrame) {
   Push(Key(SDL_KEYDOWN, SDLK_KP_7, SDL_SCANCODE_KP_7));
   Push(Key(SDL_KEYDOWN, SDLK_8, SDL_SCANCODE_8));  // no eighth leaf: not a key of the game
   Step();
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ALPHA3));
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::ALPHA7));
-  EXPECT_FALSE(Input::FocusLost());
+  EXPECT_TRUE(engine->input().GetKeyDown(KeyCode::ALPHA3));
+  EXPECT_TRUE(engine->input().GetKeyDown(KeyCode::ALPHA7));
+  EXPECT_FALSE(engine->input().focusLost);
 
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
@@ -254,12 +254,12 @@ TEST_F(SdlBackendTest, DigitKeysFocusLossAndResizeReachTheFrame) {
   resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   Push(resized);
   Step();
-  EXPECT_TRUE(Input::FocusLost());
-  EXPECT_TRUE(Input::ScreenResized());
-  EXPECT_FALSE(Input::GetKey(KeyCode::ALPHA3)) << "nothing stays held after the focus went";
+  EXPECT_TRUE(engine->input().focusLost);
+  EXPECT_TRUE(engine->input().screenResized);
+  EXPECT_FALSE(engine->input().GetKey(KeyCode::ALPHA3)) << "nothing stays held after the focus went";
   Step();
-  EXPECT_FALSE(Input::FocusLost());
-  EXPECT_FALSE(Input::ScreenResized());
+  EXPECT_FALSE(engine->input().focusLost);
+  EXPECT_FALSE(engine->input().screenResized);
 }
 
 TEST(SdlBackendMapping, WindowPointsScaleToTheDrawableWithYUp) {

@@ -155,7 +155,7 @@ TEST_F(PointerRouterTest, EachTapClicksOnce) {
 // What the world behind the interface sees of a tap: a component asking the input in its update, as the game does.
 class TapWatcher : public Component {
  public:
-  void Update() override { taps += Input::GetPointerDown(); }
+  void Update() override { taps += engine().input().GetPointerDown(); }
   int taps = 0;
 };
 

@@ -265,7 +265,7 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheGameGeneratorUntouched) {
   configure(a, 42);
   configure(b, 42);
   configure(c, 43);
-  const Random gameBefore = Random::Game();
+  const Random gameBefore = engine->random();
   Step(90);
   ASSERT_GT(a.particleCount(), 20);
   ASSERT_EQ(a.particleCount(), b.particleCount());
@@ -282,7 +282,7 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheGameGeneratorUntouched) {
   }
   EXPECT_TRUE(differs);
   Random copy = gameBefore;
-  EXPECT_EQ(copy.NextU32(), Random::Game().NextU32()) << "particles drew from the game generator";
+  EXPECT_EQ(copy.NextU32(), engine->random().NextU32()) << "particles drew from the game generator";
 }
 
 TEST_F(ParticleSystemTest, TimeScaleZeroFreezes) {
@@ -294,14 +294,14 @@ TEST_F(ParticleSystemTest, TimeScaleZeroFreezes) {
   std::vector<Particle> before;
   for (int i = 0; i < ps.particleCount(); ++i) before.push_back(ps.particle(i));
   ASSERT_FALSE(before.empty());
-  Time::SetTimeScale(0);
+  engine->clock().SetTimeScale(0);
   Step(120);
   ASSERT_EQ(ps.particleCount(), static_cast<int>(before.size()));
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(ps.particle(i).position, before[i].position);
     EXPECT_EQ(ps.particle(i).age, before[i].age);
   }
-  Time::SetTimeScale(1);
+  engine->clock().SetTimeScale(1);
   Step(1);
   EXPECT_GT(ps.particle(0).age, before[0].age);
 }

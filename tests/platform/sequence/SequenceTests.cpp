@@ -44,7 +44,7 @@ class Recorder : public Component {
 
   Sequence WaitSeconds(float pSeconds) {
     co_await Wait(pSeconds);
-    resumedAtFrame = static_cast<int>(Time::frameCount());
+    resumedAtFrame = static_cast<int>(engine().clock().frameCount());
   }
 
   Sequence StopSelf() {
@@ -102,7 +102,7 @@ class Recorder : public Component {
 
   Sequence WaitFor(SequenceId pOther, int pTag) {
     co_await WaitForSequence(pOther);
-    g_Events.push_back("waiter " + std::to_string(pTag) + " at " + std::to_string(Time::frameCount()));
+    g_Events.push_back("waiter " + std::to_string(pTag) + " at " + std::to_string(engine().clock().frameCount()));
   }
 
   Sequence ManyInstantChildren() {
@@ -180,26 +180,26 @@ TEST_F(SequenceTest, SecondsWaitsUnderTimeScales) {
                         {0.02f, 1.0f / 60.0f, 50}, {0.02f, 0.02f, 60},      {0.5f, 1.0f, 120}};
   for (const Case& c : cases) {
     Recorder& r = MakeRecorder();
-    Time::SetTimeScale(c.scale);
+    engine->clock().SetTimeScale(c.scale);
     Step();
-    const int begin = static_cast<int>(Time::frameCount());
+    const int begin = static_cast<int>(engine->clock().frameCount());
     r.StartSequence(r.WaitSeconds(c.seconds));
     Step(c.frames + 2);
     EXPECT_EQ(r.resumedAtFrame - begin, c.frames) << "scale " << c.scale << " seconds " << c.seconds;
     scene().Destroy(r.gameObject());
   }
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
 }
 
 TEST_F(SequenceTest, TimeScaleZeroHoldsSecondsButNotFrames) {
   Recorder& r = MakeRecorder();
-  Time::SetTimeScale(0.0f);
+  engine->clock().SetTimeScale(0.0f);
   r.StartSequence(r.WaitSeconds(0.1f));
   r.StartSequence(r.CountFrames(5));
   Step(100);
   EXPECT_EQ(r.resumedAtFrame, -1);
   EXPECT_EQ(r.ticks, 6);
-  Time::SetTimeScale(1.0f);
+  engine->clock().SetTimeScale(1.0f);
   Step(6);
   EXPECT_NE(r.resumedAtFrame, -1);
 }
@@ -360,7 +360,7 @@ TEST_F(SequenceTest, ReloadMidWaitDestroysEverythingAndKeepsStatics) {
   EXPECT_EQ(scene().LoadCount(), loads + 1);
   EXPECT_FALSE(weak);
   EXPECT_EQ(Scheduler::Current().LiveCount(), 2u);  // the new scene's two, and nothing of the old one
-  EXPECT_FLOAT_EQ(Time::timeSinceLevelLoad(), 0.0f);
+  EXPECT_FLOAT_EQ(engine->clock().timeSinceLevelLoad(), 0.0f);
   // The new scene's counter saw the count its predecessor left: the class-wide field outlived the objects.
   EXPECT_EQ(scene().FindObjectOfType<LoadCounter>()->loadsBefore, 1);
   EXPECT_EQ(LoadCounter::s_Loads, 2);
