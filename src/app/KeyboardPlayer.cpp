@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/FocusPlayer.h"
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
@@ -41,23 +43,27 @@ std::optional<Vector2> KeyboardPlayer::TargetOf(CloverManager& pManager, int pKe
   return ScreenPointOf(leaf.gameObject());
 }
 
+void KeyboardPlayer::OnInput(Engine& pHooked) {
+  InputState& input = pHooked.input();
+  if (input.pointerDown) return;  // a real tap this frame wins
+  int key = -1;
+  if (input.keysDown.test(static_cast<size_t>(KeyCode::SPACE))) key = 0;
+  for (int k = 0; k < 7 && key < 0; ++k) {
+    if (input.keysDown.test(static_cast<size_t>(KeyCode::ALPHA1) + static_cast<size_t>(k))) key = k + 1;
+  }
+  if (key < 0) return;
+  CloverManager* manager = pHooked.scene().FindObjectOfType<CloverManager>();
+  if (!manager) return;
+  if (const std::optional<Vector2> p = TargetOf(*manager, key)) {
+    input.pointerDown = true;
+    input.pointerPosition = *p;
+  }
+}
+
 void KeyboardPlayer::Install(Engine& pEngine) {
-  pEngine.AddInputHook([](Engine& pHooked) {
-    InputState& input = pHooked.input();
-    if (input.pointerDown) return;  // a real tap this frame wins
-    int key = -1;
-    if (input.keysDown.test(static_cast<size_t>(KeyCode::SPACE))) key = 0;
-    for (int k = 0; k < 7 && key < 0; ++k) {
-      if (input.keysDown.test(static_cast<size_t>(KeyCode::ALPHA1) + static_cast<size_t>(k))) key = k + 1;
-    }
-    if (key < 0) return;
-    CloverManager* manager = pHooked.scene().FindObjectOfType<CloverManager>();
-    if (!manager) return;
-    if (const std::optional<Vector2> p = TargetOf(*manager, key)) {
-      input.pointerDown = true;
-      input.pointerPosition = *p;
-    }
-  });
+  auto focus = std::make_shared<FocusPlayer>();
+  pEngine.AddInputHook([focus](Engine& pHooked) { focus->OnInput(pHooked); });
+  pEngine.AddInputHook(OnInput);
 }
 
 }  // namespace pebble

@@ -12,8 +12,11 @@ class CloverManager;
 class Engine;
 
 namespace KeyboardPlayer {
-// Adds the key handling to the engine's input, ahead of the pointer routing.
+// Adds the key and controller handling (this and the focus, FocusPlayer.h) to the engine's input, ahead of the
+// pointer routing.
 void Install(Engine& pEngine);
+// The digit keys and Space of one frame's input (what Install adds after the focus).
+void OnInput(Engine& pEngine);
 // The screen point that key pKey (1 to 7) or Space (0) taps, if that leaf or GO is shown.
 std::optional<Vector2> TargetOf(CloverManager& pManager, int pKey);
 }  // namespace KeyboardPlayer

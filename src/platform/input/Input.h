@@ -9,7 +9,7 @@
 
 namespace pebble {
 
-// ALPHA1 to ALPHA7: the digit keys of the main row.
+// ALPHA1 to ALPHA7: the digit keys of the main row (and the keypad's). SHIFT is either shift key.
 enum class KeyCode {
   ESCAPE,
   LEFTCONTROL,
@@ -23,8 +23,17 @@ enum class KeyCode {
   ALPHA5,
   ALPHA6,
   ALPHA7,
+  UP,
+  DOWN,
+  LEFT,
+  RIGHT,
+  TAB,
+  SHIFT,
   COUNT
 };
+
+// A game controller's buttons by place, as the common layouts share them: A is the bottom face button, B the right.
+enum class PadButton { A, B, START, UP, DOWN, LEFT, RIGHT, COUNT };
 
 struct InputState {
   bool pointerDown = false;   // went down this frame
@@ -36,6 +45,10 @@ struct InputState {
   bool screenResized = false;  // the screen changed size this frame (a resize, full screen)
   std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysDown;  // went down this frame
   std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysHeld;
+  // The first connected game controller (its D-pad, face buttons and left stick; -1..1, y up, no dead zone).
+  std::bitset<static_cast<size_t>(PadButton::COUNT)> padDown;  // went down this frame
+  std::bitset<static_cast<size_t>(PadButton::COUNT)> padHeld;
+  Vector2 padStick{0, 0};
 
   // Clears what lasts only one frame.
   void BeginFrame() {
@@ -45,12 +58,24 @@ struct InputState {
     focusLost = false;
     screenResized = false;
     keysDown.reset();
+    padDown.reset();
   }
   void PressKey(KeyCode pKey) {
     keysDown.set(static_cast<size_t>(pKey));
     keysHeld.set(static_cast<size_t>(pKey));
   }
   void ReleaseKey(KeyCode pKey) { keysHeld.reset(static_cast<size_t>(pKey)); }
+  void PressPad(PadButton pButton) {
+    padDown.set(static_cast<size_t>(pButton));
+    padHeld.set(static_cast<size_t>(pButton));
+  }
+  void ReleasePad(PadButton pButton) { padHeld.reset(static_cast<size_t>(pButton)); }
+  // Nothing stays held when the window loses the focus: releases elsewhere never reach us.
+  void ReleaseAll() {
+    keysHeld.reset();
+    padHeld.reset();
+    padStick = {0, 0};
+  }
 
   // A tap this frame that no interface element took: what the world behind the interface may act on. (The pointer
   // routing runs in the input phase, before any update asks.)

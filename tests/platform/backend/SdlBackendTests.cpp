@@ -262,6 +262,80 @@ TEST_F(SdlBackendTest, DigitKeysFocusLossAndResizeReachTheFrame) {
   EXPECT_FALSE(engine->input().screenResized);
 }
 
+// The focus keys, and a controller plugged in (SDL's virtual one, seen as any other): its D-pad, face buttons and
+// stick reach the frame, and unplugging it lets go of everything it held.
+TEST_F(SdlBackendTest, FocusKeysAndAControllersButtonsAndStickReachTheFrame) {
+  BOOT_OR_SKIP(540, 960);
+  Step();
+  Push(Key(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB));
+  Push(Key(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT));
+  Push(Key(SDL_KEYDOWN, SDLK_DOWN, SDL_SCANCODE_DOWN));
+  Step();
+  for (KeyCode k : {KeyCode::TAB, KeyCode::SHIFT, KeyCode::DOWN}) EXPECT_TRUE(engine->input().GetKeyDown(k));
+
+  // The offscreen window never has the keyboard's focus, and SDL holds back a controller's events from such a one.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0) GTEST_SKIP() << "no virtual controller: " << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(device);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  Step(2);
+  const InputState& input = engine->input();
+  struct Case {
+    SDL_GameControllerButton sdl;
+    PadButton button;
+  };
+  for (const Case c :
+       {Case{SDL_CONTROLLER_BUTTON_A, PadButton::A}, Case{SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        Case{SDL_CONTROLLER_BUTTON_START, PadButton::START}, Case{SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::UP},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::RIGHT}}) {
+    SDL_JoystickSetVirtualButton(pad, c.sdl, 1);
+    Step();
+    EXPECT_TRUE(input.padDown.test(static_cast<size_t>(c.button))) << c.sdl;
+    Step();
+    EXPECT_FALSE(input.padDown.test(static_cast<size_t>(c.button))) << c.sdl;
+    EXPECT_TRUE(input.padHeld.test(static_cast<size_t>(c.button))) << c.sdl;
+    SDL_JoystickSetVirtualButton(pad, c.sdl, 0);
+    Step();
+    EXPECT_FALSE(input.padHeld.test(static_cast<size_t>(c.button))) << c.sdl;
+  }
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  Step();
+  EXPECT_NEAR(input.padStick.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(input.padStick.y, 1.0f, 1e-3f);
+  EXPECT_TRUE(input.padHeld.test(static_cast<size_t>(PadButton::LEFT)));
+  // A second controller waits while the first plays, and takes over when it goes.
+  const int second = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(second, 0) << SDL_GetError();
+  SDL_Joystick* other = SDL_JoystickOpen(second);
+  ASSERT_NE(other, nullptr) << SDL_GetError();
+  Step();
+  SDL_JoystickSetVirtualButton(other, SDL_CONTROLLER_BUTTON_A, 1);
+  Step();
+  EXPECT_FALSE(input.padDown.test(static_cast<size_t>(PadButton::A)));
+  SDL_JoystickSetVirtualButton(other, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(device);
+  Step(2);
+  EXPECT_EQ(input.padStick, Vector2(0, 0));
+  EXPECT_TRUE(input.padHeld.none());
+  SDL_JoystickSetVirtualButton(other, SDL_CONTROLLER_BUTTON_A, 1);
+  Step();
+  EXPECT_TRUE(input.padDown.test(static_cast<size_t>(PadButton::A)));
+  SDL_JoystickClose(other);
+  SDL_JoystickDetachVirtual(0);
+  Step();
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
 TEST(SdlBackendMapping, WindowPointsScaleToTheDrawableWithYUp) {
   struct Case {
     Vector2 point, window, drawable, expected;

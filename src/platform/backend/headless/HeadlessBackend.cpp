@@ -12,6 +12,8 @@ void HeadlessBackend::QueueTap(Vector2 pScreenPosition) {
 
 void HeadlessBackend::QueueKey(KeyCode pKey) { _Queue.push_back({Kind::KEY, pKey, {}}); }
 
+void HeadlessBackend::QueuePad(PadButton pButton) { _Queue.push_back({Kind::PAD, KeyCode::COUNT, {}, pButton}); }
+
 void HeadlessBackend::QueueFocusLoss() { _Queue.push_back({Kind::FOCUS_LOSS, KeyCode::COUNT, {}}); }
 
 void HeadlessBackend::SetScreenSize(Vector2 pSize) {
@@ -23,6 +25,8 @@ void HeadlessBackend::PollInput(InputState& pInput) {
   // A tap is down for one frame and up the next; keys likewise.
   pInput.pointerHeld = false;
   pInput.keysHeld.reset();
+  pInput.padHeld.reset();
+  pInput.padStick = _Stick;
   pInput.screenResized = _Resized;
   _Resized = false;
   if (_Queue.empty()) return;
@@ -30,6 +34,8 @@ void HeadlessBackend::PollInput(InputState& pInput) {
   _Queue.pop_front();
   if (e.kind == Kind::KEY) {
     pInput.PressKey(e.key);
+  } else if (e.kind == Kind::PAD) {
+    pInput.PressPad(e.pad);
   } else if (e.kind == Kind::FOCUS_LOSS) {
     pInput.focusLost = true;
   } else {

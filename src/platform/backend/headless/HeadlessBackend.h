@@ -23,19 +23,24 @@ class HeadlessBackend : public Backend {
   // Scripted input, delivered one event a frame, in order.
   void QueueTap(Vector2 pScreenPosition);
   void QueueKey(KeyCode pKey);
+  void QueuePad(PadButton pButton);  // a simulated controller's button
   void QueueFocusLoss();
+  // Where the simulated controller's left stick rests from the next frame on, until set again.
+  void SetStick(Vector2 pStick) { _Stick = pStick; }
   // A window resized: the next frame's input reports it.
   void SetScreenSize(Vector2 pSize);
 
  private:
-  enum class Kind { TAP, KEY, FOCUS_LOSS };
+  enum class Kind { TAP, KEY, PAD, FOCUS_LOSS };
   struct Event {
     Kind kind;
     KeyCode key;
     Vector2 position;
+    PadButton pad = PadButton::COUNT;
   };
   Vector2 _ScreenSize{kScreenWidth, kScreenHeight};
   bool _Resized = false;
+  Vector2 _Stick{0, 0};
   std::deque<Event> _Queue;
   double _AudioCarry = 0.0;  // fractions of an audio frame not yet given to the mixer
 };

@@ -40,7 +40,26 @@ bool MapKey(const SDL_KeyboardEvent& pKey, KeyCode& pOut) {
     pOut = KeyCode::LEFTCONTROL;
     return true;
   }
+  if (pKey.keysym.scancode == SDL_SCANCODE_LSHIFT || pKey.keysym.scancode == SDL_SCANCODE_RSHIFT) {
+    pOut = KeyCode::SHIFT;
+    return true;
+  }
   switch (pKey.keysym.sym) {
+    case SDLK_UP:
+      pOut = KeyCode::UP;
+      return true;
+    case SDLK_DOWN:
+      pOut = KeyCode::DOWN;
+      return true;
+    case SDLK_LEFT:
+      pOut = KeyCode::LEFT;
+      return true;
+    case SDLK_RIGHT:
+      pOut = KeyCode::RIGHT;
+      return true;
+    case SDLK_TAB:
+      pOut = KeyCode::TAB;
+      return true;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:  // a phone's back key
       pOut = KeyCode::ESCAPE;
@@ -67,6 +86,26 @@ bool MapKey(const SDL_KeyboardEvent& pKey, KeyCode& pOut) {
   if (k >= SDLK_KP_1 && k <= SDLK_KP_7) {
     pOut = static_cast<KeyCode>(static_cast<int>(KeyCode::ALPHA1) + (k - SDLK_KP_1));
     return true;
+  }
+  return false;
+}
+
+bool MapPadButton(Uint8 pButton, PadButton& pOut) {
+  constexpr struct {
+    SDL_GameControllerButton sdl;
+    PadButton button;
+  } kButtons[] = {{SDL_CONTROLLER_BUTTON_A, PadButton::A},
+                  {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+                  {SDL_CONTROLLER_BUTTON_START, PadButton::START},
+                  {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::UP},
+                  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DOWN},
+                  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::LEFT},
+                  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::RIGHT}};
+  for (const auto& b : kButtons) {
+    if (b.sdl == pButton) {
+      pOut = b.button;
+      return true;
+    }
   }
   return false;
 }
@@ -165,6 +204,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& pOptions, std::str
   }
   b->SetWorldScale(pOptions.worldScale);
   b->UpdateSizes();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    b->_OwnsControllers = true;
+  } else {
+    Log::Info(std::string("no game controllers: ") + SDL_GetError());
+  }
   SDL_DisableScreenSaver();
   Log::Info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " + version + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -180,6 +224,8 @@ SdlBackend::~SdlBackend() {
   }
   _Renderer.reset();
   if (_Window) SDL_DestroyWindow(_Window);
+  if (_Controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(_Controller));
+  if (_OwnsControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (_OwnsSdl) {
     SDL_EnableScreenSaver();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -261,7 +307,7 @@ void SdlBackend::PollInput(InputState& pInput) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             pInput.focusLost = true;
             // Releases that happen elsewhere never reach us: nothing stays held.
-            pInput.keysHeld.reset();
+            pInput.ReleaseAll();
             if (pInput.pointerHeld) pInput.pointerUp = true;
             pInput.pointerHeld = false;
             _TouchFinger = -1;
@@ -322,10 +368,54 @@ void SdlBackend::PollInput(InputState& pInput) {
         }
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        // The first controller plays; others wait until it is unplugged.
+        if (!_Controller) OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (_Controller && e.cdevice.which == _ControllerId) {
+          SDL_GameControllerClose(static_cast<SDL_GameController*>(_Controller));
+          _Controller = nullptr;
+          _ControllerId = -1;
+          pInput.padHeld.reset();
+          pInput.padStick = {0, 0};
+          for (int i = 0; i < SDL_NumJoysticks() && !_Controller; ++i) {
+            if (SDL_IsGameController(i)) OpenController(i);
+          }
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        PadButton button;
+        if (e.cbutton.which != _ControllerId || !MapPadButton(e.cbutton.button, button)) break;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+          pInput.PressPad(button);
+        } else {
+          pInput.ReleasePad(button);
+        }
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION: {
+        if (e.caxis.which != _ControllerId) break;
+        const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        // SDL counts the stick's y downwards; the screen's y is up.
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pInput.padStick.x = v;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pInput.padStick.y = -v;
+        break;
+      }
       default:
         break;
     }
   }
+}
+
+void SdlBackend::OpenController(int pDeviceIndex) {
+  SDL_GameController* pad = SDL_GameControllerOpen(pDeviceIndex);
+  if (!pad) return;
+  _Controller = pad;
+  _ControllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  const char* name = SDL_GameControllerName(pad);
+  Log::Info(std::string("game controller: ") + (name ? name : "unnamed"));
 }
 
 void SdlBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {

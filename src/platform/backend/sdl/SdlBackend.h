@@ -98,6 +98,10 @@ class SdlBackend : public Backend {
   std::unique_ptr<GlRenderer> _Renderer;
   std::unique_ptr<SdlAudioDevice> _Audio;
   bool _OwnsSdl = false;
+  void OpenController(int pDeviceIndex);
+  bool _OwnsControllers = false;
+  void* _Controller = nullptr;  // SDL_GameController: the first one plugged in
+  int32_t _ControllerId = -1;   // its joystick instance
   Vector2 _WindowSize{0, 0};
   Vector2 _DrawableSize{0, 0};
   // After a change of full-screen mode the window system's own size is read for a while, until the window has

@@ -32,8 +32,19 @@ bool MapKey(const char* pCode, KeyCode& pOut) {
     KeyCode key;
   };
   static const Name kNames[] = {
-      {"Escape", KeyCode::ESCAPE}, {"BrowserBack", KeyCode::ESCAPE}, {"Space", KeyCode::SPACE},
-      {"Enter", KeyCode::RETURN},  {"NumpadEnter", KeyCode::RETURN}, {"ControlLeft", KeyCode::LEFTCONTROL},
+      {"Escape", KeyCode::ESCAPE},
+      {"BrowserBack", KeyCode::ESCAPE},
+      {"Space", KeyCode::SPACE},
+      {"Enter", KeyCode::RETURN},
+      {"NumpadEnter", KeyCode::RETURN},
+      {"ControlLeft", KeyCode::LEFTCONTROL},
+      {"ArrowUp", KeyCode::UP},
+      {"ArrowDown", KeyCode::DOWN},
+      {"ArrowLeft", KeyCode::LEFT},
+      {"ArrowRight", KeyCode::RIGHT},
+      {"Tab", KeyCode::TAB},
+      {"ShiftLeft", KeyCode::SHIFT},
+      {"ShiftRight", KeyCode::SHIFT},
   };
   for (const Name& n : kNames) {
     if (std::strcmp(pCode, n.code) == 0) {
@@ -52,6 +63,13 @@ bool MapKey(const char* pCode, KeyCode& pOut) {
   }
   return false;
 }
+
+// The standard mapping's buttons: 0 the bottom face button, 1 the right one, 9 start, 12 to 15 the D-pad.
+constexpr struct {
+  int index;
+  PadButton button;
+} kPadButtons[] = {{0, PadButton::A},     {1, PadButton::B},     {9, PadButton::START}, {12, PadButton::UP},
+                   {13, PadButton::DOWN}, {14, PadButton::LEFT}, {15, PadButton::RIGHT}};
 
 EM_BOOL OnKey(int pType, const EmscriptenKeyboardEvent* pEvent, void* pUser) {
   KeyCode key;
@@ -230,7 +248,8 @@ void WebBackend::PollInput(InputState& pInput) {
         // A hidden page is a window that lost the focus: a running game pauses, and nothing stays held.
         _Hidden = true;
         pInput.focusLost = true;
-        pInput.keysHeld.reset();
+        pInput.ReleaseAll();
+        _PadWas.reset();
         if (pInput.pointerHeld) pInput.pointerUp = true;
         pInput.pointerHeld = false;
         touchFinger = -1;
@@ -240,6 +259,33 @@ void WebBackend::PollInput(InputState& pInput) {
         break;
     }
   }
+  if (!_Hidden) PollGamepad(pInput);
+}
+
+// The browser has no controller events worth trusting: its state is read every frame, the first pad connected
+// playing. A button's press and release are its changes since the frame before.
+void WebBackend::PollGamepad(InputState& pInput) {
+  std::bitset<static_cast<size_t>(PadButton::COUNT)> now;
+  Vector2 stick{0, 0};
+  if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    const int count = emscripten_get_num_gamepads();
+    EmscriptenGamepadEvent pad;
+    for (int i = 0; i < count; ++i) {
+      if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+      for (const auto& b : kPadButtons) {
+        if (b.index < pad.numButtons && pad.digitalButton[b.index]) now.set(static_cast<size_t>(b.button));
+      }
+      // The page's y runs down, the screen's up.
+      if (pad.numAxes >= 2) stick = {static_cast<float>(pad.axis[0]), -static_cast<float>(pad.axis[1])};
+      break;
+    }
+  }
+  for (size_t b = 0; b < now.size(); ++b) {
+    if (now[b] && !_PadWas[b]) pInput.PressPad(static_cast<PadButton>(b));
+    if (!now[b] && _PadWas[b]) pInput.ReleasePad(static_cast<PadButton>(b));
+  }
+  _PadWas = now;
+  pInput.padStick = stick;
 }
 
 void WebBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {

@@ -7,6 +7,7 @@
 // does on a high-DPI display.
 #pragma once
 
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ class WebBackend : public Backend {
  private:
   WebBackend() = default;
   bool UpdateSizes();  // true when the drawing buffer changed size
+  void PollGamepad(InputState& pInput);
 
   std::string _Canvas;
   int _Context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
@@ -88,6 +90,7 @@ class WebBackend : public Backend {
   double _AudioCarry = 0.0;
   Mixer* _Mixer = nullptr;
   std::function<void()> _HiddenHook;
+  std::bitset<static_cast<size_t>(PadButton::COUNT)> _PadWas;  // the controller's buttons down last frame
 };
 
 }  // namespace pebble
