@@ -135,6 +135,13 @@ TEST(FocusOrderTest, ReadingOrderGroupsRowsAndUpDownKeepTheColumn) {
   for (const Case& c : cases) {
     EXPECT_EQ(MoveFocus(targets, c.from, c.move), c.to) << c.from << " " << static_cast<int>(c.move);
   }
+
+  // Under a centred button, two halves a fraction of a pixel apart from it: down goes to the left one, as it reads.
+  std::vector<FocusTarget> halves = {{nullptr, Rect(100, 300, 200, 80), {}, 0},
+                                     {nullptr, Rect(50, 200, 150, 80), {}, 0},
+                                     {nullptr, Rect(199.5f, 200, 150, 80), {}, 0}};
+  SortInReadingOrder(halves);
+  EXPECT_EQ(MoveFocus(halves, 0, FocusMove::DOWN), 1u);
 }
 
 // No key, no ring: a pointer player's scene stays as it was built. A tap hides a ring the keys brought up.

@@ -280,3 +280,47 @@ test('with a mouse and keys as on the desktop: a click starts a game, Escape on 
   await h.until(page, (l) => l.find((e) => e.event === 'click' && e.object === '_MenuMainStartButton'), 'START', 5);
   await context.close();
 });
+
+test('without a pointer: the keys move the focus and press, and so does a gamepad read through the browser', async () => {
+  const context = await browser.newContext({ viewport: h.PHONE });
+  // A standard-layout pad the page reads as it would a real one: buttons 0 A, 1 B, 12 to 15 the D-pad.
+  await context.addInitScript(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const page = await h.open(context, `${server.url}?no-intro&trace`);
+  await h.until(page, h.shown('_MenuMainContainer'), 'main menu', 30);
+  await page.waitForTimeout(600);
+  const clicked = (name, after = 0) => (l) =>
+    l.find((e) => e.event === 'click' && e.object === name && e.via === 'ui' && e.frame > after);
+
+  // The first key shows the focus on START; Tab moves it on to SETTINGS, Enter presses it, Escape comes back.
+  for (const key of ['Tab', 'Tab', 'Enter']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(150);
+  }
+  const settings = await h.until(page, clicked('_MenuMainSettingsButton'), 'SETTINGS by the keys', 10);
+  await h.until(page, h.shown('_SettingsContainer'), 'settings', 5);
+  await page.keyboard.press('Escape');
+  const menu = await h.until(page, (l) => l.find((e) => e.event === 'back' && e.frame > settings.frame), 'back', 5);
+
+  // The pad: the focus is back at the top (START); the D-pad's down takes it to the row below, A presses, B is back.
+  const press = async (button) => {
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; window.testPad.buttons[b].value = 1; }, button);
+    await page.waitForTimeout(120);
+    await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; window.testPad.buttons[b].value = 0; }, button);
+    await page.waitForTimeout(120);
+  };
+  await press(13);
+  await press(0);
+  const again = await h.until(page, clicked('_MenuMainSettingsButton', menu.frame), 'SETTINGS by the pad', 10);
+  await press(1);
+  await h.until(page, (l) => l.find((e) => e.event === 'back' && e.frame > again.frame && e.action === 'menu'),
+    'back by B', 5);
+  assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
+  await context.close();
+});

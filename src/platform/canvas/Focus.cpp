@@ -75,8 +75,9 @@ size_t MoveFocus(const std::vector<FocusTarget>& pTargets, size_t pFrom, FocusMo
   float bestDistance = std::numeric_limits<float>::max();
   for (size_t i = 0; i < n; ++i) {
     if (pTargets[i].row != row) continue;
+    // Within a pixel is a tie, which reading order settles: under a centred button the left one of two halves.
     const float d = std::fabs(Middle(pTargets[i].rect).x - x);
-    if (d < bestDistance) {
+    if (d + 1.0f < bestDistance) {
       best = i;
       bestDistance = d;
     }
