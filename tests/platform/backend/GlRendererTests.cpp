@@ -569,6 +569,54 @@ TEST_F(GlRendererTest, ATextMarkedDisplayDrawsWithTheDisplayFace) {
   EXPECT_LT(displayM.advance, bodyM.advance);
 }
 
+// The player's larger text: a canvas's text scale sets every text on it that many times its size, a best-fit text's
+// bounds too (so it grows where its box has room, and stays inside the box where it has none).
+TEST_F(GlRendererTest, ACanvassTextScaleSetsItsTextsLargerBestFitToo) {
+  REQUIRE_GPU(gpu);
+  MakeCamera({0, 0, 0, 1});
+  GameObject& canvasObject = Make("Canvas");
+  Canvas& canvas = canvasObject.AddComponent<Canvas>();
+  GameObject& label = Make("Label", &canvasObject);
+  auto& rect = label.AddComponent<RectTransform>();
+  Text& text = label.AddComponent<Text>();
+  text.SetText("SETTINGS");
+  text.alignment = TextAnchor::MIDDLE_CENTER;
+  text.outlineColor = Color::Clear();
+  const auto inkWidth = [&] {
+    const Frame frame = Draw(gpu, scene());
+    int lo = frame.width, hi = -1;
+    for (int y = 660; y < 1260; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        if (frame.At(x, y).r > 0.5f) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    }
+    return static_cast<float>(hi - lo);
+  };
+  struct Case {
+    const char* what;
+    bool bestFit;
+    float boxWidth;
+    float grows;
+  } cases[] = {{"set size", false, 1000, 1.25f},
+               {"best fit with room", true, 1000, 1.25f},
+               {"best fit in a box it fills", true, 0, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text.fontSize = text.maxFontSize = 100;
+    text.minFontSize = 40;
+    text.bestFit = c.bestFit;
+    canvas.textScale = 1.0f;
+    rect.sizeDelta = {1000, 400};
+    // A box of no width given: about as wide as the text at its own size.
+    rect.sizeDelta.x = c.boxWidth > 0 ? c.boxWidth : inkWidth() + 20;
+    const float before = inkWidth();
+    canvas.textScale = 1.25f;
+    const float after = inkWidth();
+    EXPECT_GT(before, 300);
+    EXPECT_NEAR(after / before, c.grows, 0.04f) << before << " -> " << after;
+  }
+}
+
 // A blended piece too faint to move any 8-bit pixel is left out (the intro's line in the first frame of its fade
 // would cost a program's compile), and a faint one that shows is drawn.
 TEST_F(GlRendererTest, ABlendedPieceTooFaintToShowIsLeftOut) {
