@@ -15,6 +15,7 @@
 #include "scene/SceneRewardTextures.h"
 #include "scene/SceneTextures.h"
 #include "ui/GUIRectAnchor.h"
+#include "ui/GrowWithText.h"
 #include "ui/HudColumn.h"
 #include "ui/HudUnderScreens.h"
 #include "ui/NoticeBanner.h"
@@ -360,14 +361,14 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
         "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk,
         TextAnchor::UPPER_CENTER);
   pManager._AboutQuenwickButton =
-      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(220), "QUENWICK STUDIO", kButton, 52);
+      &Button(pScene, "_AboutQuenwickButton", about.panel, Row(200), "QUENWICK STUDIO", kButton, 52);
   pManager._AboutAldousButton =
-      &Button(pScene, "_AboutAldousButton", about.panel, Row(60), "ALDOUS, MUSIC", kButton, 52);
-  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-100), "TESSALY, PICTURES", kButton, 52);
-  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-260), "OUR COMMUNITY", kButton, 52);
+      &Button(pScene, "_AboutAldousButton", about.panel, Row(40), "ALDOUS, MUSIC", kButton, 52);
+  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-120), "TESSALY, PICTURES", kButton, 52);
+  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-280), "OUR COMMUNITY", kButton, 52);
   pManager._AboutRateButton =
-      &Button(pScene, "_AboutRateButton", about.panel, Row(-420), "RATE THE GAME", kGoButton, 52);
-  BackButton(pScene, "AboutBackButton", about.panel, -610, pManager);
+      &Button(pScene, "_AboutRateButton", about.panel, Row(-440), "RATE THE GAME", kGoButton, 52);
+  BackButton(pScene, "AboutBackButton", about.panel, -630, pManager);
 
   for (GameObject* screen : {&menu.screen, &pause.screen, &confirm.screen, &timeUp.screen, &success, &settings.screen,
                              &upgrades.screen, &purchase.screen, &shop.screen, &progress.screen, &about.screen}) {
@@ -420,6 +421,9 @@ void BuildNotices(Scene& pScene, GameObject* pHud) {
   Text& text = Label(pScene, "NoticeText", panel, At(kMiddle, {0, 18}, {840, 130}), "", 44);
   text.bestFit = true;
   text.minFontSize = 30;
+  // With large text the banner and its lines grow taller (it keeps clear of the top edge).
+  panel.AddComponent<GrowWithText>();
+  text.gameObject().AddComponent<GrowWithText>();
   // The texts are written when a notice shows: a run without one traces none of them.
   banner._Hint = &Label(pScene, "NoticeHint", panel, At(kBottom, {0, 32}, {840, 40}), "", 30, kSoftInk);
   banner._Panel = &panel;
@@ -439,6 +443,9 @@ void BuildCaptions(Scene& pScene, GameObject* pHint) {
   Text& text = Label(pScene, "CaptionText", panel.gameObject(), At(kMiddle, {0, 0}, {510, 100}), "", 44);
   text.bestFit = true;
   text.minFontSize = 30;
+  // With large text a line grows taller, not wider: the watch and the pause button stand either side.
+  panel.gameObject().AddComponent<GrowWithText>();
+  text.gameObject().AddComponent<GrowWithText>();
   text.traced = false;  // the caption's own event says what it shows
   caption._Panel = &panel.gameObject();
   caption._Text = &text;

@@ -19,7 +19,7 @@ class PanelRows : public Component {
  public:
   float _Gap = 10;  // reference pixels kept between two rows' buttons
   // Reference pixels kept free at the screen's top and bottom: the voice lines' captions show in the top band.
-  float _Margin = 130;
+  float _Margin = 150;
 
   // Before the buttons keep their size.
   void Update() override;

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "sound/AudioManager.h"
@@ -52,6 +53,8 @@ class VoiceCaptionTest : public GameFixture {
   VoiceCaption& Caption() { return *engine->scene().FindObjectOfType<VoiceCaption>(); }
   GameObject& Panel() { return *Caption()._Panel; }
   bool Shown() { return Panel().activeInHierarchy(); }
+  // In play and under a hint, at the tall shapes and 9:16.
+  void CheckThePlace();
 };
 
 // Each line's caption comes with its clip and goes when the clip has played, a short one after 1.2 s, in real time
@@ -115,7 +118,16 @@ double Luminance(Color pColor) {
 
 // Near the top, clear of every button and leaf (seven leaves, the most a clover has) and of a hint's panel, at the
 // phone shapes; its words at least 4.5:1 against its opaque panel.
-TEST_F(VoiceCaptionTest, TheCaptionReadsOnItsPanelAndCoversNoLeafNoButtonAndNoHint) {
+TEST_F(VoiceCaptionTest, TheCaptionReadsOnItsPanelAndCoversNoLeafNoButtonAndNoHint) { CheckThePlace(); }
+
+// Its panel grows taller with the text and still keeps off every leaf, button and hint.
+TEST_F(VoiceCaptionTest, WithLargeTextTheCaptionStillCoversNoLeafNoButtonAndNoHint) {
+  SettingsStore::Current().SetInt(SettingsKey::kTextSize, 1);
+  CheckThePlace();
+  EXPECT_NEAR(Panel().GetComponent<RectTransform>()->sizeDelta.y, 1.25f * 110, 0.5f);
+}
+
+void VoiceCaptionTest::CheckThePlace() {
   SetCompletedClovers(3);  // seven leaves
   CloverManager::StartLevel = true;
   Boot();
