@@ -169,9 +169,10 @@ class MeteringBackend : public HeadlessBackend {
       });
       for (AudioSource* s : sources) {
         Layer layer = Layer::EFFECTS;
-        if (m && s == m->_MusicAudioSource) layer = Layer::MUSIC;
-        if (m && (s == m->_RainAudioSource ||
-                  (m->_WeatherAudioHandler && &s->gameObject() == &m->_WeatherAudioHandler->gameObject()))) {
+        if (m && s == m->sound._MusicAudioSource) layer = Layer::MUSIC;
+        if (m &&
+            (s == m->sound._RainAudioSource ||
+             (m->sound._WeatherAudioHandler && &s->gameObject() == &m->sound._WeatherAudioHandler->gameObject()))) {
           layer = Layer::AMBIENCE;
         }
         if (layer != _Solo && s->voice()) {

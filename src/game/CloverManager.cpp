@@ -111,7 +111,7 @@ Sequence CloverManager::StartupSequence() {
   _CloverScale = _CloverParent->transform().localScale();
   if (IsFirstBoot && PlayIntro && !Application::IsEditor()) co_await LogoAnimation();
 
-  _MusicAudioSource = &gameObject().AddComponent<AudioSource>();
+  sound._MusicAudioSource = &gameObject().AddComponent<AudioSource>();
   PlayMusic(SoundName::kMusicMenu);
   IsFirstBoot = false;
   if (StartLevel) {

@@ -53,16 +53,15 @@
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 #include "progress/InventoryType.h"
+#include "sound/SoundState.h"
 #include "ui/TutorialState.h"
 #include "weather/WeatherState.h"
 
 namespace pebble {
 
-class AudioSource;
 class Camera;
 class InventoryButton;
 class Collider;
-class CloverAudioHandler;
 class CloverCamera;
 class CloverDrop;
 class CloverTimer;
@@ -167,8 +166,6 @@ class CloverManager : public Component {
   // ---- Game flow and results of a lost game.
   CloverTimer* _Timer = nullptr;
   Text* _DebugText = nullptr;
-  AudioSource* _MusicAudioSource = nullptr;
-  CloverAudioHandler* _WeatherAudioHandler = nullptr;
   CloverCamera* _Camera = nullptr;
   ObjectButton* _PauseButton = nullptr;
   GameObject* _FlowerObject = nullptr;
@@ -205,9 +202,6 @@ class CloverManager : public Component {
   GameObject* _WrongMark = nullptr;
   GameObject* _RightMark = nullptr;
   GameObject* _RightGlow = nullptr;
-
-  // ---- Weather ambience.
-  AudioSource* _RainAudioSource = nullptr;
 
   // ---- Menu screens.
   GameObject* _MenuMainContainer = nullptr;
@@ -273,6 +267,7 @@ class CloverManager : public Component {
 
   // ---- The subsystems' state.
   WeatherState weather;
+  SoundState sound;
 
   // ---- Engine entry points.
   void Start() override;
@@ -397,7 +392,8 @@ class CloverManager : public Component {
 
   // ---- Soundtrack (sound/Soundtrack.cpp).
   Sequence GameSoundtrackSequence();
-  void PlayMusic(std::string_view pName);  // a track of SoundNames.h on _MusicAudioSource, looping, at the music volume
+  // A track of SoundNames.h on sound._MusicAudioSource, looping, at the music volume.
+  void PlayMusic(std::string_view pName);
   void StopMusic();
 
   // ---- Rewards, inventory, results, social (progress/).

@@ -61,7 +61,7 @@ Sequence CloverManager::GameSequence() {
   ToggleInventoryButtons(true);
   _GameStarted = true;
   _GameEnded = false;
-  if (_WeatherAudioHandler) _WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
+  if (sound._WeatherAudioHandler) sound._WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
   StopSequence(seqname::GameSoundtrackSequence);
   StartSequence(seqname::GameSoundtrackSequence, GameSoundtrackSequence());
   StartSequence(DelayedEnableGameInput());

@@ -398,13 +398,13 @@ void BuildSceneWeather(Scene& pScene, CloverManager& pManager) {
   pManager.weather._LightDayColor = kLightDay;
   pManager.weather._LightNightColor = kLightNight;
 
-  pManager._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
+  pManager.sound._WeatherAudioHandler = &pScene.CreateObject("_WeatherAudioHandler").AddComponent<CloverAudioHandler>();
   auto& rain = pScene.CreateObject("_RainAudioSource").AddComponent<AudioSource>();
   rain.clip = Resources::LoadAudioClip(SoundPath(SoundName::kRain));
   rain.routing = {AudioBus::AMBIENCE};
   rain.loop = true;
   rain.volume = 0.0f;
-  pManager._RainAudioSource = &rain;
+  pManager.sound._RainAudioSource = &rain;
 
   BuildParticles(pScene, pManager);
   BuildSkyLayers(pScene, pManager);

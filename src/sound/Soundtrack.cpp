@@ -27,27 +27,27 @@ void TraceMusic(const std::string& pClip, const char* pWhat) {
 Sequence CloverManager::GameSoundtrackSequence() {
   static constexpr std::array<const char*, 3> kClips = {SoundName::kMusicGame1, SoundName::kMusicGame2,
                                                         SoundName::kMusicGame3};
-  if (!_MusicAudioSource) co_return;
+  if (!sound._MusicAudioSource) co_return;
   int i = SaveDataHandler::CompletedCount() % 3;
   while (true) {
     if (i >= 3) i = 0;
     const std::string name = SoundPath(kClips[static_cast<size_t>(i)]);
-    _MusicAudioSource->clip = Resources::LoadAudioClip(name);
-    _MusicAudioSource->routing = {AudioBus::MUSIC};
-    _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
-    _MusicAudioSource->Play();
-    _MusicAudioSource->loop = false;
+    sound._MusicAudioSource->clip = Resources::LoadAudioClip(name);
+    sound._MusicAudioSource->routing = {AudioBus::MUSIC};
+    sound._MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
+    sound._MusicAudioSource->Play();
+    sound._MusicAudioSource->loop = false;
     TraceMusic(name, "played");
-    if (!_MusicAudioSource->clip) co_return;  // no track to time: the music stays silent
-    float t = _MusicAudioSource->clipLength();
+    if (!sound._MusicAudioSource->clip) co_return;  // no track to time: the music stays silent
+    float t = sound._MusicAudioSource->clipLength();
     while (t > 0) {
       if (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) {
-        _MusicAudioSource->Stop();
+        sound._MusicAudioSource->Stop();
         Log::Quiet(LogLevel::ERROR, "PAUSE");  // kept at its level, yet no failure to show a player
         TraceMusic(name, "paused");
         while (_IsShowingStreakWheel || _IsPaused || (_Timer && _Timer->IsPaused)) co_await NextFrame();
-        _MusicAudioSource->Play();
-        _MusicAudioSource->loop = false;
+        sound._MusicAudioSource->Play();
+        sound._MusicAudioSource->loop = false;
         TraceMusic(name, "played");
       }
       // Real time, at most 0.1 s a frame: slow motion does not stretch a track, and a stall does not skip one.
@@ -60,20 +60,20 @@ Sequence CloverManager::GameSoundtrackSequence() {
 }
 
 void CloverManager::PlayMusic(std::string_view pName) {
-  if (!_MusicAudioSource) return;
+  if (!sound._MusicAudioSource) return;
   const std::string clip = SoundPath(pName);
-  _MusicAudioSource->clip = Resources::LoadAudioClip(clip);
-  _MusicAudioSource->routing = {AudioBus::MUSIC};
-  _MusicAudioSource->loop = true;
-  _MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
-  _MusicAudioSource->Play();
+  sound._MusicAudioSource->clip = Resources::LoadAudioClip(clip);
+  sound._MusicAudioSource->routing = {AudioBus::MUSIC};
+  sound._MusicAudioSource->loop = true;
+  sound._MusicAudioSource->volume = static_cast<float>(StoredMusicVolume()) * 0.01f;
+  sound._MusicAudioSource->Play();
   TraceMusic(clip, "played");
 }
 
 void CloverManager::StopMusic() {
-  if (!_MusicAudioSource) return;
-  _MusicAudioSource->Stop();
-  TraceMusic(_MusicAudioSource->clip ? _MusicAudioSource->clip->name().c_str() : "", "stopped");
+  if (!sound._MusicAudioSource) return;
+  sound._MusicAudioSource->Stop();
+  TraceMusic(sound._MusicAudioSource->clip ? sound._MusicAudioSource->clip->name().c_str() : "", "stopped");
 }
 
 }  // namespace pebble

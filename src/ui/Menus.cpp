@@ -222,7 +222,7 @@ void CloverManager::MusicSettingsVolumeUpClicked() {
     settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::min(StoredMusicVolume() + 1, 100);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
-  if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
+  if (sound._MusicAudioSource) sound._MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt(SettingsKey::kMusicVolume, v);
 }
 
@@ -232,7 +232,7 @@ void CloverManager::MusicSettingsVolumeDownClicked() {
     settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::max(StoredMusicVolume() - 1, 0);
   SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
-  if (_MusicAudioSource) _MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
+  if (sound._MusicAudioSource) sound._MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt(SettingsKey::kMusicVolume, v);
 }
 

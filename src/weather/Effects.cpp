@@ -124,19 +124,19 @@ void CloverManager::ToggleRain(bool pEnabled) {
 
 Sequence CloverManager::RainFade(bool pEnabled) {
   if (pEnabled) {
-    if (_RainAudioSource) _RainAudioSource->Play();
+    if (sound._RainAudioSource) sound._RainAudioSource->Play();
     if (weather._RainParticle) weather._RainParticle->Play();
   }
   float p = 0;
   do {
     p = std::min(p + engine().clock().deltaTime() * 0.2f, 1.0f);
     const float f = pEnabled ? p : 1 - p;
-    if (_RainAudioSource) _RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
+    if (sound._RainAudioSource) sound._RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
     if (weather._RainParticle) weather._RainParticle->emission.rateOverTime = weather._RainParticleEmitAmount * f;
     co_await NextFrame();
   } while (p < 1);
   if (!pEnabled) {
-    if (_RainAudioSource) _RainAudioSource->Stop();
+    if (sound._RainAudioSource) sound._RainAudioSource->Stop();
     if (weather._RainParticle) weather._RainParticle->Stop();
   }
 }

@@ -86,13 +86,13 @@ void ClearSky(CloverManager& pM, bool pMist) {
   }
   Stop(pM.weather._RainParticle);
   Stop(pM.weather._SnowParticle);
-  Stop(pM._RainAudioSource);
+  Stop(pM.sound._RainAudioSource);
 }
 
 }  // namespace
 
 void CloverManager::UpdateWeatherState(WEATHERSTATE pState) {
-  if (_WeatherAudioHandler) _WeatherAudioHandler->RegisterNewWeatherState(pState);
+  if (sound._WeatherAudioHandler) sound._WeatherAudioHandler->RegisterNewWeatherState(pState);
   if (Trace::Enabled()) Trace::Event("weather").Str("state", StateName(pState)).Emit();
   switch (pState) {
     case WEATHERSTATE::NORMAL:
@@ -301,7 +301,7 @@ Sequence CloverManager::StormSequence() {
       ToggleRain(false);
       UpdateInventoryButtonVisibleEnabled(kFertilizer, true);
       UpdateInventoryButtonVisibleEnabled(kVitamin, true);
-      if (_WeatherAudioHandler) _WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
+      if (sound._WeatherAudioHandler) sound._WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
       if (Trace::Enabled()) Trace::Event("weather").Bool("storm_ended", true).Emit();
       co_return;
     }
@@ -322,7 +322,7 @@ Sequence CloverManager::GoodWeatherSequence() {
                             weather._SnowParticleStorm, weather._MistParticleStorm}) {
     Stop(s);
   }
-  Stop(_RainAudioSource);
+  Stop(sound._RainAudioSource);
   WindToNormal(*this);
   ToggleRain(false);
   ToggleLightning(false);

@@ -35,7 +35,7 @@ class AmbienceTest : public GameFixture {
   void TearDown() override { Resources::ClearCache(); }
 
   // The handler on its own: the game's scene, left at its menu.
-  CloverAudioHandler& H() { return *M()._WeatherAudioHandler; }
+  CloverAudioHandler& H() { return *M().sound._WeatherAudioHandler; }
   std::vector<AudioSource*> Sources(const std::string& pClip) {
     std::vector<AudioSource*> out;
     for (AudioSource* s : H().gameObject().GetComponents<AudioSource>()) {
@@ -128,11 +128,11 @@ TEST_F(AmbienceTest, PlaylistStartsByCompletedCloversAndGoesRound) {
     Boot();
     StepSeconds(2.1);
     M()._Timer->AddTime(1000, true);
-    ASSERT_TRUE(M()._MusicAudioSource->clip);
-    EXPECT_EQ(M()._MusicAudioSource->clip->name(), c.first);
-    EXPECT_FALSE(M()._MusicAudioSource->loop.get());
-    StepSeconds(M()._MusicAudioSource->clipLength() + 0.6);
-    EXPECT_EQ(M()._MusicAudioSource->clip->name(), c.second);
+    ASSERT_TRUE(M().sound._MusicAudioSource->clip);
+    EXPECT_EQ(M().sound._MusicAudioSource->clip->name(), c.first);
+    EXPECT_FALSE(M().sound._MusicAudioSource->loop.get());
+    StepSeconds(M().sound._MusicAudioSource->clipLength() + 0.6);
+    EXPECT_EQ(M().sound._MusicAudioSource->clip->name(), c.second);
   }
 }
 
@@ -152,17 +152,17 @@ TEST_F(AmbienceTest, PauseRestartsTheTrackWhileItsTimeKeepsCounting) {
   Log::SetPrintLevel(LogLevel::INFO);
   EXPECT_EQ(terminal.find("PAUSE"), std::string::npos) << terminal;
   EXPECT_EQ(Count("log", "\"level\":\"error\",\"text\":\"PAUSE\""), 1);
-  EXPECT_FALSE(m._MusicAudioSource->isPlaying());
+  EXPECT_FALSE(m.sound._MusicAudioSource->isPlaying());
   EXPECT_EQ(Count("music", "\"paused\":true"), 1);
   StepSeconds(30);
   m._IsPaused = false;
   Step();
-  EXPECT_TRUE(m._MusicAudioSource->isPlaying());
+  EXPECT_TRUE(m.sound._MusicAudioSource->isPlaying());
   // 60 s counted before the pause; the next track comes 60 s after it, with the restarted clip part-way through.
   StepSeconds(59);
-  EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
+  EXPECT_EQ(m.sound._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
   StepSeconds(1.7);
-  EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/Move Forward");
+  EXPECT_EQ(m.sound._MusicAudioSource->clip->name(), "Sounds/Move Forward");
 }
 
 TEST_F(AmbienceTest, TrackTimeIsRealTimeAndTheGapIsScaled) {
@@ -173,12 +173,12 @@ TEST_F(AmbienceTest, TrackTimeIsRealTimeAndTheGapIsScaled) {
   m._Timer->AddTime(1000, true);
   engine->clock().SetTimeScale(0.0f);  // a tutorial hint: the track plays on and ends, the gap waits for time to run
   StepSeconds(121);
-  EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
+  EXPECT_EQ(m.sound._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
   engine->clock().SetTimeScale(0.02f);  // the reward wheel: the half-second gap lasts 25 s
   StepSeconds(24.5);
-  EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
+  EXPECT_EQ(m.sound._MusicAudioSource->clip->name(), "Sounds/life_of_riley");
   StepSeconds(1.0);
-  EXPECT_EQ(m._MusicAudioSource->clip->name(), "Sounds/Move Forward");
+  EXPECT_EQ(m.sound._MusicAudioSource->clip->name(), "Sounds/Move Forward");
 }
 
 }  // namespace

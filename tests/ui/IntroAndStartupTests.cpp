@@ -44,7 +44,7 @@ TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
   EXPECT_TRUE(m.LogoBack->activeSelf());
   EXPECT_FALSE(m._MenuMainContainer->activeSelf());
   EXPECT_FALSE(Canvas::Of(*m._MenuMainContainer)->enabled());  // nothing of the HUD over it
-  EXPECT_EQ(m._MusicAudioSource, nullptr);
+  EXPECT_EQ(m.sound._MusicAudioSource, nullptr);
   StepSeconds(3.7);
   EXPECT_TRUE(m._LogoAnimationLogo->activeSelf());
   EXPECT_TRUE(m._LogoAnimationParticle->isPlaying());
@@ -53,7 +53,7 @@ TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
   EXPECT_EQ(m._Timer->transform().lossyScale(), Vector3(0.0f));
   StepSeconds(0.2);
   EXPECT_TRUE(m._MenuMainContainer->activeSelf());
-  EXPECT_NE(m._MusicAudioSource, nullptr);  // the menu music starts after the intro
+  EXPECT_NE(m.sound._MusicAudioSource, nullptr);  // the menu music starts after the intro
   EXPECT_FALSE(m._LogoAnimationParticle->isEmitting());
   EXPECT_NEAR(TimeOf("sound", "Welcome to Pebbleton"), 3.5, 0.02);
   EXPECT_NEAR(TimeOf("screen", "\"container\":\"_MenuMainContainer\",\"active\":true"), 9.0, 0.02);
@@ -137,7 +137,7 @@ TEST_F(IntroTest, FreshPlayerSessionEndToEnd) {
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, ambience);
   EXPECT_EQ(m->_SettingsVolumeDisplayNew->text(), std::to_string(ambience) + "%");
   EXPECT_EQ(m->_MusicSettingsVolumeDisplayNew->text(), "45%");
-  EXPECT_FLOAT_EQ(m->_MusicAudioSource->volume, 0.45f);
+  EXPECT_FLOAT_EQ(m->sound._MusicAudioSource->volume, 0.45f);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
   Press(m._MusicSettingsVolumeDown);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 49);
   EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "49%");
-  EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, 0.49f);
+  EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, 0.49f);
   SettingsStore::Current().SetInt("MUSIC_VOLUME", 100);
   Press(m._MusicSettingsVolumeUp);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 100);
@@ -240,7 +240,7 @@ TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
   Press(m._MusicSettingsVolumeDown);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 0);
   EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "0%");
-  EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, 0.0f);
+  EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, 0.0f);
 }
 
 // settings.db is a plain database anyone can edit: a music volume outside 0 to 100 shows and steps as the nearer end.
@@ -261,7 +261,7 @@ TEST_F(MenusTest, AStoredMusicVolumeOutOfRangeCountsAsTheNearerEnd) {
     Press(c.up ? m._MusicSettingsVolumeUp : m._MusicSettingsVolumeDown);
     EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), c.after);
     EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), std::to_string(c.after) + "%");
-    EXPECT_FLOAT_EQ(m._MusicAudioSource->volume, static_cast<float>(c.after) * 0.01f);
+    EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, static_cast<float>(c.after) * 0.01f);
     engine.reset();
   }
 }

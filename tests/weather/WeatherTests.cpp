@@ -203,7 +203,7 @@ TEST_F(WeatherTest, UpdateWeatherStateEndOnlyReachesTheAmbience) {
   m.UpdateWeatherState(WEATHERSTATE::END);
   EXPECT_TRUE(m.weather._IsStorming);
   EXPECT_EQ(m.weather._WindSpeed, speed);
-  EXPECT_EQ(m._WeatherAudioHandler->_State, WEATHERSTATE::END);
+  EXPECT_EQ(m.sound._WeatherAudioHandler->_State, WEATHERSTATE::END);
 }
 
 // ---- The day clock and the sky.
@@ -289,7 +289,7 @@ TEST_F(WeatherTest, SkyFadeRestartsFromTheColourReached) {
 TEST_F(WeatherTest, RainFadesInOverFiveSecondsAndOutFromFull) {
   StartPlaying(0);
   CloverManager& m = M();
-  AudioSource& sound = *m._RainAudioSource;
+  AudioSource& sound = *m.sound._RainAudioSource;
   SaveDataHandler::Data->VolumeBackground = 80;  // the rain follows the ambience volume
   m.ToggleRain(true);
   EXPECT_TRUE(Playing(m.weather._RainParticle));
