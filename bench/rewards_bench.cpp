@@ -35,7 +35,7 @@ void BM_FrameDuringCropDusterFlight(benchmark::State& pState) {
   m.StartSequence(m.AirPlaneSequence());
   for (auto _ : pState) {
     g.engine->Frame(1.0 / 60.0);
-    if (!m._IsFertilizing) {
+    if (!m.progress._IsFertilizing) {
       pState.PauseTiming();
       m._Score = 0;
       m.StartSequence(m.AirPlaneSequence());

@@ -104,8 +104,8 @@ std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
 
 GameObject* AutoplayBot::ClockToContinue(const CloverManager& pManager) {
   if (pManager._GameOver && pManager._PostGameContainer && pManager._PostGameContainer->activeInHierarchy() &&
-      SaveDataHandler::Data->I_Clocks > 0 && Usable(pManager._PostGameInventoryButton)) {
-    return &pManager._PostGameInventoryButton->gameObject();
+      SaveDataHandler::Data->I_Clocks > 0 && Usable(pManager.progress._PostGameInventoryButton)) {
+    return &pManager.progress._PostGameInventoryButton->gameObject();
   }
   return nullptr;
 }
@@ -116,11 +116,11 @@ GameObject* AutoplayBot::ItemToUse(CloverManager& pManager) const {
   const bool playing = pManager._CanGiveGameInput && !pManager._GameOver && !pManager._GameComplete &&
                        !pManager._IsPaused && !pManager._IsShowingStreakWheel;
   if (!playing) return nullptr;
-  if (pManager.weather._IsBadWeather && !pManager.weather._IsGoodWeatherActive && Usable(pManager._I_Storm)) {
-    return &pManager._I_Storm->gameObject();
+  if (pManager.weather._IsBadWeather && !pManager.weather._IsGoodWeatherActive && Usable(pManager.progress._I_Storm)) {
+    return &pManager.progress._I_Storm->gameObject();
   }
-  if (!pManager._IsFertilizing && !pManager.weather._IsStorming && Usable(pManager._I_Fertilizer)) {
-    return &pManager._I_Fertilizer->gameObject();
+  if (!pManager.progress._IsFertilizing && !pManager.weather._IsStorming && Usable(pManager.progress._I_Fertilizer)) {
+    return &pManager.progress._I_Fertilizer->gameObject();
   }
   return nullptr;
 }

@@ -109,7 +109,7 @@ int RunWindow(CommandLine pOptions, const std::string& pProgram, const std::vect
   // What the scene and the renderer will need that needs no window is made meanwhile: the reward pictures (the
   // biggest piece of the scene's build), the scene's other painted pictures, the font's glyphs, the first boot's
   // sounds.
-  SceneRewardTextures::PaintAhead(CloverManager::kWheelPrizeKinds);
+  SceneRewardTextures::PaintAhead(ProgressState::kWheelPrizeKinds);
   PaintSceneAhead();
   GlRenderer::PrepareAhead();
   Resources::LoadAllAudioClipsAhead(CloverManager::kFirstBootSounds, CloverManager::kFirstBootSoundSeconds);

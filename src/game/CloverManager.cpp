@@ -98,9 +98,9 @@ Sequence CloverManager::StartupSequence() {
   if (_MusicSettingsVolumeDisplayNew) _MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
   InitializeMenu();
   UpdateInventory();
-  if (_AirPlane) {
-    _AirPlaneLocalPos = _AirPlane->transform().localPosition();
-    _AirPlaneLocalRot = _AirPlane->transform().localEulerAngles();
+  if (progress._AirPlane) {
+    progress._AirPlaneLocalPos = progress._AirPlane->transform().localPosition();
+    progress._AirPlaneLocalRot = progress._AirPlane->transform().localEulerAngles();
   }
   if (weather._OwlParent) weather._OwlLocalPos = weather._OwlParent->transform().localPosition();
   SubscribeMenuButtonEvents();

@@ -53,25 +53,21 @@
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
 #include "progress/InventoryType.h"
+#include "progress/ProgressState.h"
 #include "sound/SoundState.h"
 #include "ui/TutorialState.h"
 #include "weather/WeatherState.h"
 
 namespace pebble {
 
-class Camera;
-class InventoryButton;
 class Collider;
 class CloverCamera;
 class CloverDrop;
 class CloverTimer;
 class GameObject;
-class Image;
 class MyDynamicFont;
 class ObjectButton;
 class ParticleSystem;
-class RawImage;
-class ServiceScreen;
 class Text;
 class Texture;
 
@@ -179,9 +175,6 @@ class CloverManager : public Component {
   GameObject* _BarProgressFlower = nullptr;
   std::vector<std::shared_ptr<Texture>> _CloverIconTextures;
   ObjectButton* _ChangeFlowerColorButton = nullptr;
-  GameObject* _AirPlane = nullptr;
-  Vector3 _AirPlaneLocalPos{0, 0, 0};
-  Vector3 _AirPlaneLocalRot{0, 0, 0};
 
   // ---- Clover growth, sky colour, time bursts.
   GameObject* _CloverParent = nullptr;
@@ -268,6 +261,7 @@ class CloverManager : public Component {
   // ---- The subsystems' state.
   WeatherState weather;
   SoundState sound;
+  ProgressState progress;
 
   // ---- Engine entry points.
   void Start() override;
@@ -438,45 +432,6 @@ class CloverManager : public Component {
                          Vector3 pArrowAt, Vector3 pArrowAngles);
   void ToggleWrongPauseSetting();
 
-  // ---- Streaks and reward wheels.
-  std::vector<int> _StreakArray{50, 100, 150, 200, 250, 300, 350, 400};
-  std::vector<int> _WheelWeights{1, 1, 1, 1, 1, 1, 1, 1, 1};
-  static inline const std::vector<int> kWheelPrizeKinds{0, 4, 1, 2, 3, 0, 1, 5, 2};  // painted ahead of the scene
-  std::vector<int> _WheelPrizeIndexes = kWheelPrizeKinds;
-  std::vector<int> _WheelIndexes;
-  std::vector<Vector3> _WheelRotations;
-  GameObject* _StreakWheelParent = nullptr;
-  GameObject* _StreakWheel = nullptr;
-  std::vector<GameObject*> _StreakImages;  // clock, crop duster, good weather
-  GameObject* _SuperRewardParent = nullptr;
-  GameObject* _SuperRewardWheel = nullptr;
-  std::vector<GameObject*> _SuperRewardImages;
-  Text* _SuperRewardText = nullptr;
-  float _LastWheelAngle = 0.0f;  // where the last spin stopped, turns included (the trace reports it)
-
-  // ---- Inventory and boosters.
-  InventoryButton* _I_Clock = nullptr;
-  InventoryButton* _I_Fertilizer = nullptr;
-  InventoryButton* _I_Vitamin = nullptr;
-  InventoryButton* _I_Storm = nullptr;
-  InventoryButton* _PostGameInventoryButton = nullptr;
-  bool _IsFertilizing = false;
-  bool _IsVitamining = false;
-  std::vector<ParticleSystem*> _AirPlaneParticles;
-  Camera* _AirPlaneCamera = nullptr;
-
-  // ---- Levels and results screens.
-  Text* _HighScoreInfoNew = nullptr;
-  std::vector<GameObject*> _HighScoreClovers, _HighScoreCloverFlowers;
-  std::vector<Text*> _HighScoreCloverTextsNew;
-  std::vector<GameObject*> _PostGameClovers, _PostGameCloverFlowers;
-  std::vector<Text*> _PostGameCloverTextsNew;
-  ParticleSystem* _PostGameCloverParticle = nullptr;
-  Text* _PostGameLevelUpTextNew = nullptr;
-  ObjectButton* _HighScoreTrophysButton = nullptr;
-  ObjectButton* _HighScoreLeaderboardsButton = nullptr;
-  ServiceScreen* _ServiceScreen = nullptr;  // the leaderboard service's screens
-
   // ---- Tutorial panel.
   Text* _TutorialText = nullptr;
   GameObject* _TutorialArrow = nullptr;
@@ -485,19 +440,6 @@ class CloverManager : public Component {
   ObjectButton* _WrongPauseOnOffButton = nullptr;
   Text* _TutorialOnOffTextNew = nullptr;
   Text* _WrongPauseOnOffTextNew = nullptr;
-
-  // ---- Sharing and shop.
-  ObjectButton* _PostGameFBShareButton = nullptr;
-  std::vector<ObjectButton*> _UpgradesPackageButtons;  // packages 1 to 4
-  ObjectButton* _PurchaseBuyButton = nullptr;
-  ObjectButton *_PurchaseSeperateBuyButton1 = nullptr, *_PurchaseSeperateBuyButton2 = nullptr,
-               *_PurchaseSeperateBuyButton3 = nullptr;
-  Text* _PurchaseBuyInfoNew = nullptr;
-  Text *_PurchaseSeperateBuyInfo1New = nullptr, *_PurchaseSeperateBuyInfo2New = nullptr,
-       *_PurchaseSeperateBuyInfo3New = nullptr;
-  InventoryButton *_PurchaseInventory1 = nullptr, *_PurchaseInventory2 = nullptr, *_PurchaseInventory4 = nullptr;
-  InventoryButton *_PurchaseSeperateInventory1 = nullptr, *_PurchaseSeperateInventory2 = nullptr,
-                  *_PurchaseSeperateInventory3 = nullptr;
 };
 
 }  // namespace pebble

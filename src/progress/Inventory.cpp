@@ -44,23 +44,25 @@ void TraceInventory(INVENTORYTYPE pType, int pCount, const char* pDid) {
 }  // namespace
 
 void CloverManager::ToggleInventoryButtons(bool pEnabled) {
-  for (InventoryButton* b : {_I_Clock, _I_Fertilizer, _I_Vitamin, _I_Storm}) {
+  for (InventoryButton* b : {progress._I_Clock, progress._I_Fertilizer, progress._I_Vitamin, progress._I_Storm}) {
     if (b) b->SetCanClick(pEnabled);
   }
 }
 
 void CloverManager::UpdateInventoryButtonVisibleEnabled(int pId, bool pEnabled) {
-  InventoryButton* const buttons[] = {_I_Clock, _I_Fertilizer, _I_Vitamin, _I_Storm};
+  InventoryButton* const buttons[] = {progress._I_Clock, progress._I_Fertilizer, progress._I_Vitamin,
+                                      progress._I_Storm};
   if (pId < 0 || pId > 3 || !buttons[pId]) return;
   buttons[pId]->SetVisibleEnabled(pEnabled);
 }
 
 void CloverManager::UpdateInventory() {
   const SaveDataInfo& data = *SaveDataHandler::Data;
-  if (_PostGameInventoryButton) _PostGameInventoryButton->SetInventoryState(INVENTORYTYPE::CLOCK, data.I_Clocks);
-  if (_I_Clock) _I_Clock->SetInventoryState(INVENTORYTYPE::CLOCK, data.I_Clocks);
-  if (_I_Fertilizer) _I_Fertilizer->SetInventoryState(INVENTORYTYPE::FERTILIZER, data.I_Fertilizers);
-  if (_I_Storm) _I_Storm->SetInventoryState(INVENTORYTYPE::STORM, data.I_Storms);
+  if (progress._PostGameInventoryButton)
+    progress._PostGameInventoryButton->SetInventoryState(INVENTORYTYPE::CLOCK, data.I_Clocks);
+  if (progress._I_Clock) progress._I_Clock->SetInventoryState(INVENTORYTYPE::CLOCK, data.I_Clocks);
+  if (progress._I_Fertilizer) progress._I_Fertilizer->SetInventoryState(INVENTORYTYPE::FERTILIZER, data.I_Fertilizers);
+  if (progress._I_Storm) progress._I_Storm->SetInventoryState(INVENTORYTYPE::STORM, data.I_Storms);
 }
 
 void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
@@ -102,13 +104,13 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
       }
       break;
     case INVENTORYTYPE::FERTILIZER:
-      if (_IsFertilizing || _IsVitamining || weather._IsStorming) break;
+      if (progress._IsFertilizing || progress._IsVitamining || weather._IsStorming) break;
       count = --data.I_Fertilizers;
       StartSequence(AirPlaneSequence());
       did = "crop_duster";
       break;
     case INVENTORYTYPE::VITAMIN:
-      if (_IsFertilizing || _IsVitamining || weather._IsStorming) break;
+      if (progress._IsFertilizing || progress._IsVitamining || weather._IsStorming) break;
       count = --data.I_Vitamins;
       did = "vitamin";
       break;
@@ -129,17 +131,17 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
 }
 
 Sequence CloverManager::AirPlaneSequence() {
-  if (_AirPlaneCamera) _AirPlaneCamera->SetEnabled(true);
+  if (progress._AirPlaneCamera) progress._AirPlaneCamera->SetEnabled(true);
   AudioManager::Instance()->PlaySound(SoundName::kRadio, 1.0f, 0.5f);
-  _IsFertilizing = true;
+  progress._IsFertilizing = true;
   // The plane is shown before its engine starts: a source on a hidden object stays silent.
-  if (_AirPlane) _AirPlane->SetActive(true);
-  AudioSource* planeEngine = _AirPlane ? _AirPlane->GetComponent<AudioSource>() : nullptr;
+  if (progress._AirPlane) progress._AirPlane->SetActive(true);
+  AudioSource* planeEngine = progress._AirPlane ? progress._AirPlane->GetComponent<AudioSource>() : nullptr;
   if (planeEngine) planeEngine->Play();
 
-  const Vector3 planeStartLocalPos{10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};
-  const Vector3 planeEndLocalPos{-10.0f, _AirPlaneLocalPos.y, _AirPlaneLocalPos.z};
-  const Vector3 planeLocalRot = _AirPlaneLocalRot;
+  const Vector3 planeStartLocalPos{10.0f, progress._AirPlaneLocalPos.y, progress._AirPlaneLocalPos.z};
+  const Vector3 planeEndLocalPos{-10.0f, progress._AirPlaneLocalPos.y, progress._AirPlaneLocalPos.z};
+  const Vector3 planeLocalRot = progress._AirPlaneLocalRot;
   const float localZRot = planeLocalRot.z;
   const float rotRange = 30.0f;
   const float rotSpeed = 0.3f;
@@ -148,11 +150,11 @@ Sequence CloverManager::AirPlaneSequence() {
   StartSequence(GrowByBoosterSequence(6.0f, 20));
   while (p < 1.0f) {
     p = std::min(p + engine().clock().deltaTime() * speed, 1.0f);
-    if (_AirPlane) {
-      Transform& t = _AirPlane->transform();
+    if (progress._AirPlane) {
+      Transform& t = progress._AirPlane->transform();
       t.SetLocalPosition(planeStartLocalPos + (planeEndLocalPos - planeStartLocalPos) * p);
       const bool dusting = std::abs(t.localPosition().x) < 3.0f;
-      for (ParticleSystem* dust : _AirPlaneParticles) {
+      for (ParticleSystem* dust : progress._AirPlaneParticles) {
         if (dusting && !dust->isPlaying()) dust->Play();
         if (!dusting && dust->isPlaying()) dust->Stop();
       }
@@ -162,9 +164,9 @@ Sequence CloverManager::AirPlaneSequence() {
     co_await NextFrame();
   }
   if (planeEngine) planeEngine->Stop();
-  _IsFertilizing = false;
-  if (_AirPlaneCamera) _AirPlaneCamera->SetEnabled(false);
-  if (_AirPlane) _AirPlane->SetActive(false);
+  progress._IsFertilizing = false;
+  if (progress._AirPlaneCamera) progress._AirPlaneCamera->SetEnabled(false);
+  if (progress._AirPlane) progress._AirPlane->SetActive(false);
 }
 
 Sequence CloverManager::GrowByBoosterSequence(float pDelay, int pAmount) {

@@ -48,36 +48,36 @@ SetOfFour CurrentSet() {
 
 void CloverManager::UpdateHighScoreContainer() {
   const SetOfFour set = CurrentSet();
-  for (size_t i = 0; i < _HighScoreClovers.size(); ++i) {
-    GameObject* flower = i < _HighScoreCloverFlowers.size() ? _HighScoreCloverFlowers[i] : nullptr;
-    Text* label = i < _HighScoreCloverTextsNew.size() ? _HighScoreCloverTextsNew[i] : nullptr;
+  for (size_t i = 0; i < progress._HighScoreClovers.size(); ++i) {
+    GameObject* flower = i < progress._HighScoreCloverFlowers.size() ? progress._HighScoreCloverFlowers[i] : nullptr;
+    Text* label = i < progress._HighScoreCloverTextsNew.size() ? progress._HighScoreCloverTextsNew[i] : nullptr;
     if (static_cast<int>(i) < set.k) {
-      SetImageColor(_HighScoreClovers[i], kWon);
+      SetImageColor(progress._HighScoreClovers[i], kWon);
       SetImageColor(flower, FlowerColor(*this, set.b + static_cast<int>(i)));
       if (flower) flower->SetActive(true);
     } else {
       if (flower) flower->SetActive(false);
-      SetImageColor(_HighScoreClovers[i], kNotWon);
+      SetImageColor(progress._HighScoreClovers[i], kNotWon);
       if (label) label->color = kNotWon;
     }
   }
-  if (_HighScoreInfoNew) _HighScoreInfoNew->SetText("LEVEL " + std::to_string(set.n));
+  if (progress._HighScoreInfoNew) progress._HighScoreInfoNew->SetText("LEVEL " + std::to_string(set.n));
 }
 
 void CloverManager::UpdatePostGame() {
   const SetOfFour set = CurrentSet();
   const bool full = set.n >= 4 && set.k == 0;
-  if (full && _PostGameLevelUpTextNew) _PostGameLevelUpTextNew->gameObject().SetActive(true);
-  for (size_t i = 0; i < _PostGameClovers.size(); ++i) {
-    GameObject* clover = _PostGameClovers[i];
-    GameObject* flower = i < _PostGameCloverFlowers.size() ? _PostGameCloverFlowers[i] : nullptr;
-    Text* label = i < _PostGameCloverTextsNew.size() ? _PostGameCloverTextsNew[i] : nullptr;
+  if (full && progress._PostGameLevelUpTextNew) progress._PostGameLevelUpTextNew->gameObject().SetActive(true);
+  for (size_t i = 0; i < progress._PostGameClovers.size(); ++i) {
+    GameObject* clover = progress._PostGameClovers[i];
+    GameObject* flower = i < progress._PostGameCloverFlowers.size() ? progress._PostGameCloverFlowers[i] : nullptr;
+    Text* label = i < progress._PostGameCloverTextsNew.size() ? progress._PostGameCloverTextsNew[i] : nullptr;
     if (full || static_cast<int>(i) < set.k) {
       SetImageColor(flower, FlowerColor(*this, set.b + static_cast<int>(i)));
       SetImageColor(clover, kWon);
       if (flower) flower->SetActive(true);
-      if (_PostGameCloverParticle && clover) {
-        GameObject& sparkle = _PostGameCloverParticle->gameObject();
+      if (progress._PostGameCloverParticle && clover) {
+        GameObject& sparkle = progress._PostGameCloverParticle->gameObject();
         sparkle.SetParent(clover);
         const Camera* camera = Camera::main();
         const RectTransform* rect = clover->GetComponent<RectTransform>();
@@ -86,8 +86,8 @@ void CloverManager::UpdatePostGame() {
           const Vector3 screen{r.x + r.width * 0.5f, r.y + r.height * 0.5f, kSparkleDepth};
           sparkle.transform().SetPosition(camera->ScreenToWorldPoint(screen));
         }
-        _PostGameCloverParticle->Play();
-        if (_PostGameCloverParticle->material) _PostGameCloverParticle->material->renderQueue = 3000;
+        progress._PostGameCloverParticle->Play();
+        if (progress._PostGameCloverParticle->material) progress._PostGameCloverParticle->material->renderQueue = 3000;
       }
       if (full && label) label->SetEnabled(false);
     } else {
@@ -96,7 +96,7 @@ void CloverManager::UpdatePostGame() {
       if (label) label->color = kNotWon;
     }
   }
-  if (_HighScoreInfoNew) _HighScoreInfoNew->SetText("LEVEL " + std::to_string(set.n));
+  if (progress._HighScoreInfoNew) progress._HighScoreInfoNew->SetText("LEVEL " + std::to_string(set.n));
 }
 
 void CloverManager::AchievementPost(bool pSucces) {

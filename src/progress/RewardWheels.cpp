@@ -124,12 +124,13 @@ void TraceWheel(const char* pWheel, int pSegment, int pKind, const std::string& 
 }  // namespace
 
 void CloverManager::InitializeWheel() {
-  _WheelIndexes.clear();
-  for (int i = 0; i < static_cast<int>(_WheelWeights.size()); ++i) {
-    for (int w = 0; w < _WheelWeights[static_cast<size_t>(i)]; ++w) _WheelIndexes.push_back(i);
+  progress._WheelIndexes.clear();
+  for (int i = 0; i < static_cast<int>(progress._WheelWeights.size()); ++i) {
+    for (int w = 0; w < progress._WheelWeights[static_cast<size_t>(i)]; ++w) progress._WheelIndexes.push_back(i);
   }
-  _WheelRotations.clear();
-  for (int i = 0; i < kSegments; ++i) _WheelRotations.emplace_back(0.0f, 0.0f, kSegmentDegrees * static_cast<float>(i));
+  progress._WheelRotations.clear();
+  for (int i = 0; i < kSegments; ++i)
+    progress._WheelRotations.emplace_back(0.0f, 0.0f, kSegmentDegrees * static_cast<float>(i));
 }
 
 void CloverManager::CheckStreak() {
@@ -155,7 +156,8 @@ void CloverManager::CheckStreak() {
     default:
       break;
   }
-  if (std::find(_StreakArray.begin(), _StreakArray.end(), _Streak) == _StreakArray.end()) return;
+  if (std::find(progress._StreakArray.begin(), progress._StreakArray.end(), _Streak) == progress._StreakArray.end())
+    return;
   if (_Streak >= 50 && _Streak <= 200 && _Streak % 50 == 0) {
     const std::string id = ServiceIds::Current().achievementStreak[_Streak / 50 - 1];
     Leaderboard::ReportProgress(id, 100.0, [this](bool pOk) { AchievementPost(pOk); });
@@ -165,8 +167,9 @@ void CloverManager::CheckStreak() {
 }
 
 int CloverManager::DrawWheelSegment() {
-  if (_WheelIndexes.empty()) return 0;
-  return _WheelIndexes[static_cast<size_t>(engine().random().Range(0, static_cast<int>(_WheelIndexes.size())))];
+  if (progress._WheelIndexes.empty()) return 0;
+  return progress
+      ._WheelIndexes[static_cast<size_t>(engine().random().Range(0, static_cast<int>(progress._WheelIndexes.size())))];
 }
 
 Sequence CloverManager::ShowStreakInfo(std::string pText) {
@@ -179,31 +182,31 @@ Sequence CloverManager::ShowStreakInfo(std::string pText) {
   const int rPrizeIndex = DrawWheelSegment();
   co_await StreakWheelRotation(rPrizeIndex);
   AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
-  SetActive(_StreakWheelParent, false);
+  SetActive(progress._StreakWheelParent, false);
 
-  const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
+  const int kind = progress._WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
   const std::string caption = pText + AwardPrize(kind, 1);
-  SwitchIcons(_StreakImages, kind);
-  ReplayIcons(_StreakImages);
+  SwitchIcons(progress._StreakImages, kind);
+  ReplayIcons(progress._StreakImages);
   const bool wasPaused = _Timer->IsPaused;
   if (_DebugText) _DebugText->SetText(caption);
-  TraceWheel("streak", rPrizeIndex, kind, caption, _LastWheelAngle);
+  TraceWheel("streak", rPrizeIndex, kind, caption, progress._LastWheelAngle);
   co_await Wait(0.05f);
 
   UpdateInventory();
   engine().clock().SetTimeScale(1.0f);
   _Timer->IsPaused = wasPaused ? true : _IsPaused;
   if (_DebugText) _DebugText->SetText("");
-  for (GameObject* icon : _StreakImages) SetActive(icon, false);
+  for (GameObject* icon : progress._StreakImages) SetActive(icon, false);
   _IsShowingStreakWheel = false;
 }
 
 Sequence CloverManager::StreakWheelRotation(int pTargetIndex) {
-  co_await SpinWheel(_StreakWheelParent, _StreakWheel, pTargetIndex);
+  co_await SpinWheel(progress._StreakWheelParent, progress._StreakWheel, pTargetIndex);
 }
 
 Sequence CloverManager::SuperReward(int pTargetIndex) {
-  co_await SpinWheel(_SuperRewardParent, _SuperRewardWheel, pTargetIndex);
+  co_await SpinWheel(progress._SuperRewardParent, progress._SuperRewardWheel, pTargetIndex);
 }
 
 Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pTargetIndex) {
@@ -219,14 +222,14 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
   const Vector3 startRot{0, 0, 0};
   const float h = kSegmentDegrees * 0.5f;
   const float j = engine().random().Range(-0.75f * h, 0.75f * h);
-  const Vector3 target = _WheelRotations[static_cast<size_t>(pTargetIndex)];
+  const Vector3 target = progress._WheelRotations[static_cast<size_t>(pTargetIndex)];
   const Vector3 targetRot{target.x, target.y, target.z + 1080.0f + j};
   const float speed = engine().random().Range(4.5f, 5.5f);
   while (p < 1.0f) {
     p = std::min(p + engine().clock().deltaTime() * speed, 1.0f);
     const float t = std::clamp(EaseType::easeOutSine(p), 0.0f, 1.0f);
     const Vector3 euler = startRot + (targetRot - startRot) * t;
-    _LastWheelAngle = euler.z;
+    progress._LastWheelAngle = euler.z;
     if (pWheel) pWheel->transform().SetLocalEulerAngles(euler);
     co_await NextFrame();
   }
@@ -262,47 +265,47 @@ Sequence CloverManager::SuperRewardSequence() {
   while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
   engine().clock().SetTimeScale(kWheelTimeScale);
-  if (_SuperRewardText) _SuperRewardText->SetText(kBonusCaption);
+  if (progress._SuperRewardText) progress._SuperRewardText->SetText(kBonusCaption);
   int blink = 0;
   while (blink < 7) {
     AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin, std::pow(1.05946f, static_cast<float>(2 * blink)));
-    if (_SuperRewardText) _SuperRewardText->color = Color(1, 0, 0, 1);
+    if (progress._SuperRewardText) progress._SuperRewardText->color = Color(1, 0, 0, 1);
     co_await Wait(0.0025f);
     AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin,
                                               std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
-    if (_SuperRewardText) _SuperRewardText->color = Color(0, 1, 0, 1);
+    if (progress._SuperRewardText) progress._SuperRewardText->color = Color(0, 1, 0, 1);
     co_await Wait(0.0025f);
     ++blink;
   }
-  if (_SuperRewardText) _SuperRewardText->SetText("");
+  if (progress._SuperRewardText) progress._SuperRewardText->SetText("");
   const int rPrizeIndex = DrawWheelSegment();
   co_await SuperReward(rPrizeIndex);
   AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
-  SetActive(_SuperRewardParent, false);
+  SetActive(progress._SuperRewardParent, false);
 
-  const int kind = _WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
+  const int kind = progress._WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
   const std::string caption = kBonusCaption + AwardPrize(kind, 3);
   BonusWheelSpun = SettingsStore::Current().GetString(SettingsKey::kBonusWheelOwed);
-  SwitchIcons(_SuperRewardImages, kind);
+  SwitchIcons(progress._SuperRewardImages, kind);
   // The lit icons stack from the top in the order clock, crop duster, good weather.
   float y = -240.0f;
   const std::array<bool, 3>& items = kPrizeItems[static_cast<size_t>(std::clamp(kind, 0, 5))];
-  for (size_t i = 0; i < _SuperRewardImages.size() && i < 3; ++i) {
-    if (!items[i] || !_SuperRewardImages[i]) continue;
-    SetUiLocalPosition(*_SuperRewardImages[i], {100.0f, y, 0.0f});
+  for (size_t i = 0; i < progress._SuperRewardImages.size() && i < 3; ++i) {
+    if (!items[i] || !progress._SuperRewardImages[i]) continue;
+    SetUiLocalPosition(*progress._SuperRewardImages[i], {100.0f, y, 0.0f});
     y -= 160.0f;
   }
-  ReplayIcons(_SuperRewardImages);
+  ReplayIcons(progress._SuperRewardImages);
   const bool wasPaused = _Timer->IsPaused;
-  if (_SuperRewardText) _SuperRewardText->SetText(caption);
-  TraceWheel("bonus", rPrizeIndex, kind, caption, _LastWheelAngle);
+  if (progress._SuperRewardText) progress._SuperRewardText->SetText(caption);
+  TraceWheel("bonus", rPrizeIndex, kind, caption, progress._LastWheelAngle);
   co_await Wait(0.075f);
 
   UpdateInventory();
   engine().clock().SetTimeScale(1.0f);
   _Timer->IsPaused = wasPaused ? true : _IsPaused;
-  if (_SuperRewardText) _SuperRewardText->SetText("");
-  for (GameObject* icon : _SuperRewardImages) SetActive(icon, false);
+  if (progress._SuperRewardText) progress._SuperRewardText->SetText("");
+  for (GameObject* icon : progress._SuperRewardImages) SetActive(icon, false);
   _IsShowingStreakWheel = false;
   ForgetSpunWheel();
 }

@@ -30,15 +30,17 @@ void CloverManager::LoadServiceConfiguration() {
 
 void CloverManager::SubscribeRewardButtons() {
   const auto inventory = [this](INVENTORYTYPE pType, int32_t pAmount) { InventoryButtonClicked(pType, pAmount); };
-  for (InventoryButton* b : {_I_Clock, _I_Fertilizer, _I_Vitamin, _I_Storm, _PostGameInventoryButton}) {
+  for (InventoryButton* b : {progress._I_Clock, progress._I_Fertilizer, progress._I_Vitamin, progress._I_Storm,
+                             progress._PostGameInventoryButton}) {
     if (b) b->Subscribe(inventory);
   }
-  Wire(_HighScoreTrophysButton, [this] { TrophysClicked(); });
-  Wire(_HighScoreLeaderboardsButton, [this] { LeaderboardsClicked(); });
-  Wire(_PostGameFBShareButton, [this] { FBShare(); });
+  Wire(progress._HighScoreTrophysButton, [this] { TrophysClicked(); });
+  Wire(progress._HighScoreLeaderboardsButton, [this] { LeaderboardsClicked(); });
+  Wire(progress._PostGameFBShareButton, [this] { FBShare(); });
   const SimpleEvent::Handler packages[] = {[this] { Package1Clicked(); }, [this] { Package2Clicked(); },
                                            [this] { Package3Clicked(); }, [this] { Package4Clicked(); }};
-  for (size_t i = 0; i < _UpgradesPackageButtons.size() && i < 4; ++i) Wire(_UpgradesPackageButtons[i], packages[i]);
+  for (size_t i = 0; i < progress._UpgradesPackageButtons.size() && i < 4; ++i)
+    Wire(progress._UpgradesPackageButtons[i], packages[i]);
   Wire(_TutorialOnOffButton, [this] { ToggleTutorialSetting(); });
   Wire(_WrongPauseOnOffButton, [this] { ToggleWrongPauseSetting(); });
   SettingsStore& settings = SettingsStore::Current();
@@ -57,18 +59,18 @@ void CloverManager::SocialLogin(bool pShowLeaderBoard, bool pShowAchievements) {
   Leaderboard::Authenticate([this, pShowLeaderBoard, pShowAchievements](bool s) {
     Log::Info(std::string("LOGIN SUCCES = ") + (s ? "True" : "False"));
     SOCIAL_CONNECTED = s;
-    if (!_ServiceScreen) return;
+    if (!progress._ServiceScreen) return;
     if (pShowLeaderBoard) {
-      _ServiceScreen->ShowLeaderboard();
+      progress._ServiceScreen->ShowLeaderboard();
     } else if (pShowAchievements) {
-      _ServiceScreen->ShowAchievements();
+      progress._ServiceScreen->ShowAchievements();
     }
   });
 }
 
 void CloverManager::TrophysClicked() {
   if (SOCIAL_CONNECTED) {
-    if (_ServiceScreen) _ServiceScreen->ShowAchievements();
+    if (progress._ServiceScreen) progress._ServiceScreen->ShowAchievements();
   } else {
     SocialLogin(false, true);
   }
@@ -76,7 +78,7 @@ void CloverManager::TrophysClicked() {
 
 void CloverManager::LeaderboardsClicked() {
   if (SOCIAL_CONNECTED) {
-    if (_ServiceScreen) _ServiceScreen->ShowLeaderboard();
+    if (progress._ServiceScreen) progress._ServiceScreen->ShowLeaderboard();
   } else {
     SocialLogin(true, false);
   }

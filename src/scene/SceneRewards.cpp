@@ -129,22 +129,22 @@ void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
   const Vector2 size{kItemButtonSize, kItemButtonSize};
   const auto corner = [&](float pX, float pY) { return At({1, 0}, {pX, pY}, size); };
   // The two always shown in the lower row; the good weather, shown only in bad weather, in the outer upper place.
-  pManager._I_Clock =
+  pManager.progress._I_Clock =
       &ItemButton(pScene, "_I_Clock", *hud, corner(kItemInnerX, kItemLowerY), Icon::CLOCK, INVENTORYTYPE::CLOCK, 0);
-  pManager._I_Fertilizer = &ItemButton(pScene, "_I_Fertilizer", *hud, corner(kItemOuterX, kItemLowerY),
-                                       Icon::CROP_DUSTER, INVENTORYTYPE::FERTILIZER, 0);
-  pManager._I_Storm = &ItemButton(pScene, "_I_Storm", *hud, corner(kItemOuterX, kItemUpperY), Icon::GOOD_WEATHER,
-                                  INVENTORYTYPE::STORM, 0);
+  pManager.progress._I_Fertilizer = &ItemButton(pScene, "_I_Fertilizer", *hud, corner(kItemOuterX, kItemLowerY),
+                                                Icon::CROP_DUSTER, INVENTORYTYPE::FERTILIZER, 0);
+  pManager.progress._I_Storm = &ItemButton(pScene, "_I_Storm", *hud, corner(kItemOuterX, kItemUpperY),
+                                           Icon::GOOD_WEATHER, INVENTORYTYPE::STORM, 0);
   // The vitamin's kind and count are the scene's: it has no count in play.
-  pManager._I_Vitamin = &ItemButton(pScene, "_I_Vitamin", *hud, corner(kItemInnerX, kItemUpperY), Icon::VITAMIN,
-                                    INVENTORYTYPE::VITAMIN, 0);
+  pManager.progress._I_Vitamin = &ItemButton(pScene, "_I_Vitamin", *hud, corner(kItemInnerX, kItemUpperY),
+                                             Icon::VITAMIN, INVENTORYTYPE::VITAMIN, 0);
 
   if (GameObject* timeUp = pManager._PostGameContainer) {
     GameObject& offer = Ui(pScene, "PostGameClockOffer", *timeUp, At(kMiddle, {0, 250}, {900, 190}));
     Label(pScene, "PostGameClockOfferLabel", offer, At(kMiddle, {-110, 0}, {620, 120}), "+60 SECONDS:\nKEEP PLAYING",
           50)
         .face = TextFace::DISPLAY;
-    pManager._PostGameInventoryButton =
+    pManager.progress._PostGameInventoryButton =
         &ItemButton(pScene, "_PostGameInventoryButton", offer, At(kMiddle, {300, 0}, {180, 180}), Icon::CLOCK,
                     INVENTORYTYPE::CLOCK, 0);
   }
@@ -181,7 +181,7 @@ Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, c
   Text& title = WheelTitle(pScene, pName + "Title", panel, At(kMiddle, kWheelTitleAt - kWheelPanelAt, {880, 160}));
   GameObject& disc = Ui(pScene, pName, group, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
   auto& raw = disc.AddComponent<RawImage>();
-  raw.texture = SceneRewardTextures::WheelDisc(pManager._WheelPrizeIndexes);
+  raw.texture = SceneRewardTextures::WheelDisc(pManager.progress._WheelPrizeIndexes);
   raw.raycastTarget = false;
   Picture(pScene, pName + "Pointer", group, At(kMiddle, {kWheelAt.x, kWheelAt.y + kWheelSize * 0.5f + 5}, {110, 110}),
           SceneRewardTextures::WheelPointer());
@@ -244,19 +244,19 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   canvas.sortingOrder = 1;  // over the HUD, under the notices and the service's screens
 
   const Wheel streak = BuildWheel(pScene, canvasObject, "_StreakWheel", pManager);
-  pManager._StreakWheelParent = streak.panel;
-  pManager._StreakWheel = streak.disc;
+  pManager.progress._StreakWheelParent = streak.panel;
+  pManager.progress._StreakWheel = streak.disc;
   // The prize shows on its card in a row (those won, centred): clock, crop duster, good weather, each amount to its
   // right.
   GameObject& streakPrize = Ui(pScene, "StreakPrize", canvasObject, Stretch());
   auto& streakCaption = canvasObject.AddComponent<WheelCaption>();
   streakCaption._Prize =
       &PrizeStage(pScene, streakPrize, "StreakPrize", At(kMiddle, {0, -120}, {1000, 520}), streakCaption._PrizeTitle);
-  pManager._StreakImages = PrizeIcons(pScene, streakPrize, "_StreakImages", {{-355, -220}, {-35, -220}, {285, -220}},
-                                      170, 150, streakCaption._Amounts);
+  pManager.progress._StreakImages = PrizeIcons(
+      pScene, streakPrize, "_StreakImages", {{-355, -220}, {-35, -220}, {285, -220}}, 170, 150, streakCaption._Amounts);
   streakCaption._Source = pManager._DebugText;
   streakCaption._Wheel = streak.panel;
-  streakCaption._Icons = pManager._StreakImages;
+  streakCaption._Icons = pManager.progress._StreakImages;
   streakCaption._WheelTitle = streak.title;
   streakCaption._HiddenMeanwhile = HudBursts(pManager);
   // Each picture with its amount to its right: the pair's middle is 55 right of the picture's.
@@ -264,8 +264,8 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   streakCaption._RowShift = -55;
 
   const Wheel bonus = BuildWheel(pScene, canvasObject, "_SuperRewardWheel", pManager);
-  pManager._SuperRewardParent = bonus.panel;
-  pManager._SuperRewardWheel = bonus.disc;
+  pManager.progress._SuperRewardParent = bonus.panel;
+  pManager.progress._SuperRewardWheel = bonus.disc;
   // The game stacks the icons from y -240, 160 apart under their holder; each amount stands left of its icon, the
   // card round them (drawn first, so under them).
   auto& bonusCaption = canvasObject.AddComponent<WheelCaption>();
@@ -279,12 +279,13 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   // Before the spin the caption blinks on its own over the dimmed game; the amounts then take its place.
   Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-60, -250}, {1000, 180}), "", 110, kTitleInk);
   caption.face = TextFace::DISPLAY;
-  pManager._SuperRewardText = &caption;
-  pManager._SuperRewardImages = PrizeIcons(pScene, bonusPrize, "_SuperRewardImages",
-                                           {{100, -240}, {100, -400}, {100, -560}}, 145, -150, bonusCaption._Amounts);
+  pManager.progress._SuperRewardText = &caption;
+  pManager.progress._SuperRewardImages =
+      PrizeIcons(pScene, bonusPrize, "_SuperRewardImages", {{100, -240}, {100, -400}, {100, -560}}, 145, -150,
+                 bonusCaption._Amounts);
   bonusCaption._Source = &caption;
   bonusCaption._Wheel = bonus.panel;
-  bonusCaption._Icons = pManager._SuperRewardImages;
+  bonusCaption._Icons = pManager.progress._SuperRewardImages;
   bonusCaption._WheelTitle = bonus.title;
   bonusCaption._Fallback = "4 CLOVERS BONUS";
   bonusCaption._HiddenMeanwhile = HudBursts(pManager);
@@ -303,7 +304,7 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
 void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   // Its body and its place are built with the owl, the other ambient scene; here the parts the booster needs, in its
   // button's colours: a blue body, yellow wings and tail, a pale cockpit, a dark propeller.
-  GameObject* plane = pManager._AirPlane;
+  GameObject* plane = pManager.progress._AirPlane;
   if (!plane) return;
   const Color wing{0.95f, 0.75f, 0.15f, 1};
   GameObject& tailplane = Object(pScene, "AirPlaneTailplane", plane, {0, 0.12f, -0.68f}, {270, 0, 0}, {1.05f, 0.3f, 1});
@@ -342,7 +343,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   dust.material = std::make_shared<Material>(Shading::PARTICLE);
   dust.material->transparent = true;
   dust.material->SetColor("_TintColor", {1, 0.95f, 0.8f, 0.6f});
-  pManager._AirPlaneParticles = {&dust};
+  pManager.progress._AirPlaneParticles = {&dust};
 
   // The flight's own camera, on the main camera's place and lens: it draws only the plane and its dust, over the whole
   // view once the world is drawn, so the plane crosses over the clover and its dust falls on the leaves.
@@ -358,7 +359,7 @@ void BuildCropDuster(Scene& pScene, CloverManager& pManager) {
   camera.drawOnly = plane;
   cameraObject.AddComponent<CameraScreenFit>()._BaseFieldOfView = camera.fieldOfView;
   camera.SetEnabled(false);
-  pManager._AirPlaneCamera = &camera;
+  pManager.progress._AirPlaneCamera = &camera;
 }
 
 GameObject* PanelOf(GameObject* pScreen) { return pScreen ? pScreen->FindChild(pScreen->name() + "Panel") : nullptr; }
@@ -427,16 +428,16 @@ void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName
 void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
   GameObject* panel = PanelOf(pManager._HighScoreContainer);
   if (!panel) return;
-  pManager._HighScoreInfoNew =
+  pManager.progress._HighScoreInfoNew =
       &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
-  pManager._HighScoreInfoNew->face = TextFace::DISPLAY;
+  pManager.progress._HighScoreInfoNew->face = TextFace::DISPLAY;
   Label(pScene, "HighScoreSetLabel", *panel, At(kTop, {0, -380}, {800, 70}), "THIS SET OF FOUR", 44).face =
       TextFace::DISPLAY;
-  BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager._HighScoreClovers,
-                 pManager._HighScoreCloverFlowers, pManager._HighScoreCloverTextsNew);
-  pManager._HighScoreTrophysButton = &PictureButton(
+  BuildCloverRow(pScene, *panel, "_HighScore", 170, 190, 230, pManager.progress._HighScoreClovers,
+                 pManager.progress._HighScoreCloverFlowers, pManager.progress._HighScoreCloverTextsNew);
+  pManager.progress._HighScoreTrophysButton = &PictureButton(
       pScene, "_HighScoreTrophysButton", *panel, At(kMiddle, {-205, -250}, {380, 300}), {Icon::TROPHY}, "ACHIEVEMENTS");
-  pManager._HighScoreLeaderboardsButton =
+  pManager.progress._HighScoreLeaderboardsButton =
       &PictureButton(pScene, "_HighScoreLeaderboardsButton", *panel, At(kMiddle, {205, -250}, {380, 300}),
                      {Icon::LEADERBOARD}, "LEADERBOARD");
 }
@@ -447,8 +448,8 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   if (!success) return;
   // No panel behind the clovers and see-through cards: the sparkle is drawn in the world, under every screen.
   GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -575}, {1000, 300}));
-  BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager._PostGameClovers, pManager._PostGameCloverFlowers,
-                 pManager._PostGameCloverTextsNew, kCardSeeThrough);
+  BuildCloverRow(pScene, strip, "_PostGame", 30, 150, 220, pManager.progress._PostGameClovers,
+                 pManager.progress._PostGameCloverFlowers, pManager.progress._PostGameCloverTextsNew, kCardSeeThrough);
   // The set notice carries its own backing, so both show when the game enables it.
   Image& notice = Panel(pScene, "_PostGameLevelUpTextNew", strip, At(kMiddle, {0, -200}, {900, 110}), kPanel);
   Text& noticeText = FittedText(notice.gameObject(), 52, kTitleInk);
@@ -456,7 +457,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   noticeText.SetText("SET COMPLETE! A NEW SET BEGINS");
   notice.gameObject().AddComponent<PopIn>();
   notice.gameObject().SetActive(false);
-  pManager._PostGameLevelUpTextNew = &noticeText;
+  pManager.progress._PostGameLevelUpTextNew = &noticeText;
 
   GameObject& sparkleObject = pScene.CreateObject("_PostGameCloverParticle");
   auto& sparkle = sparkleObject.AddComponent<ParticleSystem>();
@@ -475,7 +476,7 @@ void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
   sparkle.material = std::make_shared<Material>(Shading::PARTICLE);
   sparkle.material->transparent = true;
   sparkle.material->SetColor("_TintColor", {1, 0.95f, 0.6f, 1});
-  pManager._PostGameCloverParticle = &sparkle;
+  pManager.progress._PostGameCloverParticle = &sparkle;
   sparkleObject.AddComponent<SparkleOnItsClover>();
 }
 
@@ -517,9 +518,9 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
                      {{Icon::GOOD_WEATHER}, "GOOD WEATHERS", {-205, -40}},
                      {{Icon::GOOD_WEATHER, Icon::CLOCK, Icon::CROP_DUSTER}, "COMBI PACKAGE", {205, -40}}};
     for (int i = 0; i < 4; ++i) {
-      pManager._UpgradesPackageButtons.push_back(&PictureButton(pScene, "UpgradesPackage" + std::to_string(i + 1),
-                                                                *panel, At(kMiddle, packages[i].at, {380, 340}),
-                                                                packages[i].icons, packages[i].label, kCard));
+      pManager.progress._UpgradesPackageButtons.push_back(
+          &PictureButton(pScene, "UpgradesPackage" + std::to_string(i + 1), *panel,
+                         At(kMiddle, packages[i].at, {380, 340}), packages[i].icons, packages[i].label, kCard));
     }
     Label(pScene, "UpgradesEarned", *panel, At(kMiddle, {0, -380}, {860, 150}), kEarnedInPlay, 40, kCardLight);
   }
@@ -527,16 +528,17 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     if (Text* title = panel->FindChild("_PurchaseContainerTitle")->GetComponent<Text>())
       title->SetText("COMBI PACKAGE");
     const Icon icons[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
-    InventoryButton** slots[3] = {&pManager._PurchaseInventory1, &pManager._PurchaseInventory2,
-                                  &pManager._PurchaseInventory4};
+    InventoryButton** slots[3] = {&pManager.progress._PurchaseInventory1, &pManager.progress._PurchaseInventory2,
+                                  &pManager.progress._PurchaseInventory4};
     for (int i = 0; i < 3; ++i) {
       *slots[i] = &PackTile(pScene, "_PurchaseInventory" + std::to_string(i + 1), *panel,
                             {-290 + 290 * static_cast<float>(i), 380}, 210, icons[i], 5, {0, -150});
     }
-    pManager._PurchaseBuyInfoNew = &Label(pScene, "_PurchaseBuyInfoNew", *panel, At(kMiddle, {0, 80}, {860, 90}),
-                                          "Five of each booster", 50, kInk);
+    pManager.progress._PurchaseBuyInfoNew = &Label(pScene, "_PurchaseBuyInfoNew", *panel,
+                                                   At(kMiddle, {0, 80}, {860, 90}), "Five of each booster", 50, kInk);
     Label(pScene, "PurchaseEarned", *panel, At(kMiddle, {0, -60}, {860, 150}), kEarnedInPlay, 40, kCardLight);
-    pManager._PurchaseBuyButton = &ComingSoon(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -260}, {420, 130}));
+    pManager.progress._PurchaseBuyButton =
+        &ComingSoon(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -260}, {420, 130}));
   }
   if (GameObject* panel = PanelOf(pManager._PurchaseContainerSeperate)) {
     auto& page = panel->AddComponent<ShopPage>();
@@ -559,12 +561,14 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
 
     const int amounts[3] = {3, 10, 25};
     const char* const packs[3] = {"SMALL PACK", "BIG PACK", "GIANT PACK"};
-    InventoryButton** items[3] = {&pManager._PurchaseSeperateInventory1, &pManager._PurchaseSeperateInventory2,
-                                  &pManager._PurchaseSeperateInventory3};
-    ObjectButton** buys[3] = {&pManager._PurchaseSeperateBuyButton1, &pManager._PurchaseSeperateBuyButton2,
-                              &pManager._PurchaseSeperateBuyButton3};
-    Text** infos[3] = {&pManager._PurchaseSeperateBuyInfo1New, &pManager._PurchaseSeperateBuyInfo2New,
-                       &pManager._PurchaseSeperateBuyInfo3New};
+    InventoryButton** items[3] = {&pManager.progress._PurchaseSeperateInventory1,
+                                  &pManager.progress._PurchaseSeperateInventory2,
+                                  &pManager.progress._PurchaseSeperateInventory3};
+    ObjectButton** buys[3] = {&pManager.progress._PurchaseSeperateBuyButton1,
+                              &pManager.progress._PurchaseSeperateBuyButton2,
+                              &pManager.progress._PurchaseSeperateBuyButton3};
+    Text** infos[3] = {&pManager.progress._PurchaseSeperateBuyInfo1New, &pManager.progress._PurchaseSeperateBuyInfo2New,
+                       &pManager.progress._PurchaseSeperateBuyInfo3New};
     for (int i = 0; i < 3; ++i) {
       const float y = 30 - 200 * static_cast<float>(i);
       const std::string n = std::to_string(i + 1);
@@ -584,11 +588,12 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     }
     // The page shows the booster it was opened for: a package button, or an empty booster's button at time-up.
     const INVENTORYTYPE kinds[3] = {INVENTORYTYPE::CLOCK, INVENTORYTYPE::FERTILIZER, INVENTORYTYPE::STORM};
-    for (size_t i = 0; i < 3 && i < pManager._UpgradesPackageButtons.size(); ++i) {
-      pManager._UpgradesPackageButtons[i]->OnClicked.Subscribe([&page, kind = kinds[i]] { page.Select(kind); });
+    for (size_t i = 0; i < 3 && i < pManager.progress._UpgradesPackageButtons.size(); ++i) {
+      pManager.progress._UpgradesPackageButtons[i]->OnClicked.Subscribe(
+          [&page, kind = kinds[i]] { page.Select(kind); });
     }
-    for (InventoryButton* b :
-         {pManager._I_Clock, pManager._I_Fertilizer, pManager._I_Storm, pManager._PostGameInventoryButton}) {
+    for (InventoryButton* b : {pManager.progress._I_Clock, pManager.progress._I_Fertilizer, pManager.progress._I_Storm,
+                               pManager.progress._PostGameInventoryButton}) {
       if (b)
         b->Subscribe([&page](INVENTORYTYPE pType, int32_t pAmount) {
           if (pAmount <= 0) page.Select(pType);

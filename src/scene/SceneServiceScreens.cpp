@@ -106,7 +106,7 @@ void BuildServiceScreens(Scene& pScene, CloverManager& pManager) {
   for (int i = 0; i < kBoardRows; ++i) screen._BoardRows.push_back(BoardRow(pScene, panel, i));
   screen._Hint = &Line(pScene, "ServiceScreenHint", panel, At(kBottom, {0, 80}, {880, 80}), 44, kSoftInk);
   root.SetActive(false);
-  pManager._ServiceScreen = &screen;
+  pManager.progress._ServiceScreen = &screen;
 }
 
 }  // namespace pebble

@@ -304,9 +304,10 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
       &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(85), "PLAY AGAIN", kGoButton);
   pManager._PostGameSuccesQuitButton =
       &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-85, -1), "MENU");
-  pManager._PostGameFBShareButton =
+  pManager.progress._PostGameFBShareButton =
       &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-85, 1), "SHARE");
-  pManager._PostGameSuccesQuitButton->_GrowsWithText = pManager._PostGameFBShareButton->_GrowsWithText = {0, 1};
+  pManager._PostGameSuccesQuitButton->_GrowsWithText =
+      pManager.progress._PostGameFBShareButton->_GrowsWithText = {0, 1};
 
   // Ten rows and BACK, 155 apart: a fingertip's 48 px at 800 x 600 is 154 reference pixels. The tutorial's two
   // toggles (the rewards' part of the scene) take the third and fourth rows.

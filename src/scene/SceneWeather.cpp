@@ -365,7 +365,7 @@ void BuildOwlAndPlane(Scene& pScene, CloverManager& pManager) {
   GameObject& wings = Object(pScene, "AirPlaneWings", &plane, {0, 0.1f, 0.1f}, {270, 0, 0}, {2.4f, 0.45f, 1});
   AddMesh(wings, SceneMeshes::Quad(), NewMaterial(Shading::STANDARD, {0.95f, 0.75f, 0.15f, 1}));
   plane.SetActive(false);
-  pManager._AirPlane = &plane;
+  pManager.progress._AirPlane = &plane;
 }
 
 void BuildIndicator(Scene& pScene, CloverManager& pManager) {

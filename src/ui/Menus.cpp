@@ -364,7 +364,7 @@ bool CloverManager::HandleScreenKeys() {
   }
   if (!engine().input().GetKeyDown(KeyCode::ESCAPE)) return false;
   // The leaderboard service's screen lies over everything and closes itself on this key.
-  if (_ServiceScreen && _ServiceScreen->IsShowing()) return true;
+  if (progress._ServiceScreen && progress._ServiceScreen->IsShowing()) return true;
   // Back from the quit question is "no": the pause screen comes back.
   if (_PauseQuitConfirmContainer && _PauseQuitConfirmContainer->activeSelf()) {
     PauseQuitConfirmNoClicked();

@@ -80,13 +80,13 @@ const RectTransform* TutorialPanelPlacer::ItemOfHint() const {
   const InventoryButton* item = nullptr;
   switch (manager->_CurrentTutorialState) {
     case TUTORIALSTATE::FIRSTTIMECLOCK:
-      item = manager->_I_Clock;
+      item = manager->progress._I_Clock;
       break;
     case TUTORIALSTATE::FIRSTCROPDUSTER:
-      item = manager->_I_Fertilizer;
+      item = manager->progress._I_Fertilizer;
       break;
     case TUTORIALSTATE::FIRSTSTORMCHASER:
-      item = manager->_I_Storm;
+      item = manager->progress._I_Storm;
       break;
     default:
       break;

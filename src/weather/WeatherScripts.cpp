@@ -326,13 +326,13 @@ Sequence CloverManager::GoodWeatherSequence() {
   WindToNormal(*this);
   ToggleRain(false);
   ToggleLightning(false);
-  if (_I_Storm) _I_Storm->SetCanClick(false);
+  if (progress._I_Storm) progress._I_Storm->SetCanClick(false);
   UpdateInventoryButtonVisibleEnabled(kStorm, false);
   weather._IsGoodWeatherActive = true;
   const int target = _Score + 1000;
   while (_Score < target) co_await Wait(1.0f);
   weather._IsGoodWeatherActive = false;
-  if (_I_Storm) _I_Storm->SetCanClick(weather._IsBadWeather);
+  if (progress._I_Storm) progress._I_Storm->SetCanClick(weather._IsBadWeather);
   UpdateInventoryButtonVisibleEnabled(kStorm, weather._IsBadWeather);
 }
 

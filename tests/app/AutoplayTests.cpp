@@ -81,8 +81,9 @@ TEST_F(AutoplayTest, TheBotTapsThePartOfALeafThatNoButtonCovers) {
   m._CurrentCorrectAnswer = m._CenterDrop->ID;
 
   const Vector2 middle = *ScreenPointOf(leaf->gameObject());
-  MoveUiOnto(m._I_Fertilizer->gameObject(), middle);
-  ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m._I_Fertilizer)) << "the button covers the leaf's middle";
+  MoveUiOnto(m.progress._I_Fertilizer->gameObject(), middle);
+  ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m.progress._I_Fertilizer))
+      << "the button covers the leaf's middle";
   ASSERT_TRUE(TapPointOnLeaf(m, *leaf).has_value());
   for (int key = 1; key <= m._NumClovers; ++key) {  // the digit keys of a window run aim the same way
     const std::optional<Vector2> p = KeyboardPlayer::TargetOf(m, key);

@@ -46,7 +46,7 @@ TEST_P(GameLineTest, AContinuedGameHasOneLineAtItsRealEnd) {
   M()._Score = 350;
   TimeUp();
   out += Watch(120);  // a while on the time-up screen
-  Tap(M()._PostGameInventoryButton->gameObject());
+  Tap(M().progress._PostGameInventoryButton->gameObject());
   out += Watch(60 * 20);
   M()._Score = 700;
   const double secondTimeUp = engine->clock().RealTime();

@@ -54,10 +54,11 @@ TEST_P(ButtonOverALeafTest, TakesTheTapAndTheLeafUnderItAnswersNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonOverALeafTest,
-    ::testing::Values(OverLeafCase{"CropDuster", [](CloverManager& m) { return &m._I_Fertilizer->gameObject(); },
+    ::testing::Values(OverLeafCase{"CropDuster",
+                                   [](CloverManager& m) { return &m.progress._I_Fertilizer->gameObject(); },
                                    "inventory", "\"did\":\"crop_duster\"", 0},
-                      OverLeafCase{"TimeClock", [](CloverManager& m) { return &m._I_Clock->gameObject(); }, "inventory",
-                                   "\"did\":\"add_time\"", 0},
+                      OverLeafCase{"TimeClock", [](CloverManager& m) { return &m.progress._I_Clock->gameObject(); },
+                                   "inventory", "\"did\":\"add_time\"", 0},
                       OverLeafCase{"Pause", [](CloverManager& m) { return &m._PauseButton->gameObject(); }, "screen",
                                    "\"container\":\"_PauseContainer\",\"active\":true", 0},
                       // GO answers itself: wrongly, since the leaf under it matches.

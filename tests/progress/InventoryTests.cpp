@@ -30,19 +30,20 @@ class InventoryTest : public test::GameFixture {
 TEST_F(InventoryTest, ButtonsShowTheRecordAndPlusAtZero) {
   StartPlaying();
   CloverManager& m = M();
-  EXPECT_EQ(CountText(m._I_Clock), "2");
-  EXPECT_EQ(CountText(m._I_Fertilizer), "2");
-  EXPECT_EQ(CountText(m._I_Storm), "3");
-  EXPECT_EQ(CountText(m._I_Vitamin), "+");
-  EXPECT_TRUE(m._I_Clock->gameObject().activeSelf());
-  EXPECT_TRUE(m._I_Vitamin->gameObject().activeSelf());
-  EXPECT_FALSE(m._I_Storm->gameObject().activeSelf()) << "good weather shows only in bad weather";
-  InventoryButton& shop = *m._PurchaseInventory1;
+  EXPECT_EQ(CountText(m.progress._I_Clock), "2");
+  EXPECT_EQ(CountText(m.progress._I_Fertilizer), "2");
+  EXPECT_EQ(CountText(m.progress._I_Storm), "3");
+  EXPECT_EQ(CountText(m.progress._I_Vitamin), "+");
+  EXPECT_TRUE(m.progress._I_Clock->gameObject().activeSelf());
+  EXPECT_TRUE(m.progress._I_Vitamin->gameObject().activeSelf());
+  EXPECT_FALSE(m.progress._I_Storm->gameObject().activeSelf()) << "good weather shows only in bad weather";
+  InventoryButton& shop = *m.progress._PurchaseInventory1;
   EXPECT_EQ(shop._AmountDisplayNew->text(), "x5");
   m.UpdateInventoryButtonVisibleEnabled(7, false);  // no such button: nothing
   m.ToggleInventoryButtons(false);
-  EXPECT_FALSE(m._I_Clock->CanClick());
-  EXPECT_TRUE(m._PostGameInventoryButton->CanClick()) << "the time-up screen's button is not an in-game control";
+  EXPECT_FALSE(m.progress._I_Clock->CanClick());
+  EXPECT_TRUE(m.progress._PostGameInventoryButton->CanClick())
+      << "the time-up screen's button is not an in-game control";
 }
 
 TEST_F(InventoryTest, ATimeClockInPlayAddsAMinuteAndIsSaved) {
@@ -50,10 +51,10 @@ TEST_F(InventoryTest, ATimeClockInPlayAddsAMinuteAndIsSaved) {
   CloverManager& m = M();
   const float left = m._Timer->GetTimeLeft();
   const int saves = Count("save");
-  Tap(m._I_Clock->gameObject());
+  Tap(m.progress._I_Clock->gameObject());
   Step(600);  // the clock counts the minute in with its animation
   EXPECT_EQ(Data().I_Clocks, 1);
-  EXPECT_EQ(CountText(m._I_Clock), "1");
+  EXPECT_EQ(CountText(m.progress._I_Clock), "1");
   EXPECT_EQ(Count("save"), saves + 1);
   EXPECT_NEAR(m._Timer->GetTimeLeft(), left + 60.0f - 10.0f, 0.2f);
   EXPECT_EQ(Count("inventory", "\"did\":\"add_time\""), 1);
@@ -64,8 +65,8 @@ TEST_F(InventoryTest, AtZeroAClickOpensTheShopAndPausesAndOnTheTimeUpScreenTheOt
   CloverManager& m = M();
   Data().I_Clocks = 0;
   m.UpdateInventory();
-  EXPECT_EQ(CountText(m._I_Clock), "+");
-  Tap(m._I_Clock->gameObject());
+  EXPECT_EQ(CountText(m.progress._I_Clock), "+");
+  Tap(m.progress._I_Clock->gameObject());
   Step();
   EXPECT_TRUE(m._UpgradesContainer->activeSelf());
   EXPECT_TRUE(m._IsPaused);
@@ -75,7 +76,7 @@ TEST_F(InventoryTest, AtZeroAClickOpensTheShopAndPausesAndOnTheTimeUpScreenTheOt
   EXPECT_FALSE(m._IsPaused);
 
   TimeUp();
-  Tap(m._PostGameInventoryButton->gameObject());
+  Tap(m.progress._PostGameInventoryButton->gameObject());
   Step();
   EXPECT_TRUE(m._PurchaseContainerSeperate->activeSelf());
   EXPECT_EQ(Data().I_Clocks, 0);
@@ -87,7 +88,7 @@ TEST_F(InventoryTest, ATimeClockOnTheTimeUpScreenPlaysOnWithTheScoreKept) {
   m._Score = 350;
   TimeUp();
   trace.clear();
-  Tap(m._PostGameInventoryButton->gameObject());
+  Tap(m.progress._PostGameInventoryButton->gameObject());
   Step();
   EXPECT_FALSE(m._PostGameContainer->activeSelf());
   EXPECT_EQ(Data().I_Clocks, 1);
@@ -138,7 +139,7 @@ TEST_F(InventoryTest, AfterAContinueTheDropsLookAsBeforeTheTimeUp) {
   const std::string before = look();
   TimeUp();
   StepSeconds(2);  // the drops have faded out
-  Tap(m._PostGameInventoryButton->gameObject());
+  Tap(m.progress._PostGameInventoryButton->gameObject());
   Step();
   ASSERT_FALSE(m._GameOver);
   // After "Go", before the next turn is built: the faded turn takes no answer.
@@ -198,7 +199,7 @@ TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
   ASSERT_TRUE(m._TutorialParent->activeSelf());
   EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
-  Tap(m._I_Clock->gameObject());
+  Tap(m.progress._I_Clock->gameObject());
   Step();
   EXPECT_FALSE(m._TutorialParent->activeSelf());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
@@ -217,25 +218,25 @@ TEST_F(InventoryTest, TheCropDusterFliesTenSecondsAndCreditsTwentyAnswers) {
   StartPlaying(8);  // a target far enough away
   CloverManager& m = M();
   const int score = m._Score;
-  Tap(m._I_Fertilizer->gameObject());
+  Tap(m.progress._I_Fertilizer->gameObject());
   Step();
-  EXPECT_TRUE(m._IsFertilizing);
-  EXPECT_TRUE(m._AirPlaneCamera->enabled());
-  EXPECT_TRUE(m._AirPlane->activeSelf());
-  EXPECT_TRUE(m._AirPlane->GetComponent<AudioSource>()->isPlaying()) << "the plane's engine is heard";
+  EXPECT_TRUE(m.progress._IsFertilizing);
+  EXPECT_TRUE(m.progress._AirPlaneCamera->enabled());
+  EXPECT_TRUE(m.progress._AirPlane->activeSelf());
+  EXPECT_TRUE(m.progress._AirPlane->GetComponent<AudioSource>()->isPlaying()) << "the plane's engine is heard";
   EXPECT_EQ(Data().I_Fertilizers, 1);
   bool dusted = false;
   for (int i = 0; i < 60 * 5; ++i) {
     Step();
-    dusted = dusted || m._AirPlaneParticles[0]->isPlaying();
+    dusted = dusted || m.progress._AirPlaneParticles[0]->isPlaying();
   }
   EXPECT_TRUE(dusted) << "dust while the plane is near the middle";
   EXPECT_EQ(m._Streak, 0) << "the credits start 6 s after the use";
   StepSeconds(5.5);
-  EXPECT_FALSE(m._IsFertilizing);
-  EXPECT_FALSE(m._AirPlaneCamera->enabled());
-  EXPECT_FALSE(m._AirPlaneParticles[0]->isEmitting());
-  EXPECT_FALSE(m._AirPlane->GetComponent<AudioSource>()->isPlaying());
+  EXPECT_FALSE(m.progress._IsFertilizing);
+  EXPECT_FALSE(m.progress._AirPlaneCamera->enabled());
+  EXPECT_FALSE(m.progress._AirPlaneParticles[0]->isEmitting());
+  EXPECT_FALSE(m.progress._AirPlane->GetComponent<AudioSource>()->isPlaying());
   EXPECT_EQ(m._Streak, 20);
   EXPECT_EQ(m._Score, score + 20 * (m._IsNight ? 30 : 50));
 }

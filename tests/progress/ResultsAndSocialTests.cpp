@@ -42,34 +42,35 @@ TEST_F(ResultsTest, ProgressAndSuccessScreensShowTheSetOfFour) {
     std::vector<int32_t>& done = SaveDataHandler::Data->CompletedIndexes;
     done.clear();
     for (int i = 0; i < n; ++i) done.push_back(i % static_cast<int>(colours.size()));
-    m._PostGameLevelUpTextNew->gameObject().SetActive(false);
+    m.progress._PostGameLevelUpTextNew->gameObject().SetActive(false);
     m.UpdateHighScoreContainer();
     m.UpdatePostGame();
-    EXPECT_EQ(m._HighScoreInfoNew->text(), "LEVEL " + std::to_string(n));
+    EXPECT_EQ(m.progress._HighScoreInfoNew->text(), "LEVEL " + std::to_string(n));
     const int k = n % 4, b = ((n - 1) / 4) * 4;
     const bool full = n >= 4 && k == 0;
-    EXPECT_EQ(m._PostGameLevelUpTextNew->gameObject().activeSelf(), full);
+    EXPECT_EQ(m.progress._PostGameLevelUpTextNew->gameObject().activeSelf(), full);
     for (int i = 0; i < 4; ++i) {
       const size_t s = static_cast<size_t>(i);
       const bool wonNow = i < k;  // the progress screen: a full set shows four grey clovers
-      EXPECT_EQ(m._HighScoreCloverFlowers[s]->activeSelf(), wonNow) << i;
-      EXPECT_EQ(ImageColor(m._HighScoreClovers[s]), wonNow ? Color::White() : kGrey) << i;
+      EXPECT_EQ(m.progress._HighScoreCloverFlowers[s]->activeSelf(), wonNow) << i;
+      EXPECT_EQ(ImageColor(m.progress._HighScoreClovers[s]), wonNow ? Color::White() : kGrey) << i;
       if (wonNow) {
-        EXPECT_EQ(ImageColor(m._HighScoreCloverFlowers[s]), colours[static_cast<size_t>(b + i)]) << i;
+        EXPECT_EQ(ImageColor(m.progress._HighScoreCloverFlowers[s]), colours[static_cast<size_t>(b + i)]) << i;
       }
       const bool lit = full || i < k;
-      EXPECT_EQ(m._PostGameCloverFlowers[s]->activeSelf(), lit) << i;
-      EXPECT_EQ(ImageColor(m._PostGameClovers[s]), lit ? Color::White() : kGrey) << i;
+      EXPECT_EQ(m.progress._PostGameCloverFlowers[s]->activeSelf(), lit) << i;
+      EXPECT_EQ(ImageColor(m.progress._PostGameClovers[s]), lit ? Color::White() : kGrey) << i;
       if (lit) {
-        EXPECT_EQ(ImageColor(m._PostGameCloverFlowers[s]), colours[static_cast<size_t>(b + i) % colours.size()]);
+        EXPECT_EQ(ImageColor(m.progress._PostGameCloverFlowers[s]),
+                  colours[static_cast<size_t>(b + i) % colours.size()]);
       }
-      EXPECT_EQ(m._PostGameCloverTextsNew[s]->enabled(), !full) << i;
-      m._PostGameCloverTextsNew[s]->SetEnabled(true);
+      EXPECT_EQ(m.progress._PostGameCloverTextsNew[s]->enabled(), !full) << i;
+      m.progress._PostGameCloverTextsNew[s]->SetEnabled(true);
     }
     // The sparkle ends on the last lit clover.
     if (full || k > 0) {
-      EXPECT_EQ(m._PostGameCloverParticle->gameObject().parent(),
-                m._PostGameClovers[static_cast<size_t>(full ? 3 : k - 1)]);
+      EXPECT_EQ(m.progress._PostGameCloverParticle->gameObject().parent(),
+                m.progress._PostGameClovers[static_cast<size_t>(full ? 3 : k - 1)]);
     }
   }
 }
@@ -92,20 +93,20 @@ TEST_F(ResultsTest, OneAutomaticSignInPerRunAndTheButtonsSignInOnDemand) {
   EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 0);
   CloverManager& m = M();
   m.MenuMainHighScoreClicked();
-  Tap(m._HighScoreTrophysButton->gameObject());
+  Tap(m.progress._HighScoreTrophysButton->gameObject());
   Step();
   EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1);
   EXPECT_EQ(Count("screen", "ServiceScreen:achievements\",\"active\":true"), 1);
   Tap(*engine->scene().Find("ServiceScreen"));  // a tap anywhere closes it
   Step();
-  EXPECT_FALSE(m._ServiceScreen->IsShowing());
-  Tap(m._HighScoreLeaderboardsButton->gameObject());
+  EXPECT_FALSE(m.progress._ServiceScreen->IsShowing());
+  Tap(m.progress._HighScoreLeaderboardsButton->gameObject());
   Step();
   EXPECT_EQ(Count("leaderboard", "\"id\":\"sign_in\""), 1) << "signed in: no second attempt";
-  EXPECT_TRUE(m._ServiceScreen->IsShowing());
+  EXPECT_TRUE(m.progress._ServiceScreen->IsShowing());
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
-  EXPECT_FALSE(m._ServiceScreen->IsShowing());
+  EXPECT_FALSE(m.progress._ServiceScreen->IsShowing());
   EXPECT_TRUE(m._HighScoreContainer->activeSelf()) << "the back key closed the service's screen only";
 }
 
@@ -164,7 +165,7 @@ TEST_F(ResultsTest, TheServiceSettingsFileSetsTheGamesIdsBesideThePlatformsSwitc
 std::pair<std::string, const Texture*> ShopPageShows(CloverManager& pManager) {
   const GameObject* panel = pManager._PurchaseContainerSeperate->FindChild("_PurchaseContainerSeperatePanel");
   const Text* title = panel->FindChild("_PurchaseContainerSeperateTitle")->GetComponent<Text>();
-  const Image* pack = pManager._PurchaseSeperateInventory2->gameObject()
+  const Image* pack = pManager.progress._PurchaseSeperateInventory2->gameObject()
                           .FindChild("_PurchaseSeperateInventory2Icon")
                           ->GetComponent<Image>();
   return {title->text(), pack->sprite.get()};
@@ -179,7 +180,7 @@ TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNot
   std::set<const Texture*> pictures;
   for (int i = 0; i < 4; ++i) {
     trace.clear();
-    Tap(m._UpgradesPackageButtons[static_cast<size_t>(i)]->gameObject());
+    Tap(m.progress._UpgradesPackageButtons[static_cast<size_t>(i)]->gameObject());
     Step();
     EXPECT_EQ(Count("sound", std::string("\"name\":\"") + voices[i] + "\""), 1);
     GameObject* shown = i == 3 ? m._PurchaseContainer : m._PurchaseContainerSeperate;
@@ -190,7 +191,7 @@ TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNot
       pictures.insert(ShopPageShows(m).second);
     }
     const SaveDataInfo before = *SaveDataHandler::Data;
-    Tap((i == 3 ? m._PurchaseBuyButton : m._PurchaseSeperateBuyButton2)->gameObject());
+    Tap((i == 3 ? m.progress._PurchaseBuyButton : m.progress._PurchaseSeperateBuyButton2)->gameObject());
     Step();
     EXPECT_EQ(SaveDataHandler::Data->I_Clocks, before.I_Clocks);
     EXPECT_TRUE(shown->activeSelf());
@@ -206,14 +207,14 @@ TEST_F(ResultsTest, AnEmptyTimeClockAtTimeUpOpensTheTimeClocksPage) {
   CloverManager& m = M();
   m.MenuMainUpgradesClicked();
   Step();
-  m._UpgradesPackageButtons[1]->OnClick();  // the crop dusters' page, seen last
+  m.progress._UpgradesPackageButtons[1]->OnClick();  // the crop dusters' page, seen last
   m.BackFunction();
   SaveDataHandler::Data->I_Clocks = 0;
   m.UpdateInventory();
   m._Timer->AddTime(-100, true);
   Step(3);
   ASSERT_TRUE(m._PostGameContainer->activeSelf());
-  m._PostGameInventoryButton->OnClick();
+  m.progress._PostGameInventoryButton->OnClick();
   Step();
   ASSERT_TRUE(m._PurchaseContainerSeperate->activeSelf());
   EXPECT_EQ(ShopPageShows(m).first, "TIME CLOCKS");

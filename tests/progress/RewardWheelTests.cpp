@@ -25,8 +25,8 @@ class RewardWheelTest : public test::GameFixture {
   // Only this segment can be drawn.
   void ForceSegment(int pSegment) {
     CloverManager& m = M();
-    m._WheelWeights.assign(9, 0);
-    m._WheelWeights[static_cast<size_t>(pSegment)] = 1;
+    m.progress._WheelWeights.assign(9, 0);
+    m.progress._WheelWeights[static_cast<size_t>(pSegment)] = 1;
     m.InitializeWheel();
   }
   void ReachStreak(int pStreak) {
@@ -84,7 +84,7 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
       ForceSegment(p.segment);
       SaveDataInfo& data = *SaveDataHandler::Data;
       const int before[3] = {data.I_Clocks, data.I_Fertilizers, data.I_Storms};
-      std::vector<GameObject*>& icons = bonus ? m._SuperRewardImages : m._StreakImages;
+      std::vector<GameObject*>& icons = bonus ? m.progress._SuperRewardImages : m.progress._StreakImages;
       // The two-item kinds leave the third icon as it was.
       icons[2]->SetActive(p.kind == 4);
       icons[1]->SetActive(p.kind == 5);
@@ -102,8 +102,8 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
       EXPECT_EQ(Count("save"), saves + 1);
       std::string caption = bonus ? "4 CLOVERS BONUS" : "50 Streak";
       for (int i = 0; i < p.captionTimes; ++i) caption += bonus ? "+3     " : "+1     ";
-      EXPECT_EQ((bonus ? m._SuperRewardText->text() : m._DebugText->text()), caption);
-      EXPECT_FALSE(Active(bonus ? m._SuperRewardParent : m._StreakWheelParent));
+      EXPECT_EQ((bonus ? m.progress._SuperRewardText->text() : m._DebugText->text()), caption);
+      EXPECT_FALSE(Active(bonus ? m.progress._SuperRewardParent : m.progress._StreakWheelParent));
       const bool expected[3] = {p.items[0] == 1 || false, p.items[1] == 1 || p.kind == 5,
                                 p.items[2] == 1 || p.kind == 4};
       for (int i = 0; i < 3; ++i) EXPECT_EQ(Active(icons[static_cast<size_t>(i)]), expected[i]) << "icon " << i;
@@ -120,8 +120,8 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
       }
       ASSERT_TRUE(RunUntil([&] { return !m._IsShowingStreakWheel; }, 60 * 40));
       for (GameObject* icon : icons) EXPECT_FALSE(Active(icon));
-      EXPECT_EQ((bonus ? m._SuperRewardText->text() : m._DebugText->text()), "");
-      EXPECT_EQ(m._I_Clock->_Amount, data.I_Clocks) << "the buttons show the prize at the end";
+      EXPECT_EQ((bonus ? m.progress._SuperRewardText->text() : m._DebugText->text()), "");
+      EXPECT_EQ(m.progress._I_Clock->_Amount, data.I_Clocks) << "the buttons show the prize at the end";
     }
   }
 }
@@ -134,15 +134,15 @@ TEST_F(RewardWheelTest, SpinEndsWithinFifteenDegreesOfItsSegmentThreeTurnsOn) {
     engine->random().Seed(900 + static_cast<uint64_t>(run));
     trace.clear();
     m.StartSequence(m.StreakWheelRotation(segment));
-    EXPECT_TRUE(m._StreakWheelParent->activeSelf());
+    EXPECT_TRUE(m.progress._StreakWheelParent->activeSelf());
     // The win sound closes the spin.
     ASSERT_TRUE(RunUntil([&] { return Count("sound", "\"name\":\"spinwin\"") == 1; }, 60 * 60));
-    const float off = m._LastWheelAngle - (40.0f * static_cast<float>(segment) + 1080.0f);
+    const float off = m.progress._LastWheelAngle - (40.0f * static_cast<float>(segment) + 1080.0f);
     EXPECT_LE(std::abs(off), 15.0f) << segment;
     // The disc shows that angle; the nearest segment centre under the pointer is the drawn one.
-    const float shown = m._StreakWheel->transform().localEulerAngles().z;
-    EXPECT_NEAR(std::remainder(shown - m._LastWheelAngle, 360.0f), 0.0f, 0.01f);
-    m._StreakWheelParent->SetActive(false);
+    const float shown = m.progress._StreakWheel->transform().localEulerAngles().z;
+    EXPECT_NEAR(std::remainder(shown - m.progress._LastWheelAngle, 360.0f), 0.0f, 0.01f);
+    m.progress._StreakWheelParent->SetActive(false);
   }
 }
 
@@ -174,11 +174,11 @@ TEST_F(RewardWheelTest, SlowMotionDuringTheWheelAndTheClockPauseComesBack) {
 TEST_F(RewardWheelTest, TheDiscShowsEachSegmentsPrize) {
   Boot();
   CloverManager& m = M();
-  for (GameObject* disc : {m._StreakWheel, m._SuperRewardWheel}) {
+  for (GameObject* disc : {m.progress._StreakWheel, m.progress._SuperRewardWheel}) {
     Texture& t = *disc->GetComponent<RawImage>()->texture;
     RestoreTexturePixels(t);  // drawn only: a renderer earlier in the process may have given the pixels back
     for (int i = 0; i < 9; ++i) {
-      const int kind = m._WheelPrizeIndexes[static_cast<size_t>(i)];
+      const int kind = m.progress._WheelPrizeIndexes[static_cast<size_t>(i)];
       if (kind > 2) continue;
       const float angle = (90.0f - 40.0f * static_cast<float>(i)) * kDeg2Rad;
       const int x = static_cast<int>((0.6f * std::cos(angle) + 1) * 0.5f * static_cast<float>(t.width()));

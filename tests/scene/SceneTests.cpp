@@ -81,7 +81,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
       {"_BarProgressFlower", m._BarProgressFlower},
       {"_ChangeFlowerColorButton", m._ChangeFlowerColorButton},
       {"_RainParticle", m.weather._RainParticle},
-      {"_AirPlane", m._AirPlane},
+      {"_AirPlane", m.progress._AirPlane},
       {"_OwlParent", m.weather._OwlParent},
       {"_CloverParent", m._CloverParent},
       {"_TimeBurstDisplay", m._TimeBurstDisplay},
@@ -162,7 +162,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
   EXPECT_FLOAT_EQ(m.weather._RainParticle->velocityOverLifetime.x, 1.0f);
   EXPECT_FALSE(m._FlowerObject->activeSelf());
   EXPECT_FALSE(m.weather._OwlParent->activeSelf());
-  EXPECT_FALSE(m._AirPlane->activeSelf());
+  EXPECT_FALSE(m.progress._AirPlane->activeSelf());
   EXPECT_FALSE(m._TutorialParent->activeSelf());
   EXPECT_FALSE(m._StreakMultiplierDisplay->gameObject().activeSelf());
   EXPECT_TRUE(m._MenuMainContainer->activeSelf());

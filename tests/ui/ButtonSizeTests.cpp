@@ -159,14 +159,14 @@ void ButtonSizeTest::WalkEveryScreen() {
     Back();
   }
   Press(m._MenuMainUpgradesButton);
-  ASSERT_FALSE(m._UpgradesPackageButtons.empty());
-  ASSERT_GE(m._UpgradesPackageButtons.size(), 4u);
-  Press(m._UpgradesPackageButtons.front());
+  ASSERT_FALSE(m.progress._UpgradesPackageButtons.empty());
+  ASSERT_GE(m.progress._UpgradesPackageButtons.size(), 4u);
+  Press(m.progress._UpgradesPackageButtons.front());
   ASSERT_TRUE(m._PurchaseContainerSeperate->activeSelf());
   CheckEveryShape("the shop");
   Back();
   if (!m._UpgradesContainer->activeSelf()) Press(m._MenuMainUpgradesButton);
-  Press(m._UpgradesPackageButtons.back());
+  Press(m.progress._UpgradesPackageButtons.back());
   CheckEveryShape("a package");
   Back();
   Back();

@@ -117,8 +117,8 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
   ASSERT_EQ(static_cast<int>(m._Drops.size()), GetParam().leaves);
   m._CloverParent->transform().SetLocalScale(m._CloverScale * GetParam().growth);
   m._Camera->SetMultiplier(GetParam().growth);
-  StepSeconds(6.0);                          // the camera has followed
-  m._I_Storm->gameObject().SetActive(true);  // shown in bad weather
+  StepSeconds(6.0);                                   // the camera has followed
+  m.progress._I_Storm->gameObject().SetActive(true);  // shown in bad weather
   // Every burst and line the HUD shows in play, at once.
   for (Text* shown : {m.RightBrusttxt, m.WrongBrustTxt, m._StreakMultiplierDisplay, m._ScoreAddBurstDisplay}) {
     shown->SetText("+3s DOUBLE POINTS");
@@ -139,7 +139,8 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
                          button->gameObject().GetComponent<RectTransform>()->GetScreenRect());
     }
     ASSERT_GE(marks.size(), 15u);  // four items, pause, GO, the flower
-    for (const InventoryButton* item : {m._I_Clock, m._I_Fertilizer, m._I_Storm, m._I_Vitamin}) {
+    for (const InventoryButton* item :
+         {m.progress._I_Clock, m.progress._I_Fertilizer, m.progress._I_Storm, m.progress._I_Vitamin}) {
       const Rect r = item->gameObject().GetComponent<RectTransform>()->GetScreenRect();
       EXPECT_GE(std::min(r.width, r.height), 48.0f) << item->gameObject().name();
     }
@@ -177,10 +178,11 @@ TEST_F(HudHintTest, EachBoostersHintPointsDownAtItsButton) {
   SettingsStore::Current().SetInt("WRONG_PAUSE", 0);
   StartPlaying();
   CloverManager& m = M();
-  const std::pair<TUTORIALSTATE, InventoryButton*> hints[] = {{TUTORIALSTATE::FIRSTTIMECLOCK, m._I_Clock},
-                                                              {TUTORIALSTATE::FIRSTCROPDUSTER, m._I_Fertilizer},
-                                                              {TUTORIALSTATE::FIRSTSTORMCHASER, m._I_Storm}};
-  m._I_Storm->gameObject().SetActive(true);
+  const std::pair<TUTORIALSTATE, InventoryButton*> hints[] = {
+      {TUTORIALSTATE::FIRSTTIMECLOCK, m.progress._I_Clock},
+      {TUTORIALSTATE::FIRSTCROPDUSTER, m.progress._I_Fertilizer},
+      {TUTORIALSTATE::FIRSTSTORMCHASER, m.progress._I_Storm}};
+  m.progress._I_Storm->gameObject().SetActive(true);
   for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
     headless->SetScreenSize(shape);
     for (const auto& [state, button] : hints) {
@@ -210,7 +212,7 @@ TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
   CloverManager& m = M();
   m.StartSequence(m.AirPlaneSequence());
   StepSeconds(5.0);  // over the clover, dusting
-  Camera& flight = *m._AirPlaneCamera;
+  Camera& flight = *m.progress._AirPlaneCamera;
   ASSERT_TRUE(flight.isActiveAndEnabled());
   EXPECT_FALSE(flight.clearColor);
   EXPECT_EQ(flight.rect, Rect(0, 0, 1, 1));
@@ -222,17 +224,17 @@ TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
   engine->scene().ForEachComponent([&](const Component& pComponent) {
     if (!dynamic_cast<const Renderer*>(&pComponent) && !dynamic_cast<const ParticleSystem*>(&pComponent)) return;
     bool underPlane = false;
-    for (const GameObject* o = &pComponent.gameObject(); o; o = o->parent()) underPlane |= o == m._AirPlane;
+    for (const GameObject* o = &pComponent.gameObject(); o; o = o->parent()) underPlane |= o == m.progress._AirPlane;
     (underPlane ? plane : rest) += 1;
     EXPECT_EQ(flight.Draws(pComponent.gameObject(), cameras), underPlane) << pComponent.gameObject().name();
     EXPECT_EQ(Camera::main()->Draws(pComponent.gameObject(), cameras), !underPlane) << pComponent.gameObject().name();
   });
   EXPECT_GE(plane, 6);  // body, wings, tailplane, fin, cockpit, propeller, dust
   EXPECT_GT(rest, 10);
-  const ParticleSystem& dust = *m._AirPlaneParticles.front();
+  const ParticleSystem& dust = *m.progress._AirPlaneParticles.front();
   EXPECT_TRUE(dust.isPlaying());
   // The plane is in view, over the clover's middle third.
-  const Vector3 seen = Camera::main()->WorldToScreenPoint(m._AirPlane->transform().position());
+  const Vector3 seen = Camera::main()->WorldToScreenPoint(m.progress._AirPlane->transform().position());
   const Vector2 screen = headless->ScreenSize();
   EXPECT_GT(seen.x, 0.0f);
   EXPECT_LT(seen.x, screen.x);
@@ -245,8 +247,8 @@ TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
 TEST_F(HudHintTest, NothingOfTheHudShowsOverAWheelsPanel) {
   StartPlaying(3);
   CloverManager& m = M();
-  m._I_Storm->gameObject().SetActive(true);
-  for (GameObject* wheel : {m._StreakWheelParent, m._SuperRewardParent}) {
+  m.progress._I_Storm->gameObject().SetActive(true);
+  for (GameObject* wheel : {m.progress._StreakWheelParent, m.progress._SuperRewardParent}) {
     wheel->SetActive(true);
     for (Vector2 shape : {Vector2(360, 800), Vector2(390, 844), Vector2(540, 960), Vector2(1080, 1920),
                           Vector2(800, 600), Vector2(1920, 1080)}) {
@@ -284,7 +286,7 @@ TEST_F(HudHintTest, NothingOfTheHudShowsOverAWheelsPanel) {
     }
     wheel->SetActive(false);
     StepSeconds(0.1);
-    EXPECT_TRUE(m._I_Clock->gameObject().GetComponent<Graphic>()->enabled()) << "back once the wheel has gone";
+    EXPECT_TRUE(m.progress._I_Clock->gameObject().GetComponent<Graphic>()->enabled()) << "back once the wheel has gone";
   }
 }
 

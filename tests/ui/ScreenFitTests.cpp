@@ -232,7 +232,8 @@ TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
     Step();
     CloverManager& m = M();
     int buttons = 0;
-    for (InventoryButton* item : {m._I_Clock, m._I_Fertilizer, m._I_Storm, m._I_Vitamin}) {
+    for (InventoryButton* item :
+         {m.progress._I_Clock, m.progress._I_Fertilizer, m.progress._I_Storm, m.progress._I_Vitamin}) {
       if (!item || !item->gameObject().activeInHierarchy()) continue;
       ++buttons;
       const Rect r = item->gameObject().GetComponent<RectTransform>()->GetScreenRect();

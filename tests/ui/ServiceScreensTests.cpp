@@ -37,7 +37,7 @@ class ServiceScreensTest : public test::GameFixture {};
 TEST_F(ServiceScreensTest, AchievementsShowTheirStateAndScoresAreRankedHighestFirst) {
   Boot();
   CloverManager& m = M();
-  ServiceScreen& screen = *m._ServiceScreen;
+  ServiceScreen& screen = *m.progress._ServiceScreen;
   const ServiceIds config = ServiceIds::Current();
   Leaderboard::Authenticate(nullptr);
   Leaderboard::ReportProgress(config.achievementStreak[0], 100.0, nullptr);

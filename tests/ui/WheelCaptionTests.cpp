@@ -42,14 +42,14 @@ class WheelCaptionTest : public test::GameFixture {};
 TEST_F(WheelCaptionTest, TheTitleSitsInThePanelAndEachAmountBesideItsPicture) {
   StartPlaying();
   CloverManager& m = M();
-  m._WheelWeights.assign(9, 0);
-  m._WheelWeights[4] = 1;  // all three items
+  m.progress._WheelWeights.assign(9, 0);
+  m.progress._WheelWeights[4] = 1;  // all three items
   m.InitializeWheel();
   m._Streak = 49;
   m.CorrectAnswer(false);
   Step(30);
-  ASSERT_TRUE(m._StreakWheelParent->activeSelf());
-  const Text* title = m._StreakWheelParent->FindChild("_StreakWheelGroup")
+  ASSERT_TRUE(m.progress._StreakWheelParent->activeSelf());
+  const Text* title = m.progress._StreakWheelParent->FindChild("_StreakWheelGroup")
                           ->FindChild("_StreakWheelPanelRim")
                           ->FindChild("_StreakWheelPanel")
                           ->FindChild("_StreakWheelTitle")
@@ -59,10 +59,10 @@ TEST_F(WheelCaptionTest, TheTitleSitsInThePanelAndEachAmountBesideItsPicture) {
   EXPECT_FALSE(m._DebugText->enabled()) << "the game's caption stands over the wheel";
   EXPECT_FALSE(m.RightBrusttxt->enabled());
 
-  ASSERT_TRUE(RunUntil([&] { return m._StreakImages[0]->activeSelf(); }, 60 * 30));
+  ASSERT_TRUE(RunUntil([&] { return m.progress._StreakImages[0]->activeSelf(); }, 60 * 30));
   Step(30);
   EXPECT_EQ(m._DebugText->text(), "50 Streak+1     +1     +1     ");
-  for (GameObject* icon : m._StreakImages) {
+  for (GameObject* icon : m.progress._StreakImages) {
     const Text* amount = icon->FindChild(icon->name() + "Amount")->GetComponent<Text>();
     EXPECT_EQ(amount->text(), "+1") << icon->name();
     const Rect a = ScreenRect(amount->gameObject()), p = ScreenRect(*icon);

@@ -156,8 +156,8 @@ TEST_F(WeatherTest, StormOutlivesACalmScriptUntilSkipped) {
   Step();
   EXPECT_TRUE(m.IsSequenceRunning(seqname::StormSequence));
   EXPECT_EQ(Count("weather", "storm_ended"), 0);
-  EXPECT_FALSE(m._I_Fertilizer->VisibleEnabled());  // the items stay off until the storm really ends
-  EXPECT_FALSE(m._I_Vitamin->VisibleEnabled());
+  EXPECT_FALSE(m.progress._I_Fertilizer->VisibleEnabled());  // the items stay off until the storm really ends
+  EXPECT_FALSE(m.progress._I_Vitamin->VisibleEnabled());
 
   m.weather._SkipStorm = true;
   Step();
@@ -165,8 +165,8 @@ TEST_F(WeatherTest, StormOutlivesACalmScriptUntilSkipped) {
   EXPECT_FALSE(m.weather._SkipStorm);
   EXPECT_EQ(Count("weather", "\"storm_ended\":true"), 1);
   EXPECT_FLOAT_EQ(WindSpeedFactor(), 1);
-  EXPECT_TRUE(m._I_Fertilizer->VisibleEnabled());
-  EXPECT_TRUE(m._I_Vitamin->VisibleEnabled());
+  EXPECT_TRUE(m.progress._I_Fertilizer->VisibleEnabled());
+  EXPECT_TRUE(m.progress._I_Vitamin->VisibleEnabled());
 
   m.StartWeatherScript(10);  // Weather11 with no storm running leaves the request unset
   EXPECT_FALSE(m.weather._SkipStorm);
@@ -184,14 +184,14 @@ TEST_F(WeatherTest, GoodWeatherHoldsTheScheduleForAThousandPoints) {
   EXPECT_FALSE(m.weather._IsStorming);
   EXPECT_TRUE(m.weather._IsGoodWeatherActive);
   EXPECT_TRUE(m.weather._IsBadWeather);
-  EXPECT_FALSE(m._I_Storm->CanClick());
+  EXPECT_FALSE(m.progress._I_Storm->CanClick());
   ScoreTo(2400);
   StepSeconds(1.1);
   EXPECT_EQ(Scripts().size(), 2u);  // the step at 2000 waits
   ScoreTo(2500);
   StepSeconds(1.1);
   EXPECT_FALSE(m.weather._IsGoodWeatherActive);
-  EXPECT_TRUE(m._I_Storm->CanClick());  // the weather is still bad
+  EXPECT_TRUE(m.progress._I_Storm->CanClick());  // the weather is still bad
   EXPECT_EQ(Scripts().back(), "Weather5");
 }
 
