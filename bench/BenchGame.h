@@ -60,7 +60,7 @@ struct BenchGame {
   CloverManager& M() { return *engine->scene().FindObjectOfType<CloverManager>(); }
   bool Ended() {
     CloverManager& m = M();
-    return m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf();
+    return m.ui._PostGameSuccessContainer->activeSelf() || m.ui._PostGameContainer->activeSelf();
   }
   void Frames(int pCount) {
     for (int i = 0; i < pCount; ++i) engine->Frame(HeadlessBackend::kDefaultStep);

@@ -77,17 +77,17 @@ struct FirstBoot {
 // The start button is up, wired, and a tap at its centre reaches it.
 bool Interactive(Engine& pEngine) {
   CloverManager* m = pEngine.scene().FindObjectOfType<CloverManager>();
-  if (!m || !m->_MenuMainStartButton || m->_MenuMainStartButton->OnClicked.HandlerCount() == 0) return false;
-  const GameObject& button = m->_MenuMainStartButton->gameObject();
+  if (!m || !m->ui._MenuMainStartButton || m->ui._MenuMainStartButton->OnClicked.HandlerCount() == 0) return false;
+  const GameObject& button = m->ui._MenuMainStartButton->gameObject();
   if (!button.activeInHierarchy()) return false;
   const std::optional<Vector2> point = ScreenPointOf(button);
-  return point && FindClickTarget(*point) == m->_MenuMainStartButton;
+  return point && FindClickTarget(*point) == m->ui._MenuMainStartButton;
 }
 
 // The intro's first frame is up: the studio's card is shown and drawn.
 bool IntroShown(Engine& pEngine) {
   CloverManager* m = pEngine.scene().FindObjectOfType<CloverManager>();
-  return m && m->_LogoAnimationQuenwick && m->_LogoAnimationQuenwick->activeInHierarchy();
+  return m && m->ui._LogoAnimationQuenwick && m->ui._LogoAnimationQuenwick->activeInHierarchy();
 }
 
 // Arg 0: the pack (1) or none; arg 1: to the intro's first frame (1), or to the menu without the intro (0), as

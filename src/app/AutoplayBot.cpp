@@ -38,7 +38,7 @@ bool Usable(const InventoryButton* pButton) {
 }
 
 GameObject* ShownBackButton(const CloverManager& pManager) {
-  for (ObjectButton* back : pManager._BackButtons) {
+  for (ObjectButton* back : pManager.ui._BackButtons) {
     if (back && back->gameObject().activeInHierarchy()) return &back->gameObject();
   }
   return nullptr;
@@ -103,7 +103,7 @@ std::optional<Vector2> AutoplayBot::ChooseAnswer(CloverManager& pManager) {
 }
 
 GameObject* AutoplayBot::ClockToContinue(const CloverManager& pManager) {
-  if (pManager._GameOver && pManager._PostGameContainer && pManager._PostGameContainer->activeInHierarchy() &&
+  if (pManager._GameOver && pManager.ui._PostGameContainer && pManager.ui._PostGameContainer->activeInHierarchy() &&
       SaveDataHandler::Data->I_Clocks > 0 && Usable(pManager.progress._PostGameInventoryButton)) {
     return &pManager.progress._PostGameInventoryButton->gameObject();
   }
@@ -138,16 +138,16 @@ void AutoplayBot::OnInput(Engine& pEngine) {
 
   // Screens first: a button that is up takes the tap.
   GameObject* button = nullptr;
-  if (m->_TutorialParent && m->_TutorialParent->activeInHierarchy()) {
-    button = ObjectOf(m->_TutorialGotItButton);
-  } else if (m->_MenuMainContainer && m->_MenuMainContainer->activeInHierarchy()) {
-    button = ObjectOf(m->_MenuMainStartButton);
+  if (m->ui._TutorialParent && m->ui._TutorialParent->activeInHierarchy()) {
+    button = ObjectOf(m->ui._TutorialGotItButton);
+  } else if (m->ui._MenuMainContainer && m->ui._MenuMainContainer->activeInHierarchy()) {
+    button = ObjectOf(m->ui._MenuMainStartButton);
   } else if (GameObject* item = _UseItems ? ItemToUse(*m) : nullptr) {
     button = item;
-  } else if (_Replay && m->_PostGameContainer && m->_PostGameContainer->activeInHierarchy()) {
-    button = ObjectOf(m->_PostGameRetryButton);
-  } else if (_Replay && m->_PostGameSuccessContainer && m->_PostGameSuccessContainer->activeInHierarchy()) {
-    button = ObjectOf(m->_PostGameSuccesPlayAgainButton);
+  } else if (_Replay && m->ui._PostGameContainer && m->ui._PostGameContainer->activeInHierarchy()) {
+    button = ObjectOf(m->ui._PostGameRetryButton);
+  } else if (_Replay && m->ui._PostGameSuccessContainer && m->ui._PostGameSuccessContainer->activeInHierarchy()) {
+    button = ObjectOf(m->ui._PostGameSuccesPlayAgainButton);
   } else if (GameObject* back = ShownBackButton(*m)) {
     button = back;
   }

@@ -153,7 +153,7 @@ void FocusPlayer::OnInput(Engine& pEngine) {
       return;
     }
     // On the pause screen Start resumes, as the back key does there.
-    if (manager->_PauseContainer && manager->_PauseContainer->activeInHierarchy()) {
+    if (manager->ui._PauseContainer && manager->ui._PauseContainer->activeInHierarchy()) {
       input.keysDown.set(static_cast<size_t>(KeyCode::ESCAPE));
     }
   }

@@ -175,8 +175,9 @@ bool GameWatch::Poll(const CloverManager* pManager, uint64_t pLoad, double pNow,
   }
   if (started != pLoad) return false;
   if (lostWaiting && !pManager->_GameOver) lostWaiting = false;  // a time clock continued it
-  const bool won = pManager->_PostGameSuccessContainer && pManager->_PostGameSuccessContainer->activeSelf();
-  const bool lost = pManager->_GameOver && pManager->_PostGameContainer && pManager->_PostGameContainer->activeSelf();
+  const bool won = pManager->ui._PostGameSuccessContainer && pManager->ui._PostGameSuccessContainer->activeSelf();
+  const bool lost =
+      pManager->_GameOver && pManager->ui._PostGameContainer && pManager->ui._PostGameContainer->activeSelf();
   if (won) {
     Print(pIndex, pManager->_Score, "won", pNow - startedAt);
     reported = pLoad;

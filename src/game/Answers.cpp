@@ -18,7 +18,7 @@ namespace pebble {
 
 void CloverManager::HandlePointerInput() {
   if (_GameOver || _GameComplete || !_CanGiveGameInput) return;
-  if (_TutorialParent && _TutorialParent->activeSelf()) {
+  if (ui._TutorialParent && ui._TutorialParent->activeSelf()) {
     tutorialActiveCounter = 0.1f;
   } else {
     tutorialActiveCounter = std::max(0.0f, tutorialActiveCounter - engine().clock().deltaTime());

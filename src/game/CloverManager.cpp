@@ -89,13 +89,13 @@ Sequence CloverManager::StartupSequence() {
   StartSequence(NightAndDaySequenceFast());
   weather._NormalWindRandomRange = weather._WindRandomRange;
   weather._NormalWindSpeed = weather._WindSpeed;
-  if (_SettingsVolumeDisplayNew) {
-    _SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
+  if (ui._SettingsVolumeDisplayNew) {
+    ui._SettingsVolumeDisplayNew->SetText(std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
   }
   if (!settings.HasKey(SettingsKey::kMusicVolume))
     settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int musicVolume = StoredMusicVolume();
-  if (_MusicSettingsVolumeDisplayNew) _MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
+  if (ui._MusicSettingsVolumeDisplayNew) ui._MusicSettingsVolumeDisplayNew->SetText(std::to_string(musicVolume) + "%");
   InitializeMenu();
   UpdateInventory();
   if (progress._AirPlane) {
@@ -117,7 +117,7 @@ Sequence CloverManager::StartupSequence() {
   if (StartLevel) {
     StartGame();
   } else {
-    ToggleContainer(_MenuMainContainer, true);
+    ToggleContainer(ui._MenuMainContainer, true);
   }
   if (settings.GetInt(SettingsKey::kAutoLogin, 1) == 1 && !SOCIAL_TRIEDLOGGINGIN) SocialLogin(false, false);
 }

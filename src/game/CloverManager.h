@@ -33,6 +33,10 @@
 //   ...New on a text        only a text (_ScoreDisplayNew); there is no old one
 //   Quenwick, Aldous, Tessaly  the studio, the composer and the artist of the about screen
 //
+// Turn play's own fields are declared here. Every other subsystem's fields are a plain struct in that subsystem's
+// header (weather/WeatherState.h, sound/SoundState.h, progress/ProgressState.h, ui/UiState.h), held by value and
+// reached as manager.weather._IsStorming; those headers include only the engine layer.
+//
 // Its operations are defined in the folders of the subsystems they belong to:
 //   game/TurnGeneration.cpp  pictures, leaf layout, building a turn, presentation variations
 //   game/Answers.cpp         taps, GO, scoring
@@ -41,6 +45,9 @@
 //   game/CloverManager.cpp   defaults, class-wide state and the start-up sequence
 //   ui/Menus.cpp             screens and their buttons
 //   weather/, progress/, sound/, ui/  the weather, rewards, soundtrack, tutorial and intro parts
+// Those files include this header, the one cycle between the subsystems left on purpose: their operations are the
+// controller's members, because their sequences run on its scheduler and are stopped there by name, and their steps
+// read turn play's flags (_GameOver, _IsPaused, _CurrentTutorialState) beside their own fields.
 // Scene references are plain pointers: the scene owns every object and the controller dies with it.
 #pragma once
 
@@ -56,6 +63,7 @@
 #include "progress/ProgressState.h"
 #include "sound/SoundState.h"
 #include "ui/TutorialState.h"
+#include "ui/UiState.h"
 #include "weather/WeatherState.h"
 
 namespace pebble {
@@ -67,7 +75,6 @@ class CloverTimer;
 class GameObject;
 class MyDynamicFont;
 class ObjectButton;
-class ParticleSystem;
 class Text;
 class Texture;
 
@@ -157,7 +164,6 @@ class CloverManager : public Component {
   GameObject* _BarProgressBar = nullptr;
   ObjectButton* _GoCollider = nullptr;
   float tutorialActiveCounter = 0.0f;
-  GameObject* _TutorialParent = nullptr;
 
   // ---- Game flow and results of a lost game.
   CloverTimer* _Timer = nullptr;
@@ -196,72 +202,11 @@ class CloverManager : public Component {
   GameObject* _RightMark = nullptr;
   GameObject* _RightGlow = nullptr;
 
-  // ---- Menu screens.
-  GameObject* _MenuMainContainer = nullptr;
-  GameObject* _UpgradesContainer = nullptr;
-  GameObject* _PurchaseContainer = nullptr;
-  GameObject* _PurchaseContainerSeperate = nullptr;
-  GameObject* _SettingsContainer = nullptr;
-  GameObject* _HighScoreContainer = nullptr;
-  GameObject* _AboutContainer = nullptr;
-  GameObject* _PauseContainer = nullptr;
-  GameObject* _PostGameContainer = nullptr;
-  GameObject* _PostGameSuccessContainer = nullptr;
-  GameObject* _PauseQuitConfirmContainer = nullptr;
-  GameObject* _ActiveContainer = nullptr;
-  std::vector<ObjectButton*> _BackButtons;
-  Text* _SettingsVolumeDisplayNew = nullptr;
-  Text* _MusicSettingsVolumeDisplayNew = nullptr;
-  ObjectButton* _MenuMainStartButton = nullptr;
-  ObjectButton* _MenuMainSettingsButton = nullptr;
-  ObjectButton* _MenuMainUpgradesButton = nullptr;
-  ObjectButton* _MenuMainHighScoreButton = nullptr;
-  ObjectButton* _MenuMainRateButton = nullptr;
-  ObjectButton* _MenuMainQuitButton = nullptr;
-  ObjectButton* _PauseContinueButton = nullptr;
-  ObjectButton* _PauseSettingsButton = nullptr;
-  ObjectButton* _PauseQuitButton = nullptr;
-  ObjectButton* _PostGameRetryButton = nullptr;
-  ObjectButton* _PostGameMenuButton = nullptr;
-  ObjectButton* _PostGameSuccesPlayAgainButton = nullptr;
-  ObjectButton* _PostGameSuccesQuitButton = nullptr;
-  ObjectButton* _PauseQuitConfirmYes = nullptr;
-  ObjectButton* _PauseQuitConfirmNo = nullptr;
-  ObjectButton* _TutorialGotItButton = nullptr;
-  Text* _SettingsSocialDisplay = nullptr;
-  ObjectButton* _SettingsVolumeDown = nullptr;
-  ObjectButton* _SettingsVolumeUp = nullptr;
-  ObjectButton* _SettingsSocialButton = nullptr;
-  ObjectButton* _MusicSettingsVolumeDown = nullptr;
-  ObjectButton* _MusicSettingsVolumeUp = nullptr;
-  ObjectButton* _SettingsPrivacyButton = nullptr;
-  ObjectButton* _SettingsQualityButton = nullptr;
-  Text* _SettingsQualityDisplay = nullptr;
-  ObjectButton* _SettingsCaptionsButton = nullptr;
-  Text* _SettingsCaptionsDisplay = nullptr;
-  ObjectButton* _SettingsMotionButton = nullptr;
-  Text* _SettingsMotionDisplay = nullptr;
-  ObjectButton* _SettingsTextSizeButton = nullptr;
-  Text* _SettingsTextSizeDisplay = nullptr;
-  ObjectButton* _PebbletonButton = nullptr;
-  ObjectButton* _AboutQuenwickButton = nullptr;
-  ObjectButton* _AboutRateButton = nullptr;
-  ObjectButton* _AboutAldousButton = nullptr;
-  ObjectButton* _TessalyButton = nullptr;
-
-  // ---- Intro logo.
-  GameObject* _LogoAnimationQuenwick = nullptr;
-  GameObject* LogoBack = nullptr;
-  MyDynamicFont* _LogoAnimationQuenwickPresents = nullptr;
-  GameObject* _LogoAnimationLogo = nullptr;
-  GameObject* _LogoAnimationText = nullptr;
-  ParticleSystem* _LogoAnimationParticle = nullptr;
-  std::vector<ParticleSystem*> _LogoAnimationKristalParticles;
-
   // ---- The subsystems' state.
   WeatherState weather;
   SoundState sound;
   ProgressState progress;
+  UiState ui;
 
   // ---- Engine entry points.
   void Start() override;
@@ -431,15 +376,6 @@ class CloverManager : public Component {
   void OpenTutorialPanel(TUTORIALSTATE pState, const std::string& pText, Vector3 pPanelAt, bool pArrow,
                          Vector3 pArrowAt, Vector3 pArrowAngles);
   void ToggleWrongPauseSetting();
-
-  // ---- Tutorial panel.
-  Text* _TutorialText = nullptr;
-  GameObject* _TutorialArrow = nullptr;
-  GameObject* _TutorialBGFade = nullptr;
-  ObjectButton* _TutorialOnOffButton = nullptr;
-  ObjectButton* _WrongPauseOnOffButton = nullptr;
-  Text* _TutorialOnOffTextNew = nullptr;
-  Text* _WrongPauseOnOffTextNew = nullptr;
 };
 
 }  // namespace pebble

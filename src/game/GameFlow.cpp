@@ -143,7 +143,7 @@ Sequence CloverManager::GameSequence() {
   }
 
   UpdatePostGame();
-  ToggleContainer(_PostGameSuccessContainer, true);
+  ToggleContainer(ui._PostGameSuccessContainer, true);
   _Timer->gameObject().SetActive(false);
   if (_BarProgressClover) _BarProgressClover->SetActive(false);
   if (_BarProgressBar) _BarProgressBar->SetActive(false);
@@ -172,7 +172,7 @@ Sequence CloverManager::WaitForMistake() {
   ObjectExtender::PlayColorAnimation(_CenterDrop->gameObject(), _DropNormalColor, Color(0, 0, 0, 0), "_TintColor", 1.0f,
                                      0.0f, ANIMATIONTYPE::linear);
   SetText(_PostGameResultsNew, "You scored " + std::to_string(_Score) + " points");
-  ToggleContainer(_PostGameContainer, true);
+  ToggleContainer(ui._PostGameContainer, true);
 }
 
 void CloverManager::ToggleInGameControls(bool pEnabled) {
@@ -197,13 +197,13 @@ void CloverManager::TogglePause(bool pPaused) {
   } else {
     StartSequence(DelayedEnableGameInput());
   }
-  ToggleContainer(_PauseContainer, _IsPaused);
+  ToggleContainer(ui._PauseContainer, _IsPaused);
 }
 
 bool CloverManager::AwaitingResults() const {
   const bool ended = _GameComplete || _GameEnded || _GameOver || _Score >= _D_ScoreToAchieve ||
                      (_Timer && _Timer->GetTimeLeft() <= 0.0f);
-  return _GameStarted && ended && !(_ActiveContainer && _ActiveContainer->activeSelf());
+  return _GameStarted && ended && !(ui._ActiveContainer && ui._ActiveContainer->activeSelf());
 }
 
 void CloverManager::Update() {

@@ -77,7 +77,7 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
     return;
   }
   if (pAmount <= 0) {
-    ToggleContainer(_GameOver ? _PurchaseContainerSeperate : _UpgradesContainer, true);
+    ToggleContainer(_GameOver ? ui._PurchaseContainerSeperate : ui._UpgradesContainer, true);
     ToggleInGameControls(false);
     _IsPaused = true;
     _Timer->IsPaused = true;
@@ -94,7 +94,7 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
         _Timer->AddTime(_D_TimeToAddForClock, true);
         // The faded turn stays unanswerable: the count-in gives input back before the next turn is built.
         _CanGiveAnswer = false;
-        ToggleContainer(_PostGameContainer, false);
+        ToggleContainer(ui._PostGameContainer, false);
         StopSequence(seqname::GameSequence);
         StartSequence(seqname::GameSequence, GameSequence());
         did = "continue";

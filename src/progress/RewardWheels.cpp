@@ -174,7 +174,7 @@ int CloverManager::DrawWheelSegment() {
 
 Sequence CloverManager::ShowStreakInfo(std::string pText) {
   CheckTutorial(TUTORIALSTATE::FIRSTSTREAK);
-  while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
+  while (ui._TutorialParent && ui._TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
   engine().clock().SetTimeScale(kWheelTimeScale);
   if (_DebugText) _DebugText->SetText(pText);
@@ -262,7 +262,7 @@ Sequence CloverManager::OfferOwedBonusWheel() {
 }
 
 Sequence CloverManager::SuperRewardSequence() {
-  while (_TutorialParent && _TutorialParent->activeSelf()) co_await NextFrame();
+  while (ui._TutorialParent && ui._TutorialParent->activeSelf()) co_await NextFrame();
   _IsShowingStreakWheel = true;
   engine().clock().SetTimeScale(kWheelTimeScale);
   if (progress._SuperRewardText) progress._SuperRewardText->SetText(kBonusCaption);

@@ -41,16 +41,16 @@ void CloverManager::SubscribeRewardButtons() {
                                            [this] { Package3Clicked(); }, [this] { Package4Clicked(); }};
   for (size_t i = 0; i < progress._UpgradesPackageButtons.size() && i < 4; ++i)
     Wire(progress._UpgradesPackageButtons[i], packages[i]);
-  Wire(_TutorialOnOffButton, [this] { ToggleTutorialSetting(); });
-  Wire(_WrongPauseOnOffButton, [this] { ToggleWrongPauseSetting(); });
+  Wire(ui._TutorialOnOffButton, [this] { ToggleTutorialSetting(); });
+  Wire(ui._WrongPauseOnOffButton, [this] { ToggleWrongPauseSetting(); });
   SettingsStore& settings = SettingsStore::Current();
-  if (_TutorialOnOffTextNew) {
-    _TutorialOnOffTextNew->SetText(settings.GetInt(SettingsKey::kTutorialActive, 1) == 1 ? "TUTORIAL ON"
-                                                                                         : "TUTORIAL OFF");
+  if (ui._TutorialOnOffTextNew) {
+    ui._TutorialOnOffTextNew->SetText(settings.GetInt(SettingsKey::kTutorialActive, 1) == 1 ? "TUTORIAL ON"
+                                                                                            : "TUTORIAL OFF");
   }
-  if (_WrongPauseOnOffTextNew) {
-    _WrongPauseOnOffTextNew->SetText(settings.GetInt(SettingsKey::kWrongPause, 1) == 1 ? "WRONG PAUSE ON"
-                                                                                       : "WRONG PAUSE OFF");
+  if (ui._WrongPauseOnOffTextNew) {
+    ui._WrongPauseOnOffTextNew->SetText(settings.GetInt(SettingsKey::kWrongPause, 1) == 1 ? "WRONG PAUSE ON"
+                                                                                          : "WRONG PAUSE OFF");
   }
 }
 
@@ -106,19 +106,19 @@ void CloverManager::ShareToFacebook(std::string linkParameter, std::string nameP
 
 void CloverManager::Package1Clicked() {
   AudioManager::Instance()->PlaySound(SoundName::kVoiceTimeClocks);
-  ToggleContainer(_PurchaseContainerSeperate, true);
+  ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package2Clicked() {
   AudioManager::Instance()->PlaySound(SoundName::kVoiceCropDusters);
-  ToggleContainer(_PurchaseContainerSeperate, true);
+  ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package3Clicked() {
   AudioManager::Instance()->PlaySound(SoundName::kVoiceGoodWeathers);
-  ToggleContainer(_PurchaseContainerSeperate, true);
+  ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package4Clicked() {
   AudioManager::Instance()->PlaySound(SoundName::kVoiceCombiPackage);
-  ToggleContainer(_PurchaseContainer, true);
+  ToggleContainer(ui._PurchaseContainer, true);
 }
 
 std::string CloverManager::GetPriceStringFromSKU(const std::string&, bool) { return {}; }

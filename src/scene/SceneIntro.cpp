@@ -148,7 +148,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   GameObject& back = Object(pScene, "LogoBack", &root, {0, 0, kStudioDepth + 0.05f}, {0, 0, 0}, {12, 12, 1});
   AddMesh(back, SceneMeshes::Quad(), Textured(BackdropTexture()));
   back.SetActive(false);  // only the intro shows it
-  pManager.LogoBack = &back;
+  pManager.ui.LogoBack = &back;
 
   GameObject& emblem =
       Object(pScene, "_LogoAnimationQuenwick", &root, {0, 0.25f, kStudioDepth}, {0, 0, 0}, {0.9f, 0.9f, 1});
@@ -159,7 +159,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   auto& emblemPin = emblem.AddComponent<GUIAspectHelper>();
   emblemPin.screenposPortrait = emblemPin.screenposLandscape = {0.5f, 0.58f};
   emblem.SetActive(false);
-  pManager._LogoAnimationQuenwick = &emblem;
+  pManager.ui._LogoAnimationQuenwick = &emblem;
 
   MyDynamicFont& presents = GlyphLabel(pScene, "_LogoAnimationQuenwickPresents", root, {0, -0.52f, kStudioDepth}, 0.16f,
                                        "QUENWICK\\npresents");
@@ -171,7 +171,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   presents._DropShadowColor = {0, 0, 0, 0.5f};
   presents.gameObject().GetComponent<MeshRenderer>()->material().SetColor(Color{1, 1, 1, 0});
   presents.gameObject().GetComponent<MeshRenderer>()->sortingOrder = 51;  // over the card
-  pManager._LogoAnimationQuenwickPresents = &presents;
+  pManager.ui._LogoAnimationQuenwickPresents = &presents;
 
   // The game's logo: a four-leaf clover, and the title under it, both rising from below the view.
   GameObject& logo = Object(pScene, "_LogoAnimationLogo", &root, {0, 0.75f, kLogoDepth});
@@ -184,7 +184,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
     AddMesh(leaf, SceneMeshes::Leaf(), leafMaterial);
   }
   logo.SetActive(false);
-  pManager._LogoAnimationLogo = &logo;
+  pManager.ui._LogoAnimationLogo = &logo;
 
   MyDynamicFont& title = GlyphLabel(pScene, "_LogoAnimationText", root, {0, -0.75f * kTitleNearer, kTitleDepth},
                                     0.44f * kTitleNearer, "PEBBLETON");
@@ -200,16 +200,16 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   breath._Range = 0.03f;
   breath._Speed = 2.4f;
   title.gameObject().SetActive(false);
-  pManager._LogoAnimationText = &title.gameObject();
+  pManager.ui._LogoAnimationText = &title.gameObject();
 
-  pManager._LogoAnimationParticle =
+  pManager.ui._LogoAnimationParticle =
       &Sparkles(pScene, "_LogoAnimationParticle", logo, {0, 0, -0.2f}, 40, 0.7f, {1.0f, 0.9f, 0.4f, 1});
-  pManager._LogoAnimationKristalParticles = {
+  pManager.ui._LogoAnimationKristalParticles = {
       &Sparkles(pScene, "LogoKristalLeft", root, {-1.3f, -0.75f, kLogoDepth - 0.3f}, 14, 0.25f, {0.7f, 1.0f, 0.6f, 1}),
       &Sparkles(pScene, "LogoKristalRight", root, {1.3f, -0.75f, kLogoDepth - 0.3f}, 14, 0.25f, {0.7f, 1.0f, 0.6f, 1}),
   };
-  for (ParticleSystem* p : pManager._LogoAnimationKristalParticles) p->gameObject().SetActive(false);
-  pManager._LogoAnimationParticle->gameObject().SetActive(false);
+  for (ParticleSystem* p : pManager.ui._LogoAnimationKristalParticles) p->gameObject().SetActive(false);
+  pManager.ui._LogoAnimationParticle->gameObject().SetActive(false);
 }
 
 }  // namespace pebble

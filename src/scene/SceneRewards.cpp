@@ -139,7 +139,7 @@ void BuildItemButtons(Scene& pScene, CloverManager& pManager) {
   pManager.progress._I_Vitamin = &ItemButton(pScene, "_I_Vitamin", *hud, corner(kItemInnerX, kItemUpperY),
                                              Icon::VITAMIN, INVENTORYTYPE::VITAMIN, 0);
 
-  if (GameObject* timeUp = pManager._PostGameContainer) {
+  if (GameObject* timeUp = pManager.ui._PostGameContainer) {
     GameObject& offer = Ui(pScene, "PostGameClockOffer", *timeUp, At(kMiddle, {0, 250}, {900, 190}));
     Label(pScene, "PostGameClockOfferLabel", offer, At(kMiddle, {-110, 0}, {620, 120}), "+60 SECONDS:\nKEEP PLAYING",
           50)
@@ -426,7 +426,7 @@ void BuildCloverRow(Scene& pScene, GameObject& pParent, const std::string& pName
 }
 
 void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
-  GameObject* panel = PanelOf(pManager._HighScoreContainer);
+  GameObject* panel = PanelOf(pManager.ui._HighScoreContainer);
   if (!panel) return;
   pManager.progress._HighScoreInfoNew =
       &Label(pScene, "_HighScoreInfoNew", *panel, At(kTop, {0, -270}, {700, 120}), "LEVEL 0", 96, kTitleInk);
@@ -444,7 +444,7 @@ void BuildProgressScreen(Scene& pScene, CloverManager& pManager) {
 
 // ---- The success screen: the set of four with the one just won lit, its sparkle and the set notice.
 void BuildSuccessScreen(Scene& pScene, CloverManager& pManager) {
-  GameObject* success = pManager._PostGameSuccessContainer;
+  GameObject* success = pManager.ui._PostGameSuccessContainer;
   if (!success) return;
   // No panel behind the clovers and see-through cards: the sparkle is drawn in the world, under every screen.
   GameObject& strip = Ui(pScene, "PostGameCloverStrip", *success, At(kTop, {0, -575}, {1000, 300}));
@@ -508,7 +508,7 @@ InventoryButton& PackTile(Scene& pScene, const std::string& pName, GameObject& p
 }
 
 void BuildShop(Scene& pScene, CloverManager& pManager) {
-  if (GameObject* panel = PanelOf(pManager._UpgradesContainer)) {
+  if (GameObject* panel = PanelOf(pManager.ui._UpgradesContainer)) {
     const struct {
       std::vector<Icon> icons;
       const char* label;
@@ -524,7 +524,7 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     }
     Label(pScene, "UpgradesEarned", *panel, At(kMiddle, {0, -380}, {860, 150}), kEarnedInPlay, 40, kCardLight);
   }
-  if (GameObject* panel = PanelOf(pManager._PurchaseContainer)) {
+  if (GameObject* panel = PanelOf(pManager.ui._PurchaseContainer)) {
     if (Text* title = panel->FindChild("_PurchaseContainerTitle")->GetComponent<Text>())
       title->SetText("COMBI PACKAGE");
     const Icon icons[3] = {Icon::CLOCK, Icon::CROP_DUSTER, Icon::GOOD_WEATHER};
@@ -540,7 +540,7 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
     pManager.progress._PurchaseBuyButton =
         &ComingSoon(pScene, "_PurchaseBuyButton", *panel, At(kMiddle, {0, -260}, {420, 130}));
   }
-  if (GameObject* panel = PanelOf(pManager._PurchaseContainerSeperate)) {
+  if (GameObject* panel = PanelOf(pManager.ui._PurchaseContainerSeperate)) {
     auto& page = panel->AddComponent<ShopPage>();
     page._Title = panel->FindChild("_PurchaseContainerSeperateTitle")->GetComponent<Text>();
     page._Items = {{INVENTORYTYPE::CLOCK, IconTexture(Icon::CLOCK), "TIME CLOCKS",
@@ -604,21 +604,21 @@ void BuildShop(Scene& pScene, CloverManager& pManager) {
 
 // ---- The tutorial: a dimmer behind the panel, the arrow, and the placing of both (ui/TutorialPanelPlacer.h).
 void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
-  GameObject* tutorial = pManager._TutorialParent;
+  GameObject* tutorial = pManager.ui._TutorialParent;
   GameObject* panel = tutorial ? tutorial->FindChild("TutorialPanel") : nullptr;
   if (!panel) return;
   auto& dimmer = tutorial->AddComponent<Image>();
   dimmer.color = kDimmer;
   dimmer.raycastTarget = false;  // a tap on a booster closes the hint and uses the booster
   dimmer.SetEnabled(false);
-  pManager._TutorialBGFade = tutorial;
+  pManager.ui._TutorialBGFade = tutorial;
   GameObject& arrow = Ui(pScene, "_TutorialArrow", *panel, At(kMiddle, {0, 0}, {130, 130}));
   GameObject& picture = Ui(pScene, "TutorialArrowPicture", arrow, Stretch());
   auto& raw = picture.AddComponent<RawImage>();
   raw.texture = SceneRewardTextures::TutorialArrow();
   raw.raycastTarget = false;
   raw.SetEnabled(false);
-  pManager._TutorialArrow = &arrow;
+  pManager.ui._TutorialArrow = &arrow;
   panel->AddComponent<PopIn>();
   auto& placer = tutorial->AddComponent<TutorialPanelPlacer>();
   placer.panel = panel;
@@ -635,16 +635,16 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
 
 // ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.
 void BuildTutorialToggles(Scene& pScene, CloverManager& pManager) {
-  GameObject* panel = PanelOf(pManager._SettingsContainer);
+  GameObject* panel = PanelOf(pManager.ui._SettingsContainer);
   if (!panel) return;
   ObjectButton& tutorial =
       TextButton(pScene, "_TutorialOnOffButton", *panel, At(kMiddle, {0, 370}, {640, 120}), "TUTORIAL ON");
   ObjectButton& wrong =
       TextButton(pScene, "_WrongPauseOnOffButton", *panel, At(kMiddle, {0, 215}, {640, 120}), "WRONG PAUSE ON");
-  pManager._TutorialOnOffButton = &tutorial;
-  pManager._WrongPauseOnOffButton = &wrong;
-  pManager._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();
-  pManager._WrongPauseOnOffTextNew = wrong.gameObject().children().front()->GetComponent<Text>();
+  pManager.ui._TutorialOnOffButton = &tutorial;
+  pManager.ui._WrongPauseOnOffButton = &wrong;
+  pManager.ui._TutorialOnOffTextNew = tutorial.gameObject().children().front()->GetComponent<Text>();
+  pManager.ui._WrongPauseOnOffTextNew = wrong.gameObject().children().front()->GetComponent<Text>();
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ Place HalfRow(float pY, float pSide, float pRowWidth = kMenuButtonSize.x) {
 
 ObjectButton& BackButton(Scene& pScene, std::string pName, GameObject& pPanel, float pY, CloverManager& pManager) {
   ObjectButton& back = Button(pScene, std::move(pName), pPanel, Row(pY, kBackButtonSize), "BACK", kButtonQuiet);
-  pManager._BackButtons.push_back(&back);
+  pManager.ui._BackButtons.push_back(&back);
   return back;
 }
 
@@ -219,7 +219,7 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   ScreenParts menu =
       Screen(pScene, "_MenuMainContainer", pCanvas, "", kMenuPanelHeight, 40 + kMenuPanelHeight / 2, kBottom);
   menu.screen.GetComponent<Image>()->color = kBackdropClear;
-  pManager._MenuMainContainer = &menu.screen;
+  pManager.ui._MenuMainContainer = &menu.screen;
   GameObject& logo = Ui(pScene, "MenuMainLogo", menu.screen, At(kTop, {0, -250}, {kPanelWidth, 300}));
   Label(pScene, "MenuMainName", logo, At(kTop, {0, -90}, {kPanelWidth, 180}), "PEBBLETON", 150, kTitleInk).face =
       TextFace::DISPLAY;
@@ -237,53 +237,55 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   bloom.sprite = SceneTextures::FlowerIcon();
   bloom.preserveAspect = true;
   const float wide = kPanelWidth - 100;
-  pManager._MenuMainStartButton =
+  pManager.ui._MenuMainStartButton =
       &Button(pScene, "_MenuMainStartButton", menu.panel, Row(265, {wide, 140}), "START", kGoButton, 68);
-  pManager._MenuMainSettingsButton =
+  pManager.ui._MenuMainSettingsButton =
       &Button(pScene, "_MenuMainSettingsButton", menu.panel, HalfRow(90, -1, wide), "SETTINGS");
-  pManager._MenuMainUpgradesButton =
+  pManager.ui._MenuMainUpgradesButton =
       &Button(pScene, "_MenuMainUpgradesButton", menu.panel, HalfRow(90, 1, wide), "UPGRADES");
-  pManager._MenuMainHighScoreButton =
+  pManager.ui._MenuMainHighScoreButton =
       &Button(pScene, "_MenuMainHighScoreButton", menu.panel, HalfRow(-75, -1, wide), "PROGRESS");
-  pManager._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, HalfRow(-75, 1, wide), "ABOUT");
-  pManager._MenuMainQuitButton =
+  pManager.ui._MenuMainRateButton = &Button(pScene, "_MenuMainRateButton", menu.panel, HalfRow(-75, 1, wide), "ABOUT");
+  pManager.ui._MenuMainQuitButton =
       &Button(pScene, "_MenuMainQuitButton", menu.panel, Row(-245, {(wide - 24) / 2, 115}), "QUIT", kButtonQuiet);
   // START spans the panel already; the others are halves of their rows.
   for (ObjectButton* half :
-       {pManager._MenuMainStartButton, pManager._MenuMainSettingsButton, pManager._MenuMainUpgradesButton,
-        pManager._MenuMainHighScoreButton, pManager._MenuMainRateButton}) {
+       {pManager.ui._MenuMainStartButton, pManager.ui._MenuMainSettingsButton, pManager.ui._MenuMainUpgradesButton,
+        pManager.ui._MenuMainHighScoreButton, pManager.ui._MenuMainRateButton}) {
     half->_GrowsWithText = {0, 1};
   }
 
   ScreenParts pause = Screen(pScene, "_PauseContainer", pCanvas, "PAUSED", 860);
-  pManager._PauseContainer = &pause.screen;
-  pManager._PauseContinueButton = &Button(pScene, "_PauseContinueButton", pause.panel, Row(160), "CONTINUE", kGoButton);
-  pManager._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause.panel, Row(-10), "SETTINGS");
-  pManager._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause.panel, Row(-180), "QUIT", kButtonQuiet);
+  pManager.ui._PauseContainer = &pause.screen;
+  pManager.ui._PauseContinueButton =
+      &Button(pScene, "_PauseContinueButton", pause.panel, Row(160), "CONTINUE", kGoButton);
+  pManager.ui._PauseSettingsButton = &Button(pScene, "_PauseSettingsButton", pause.panel, Row(-10), "SETTINGS");
+  pManager.ui._PauseQuitButton = &Button(pScene, "_PauseQuitButton", pause.panel, Row(-180), "QUIT", kButtonQuiet);
 
   // Shown over the pause screen by activating it directly; never the active container.
   ScreenParts confirm = Screen(pScene, "_PauseQuitConfirmContainer", pCanvas, "QUIT THIS GAME?", 760);
-  pManager._PauseQuitConfirmContainer = &confirm.screen;
+  pManager.ui._PauseQuitConfirmContainer = &confirm.screen;
   Label(pScene, "PauseQuitConfirmText", confirm.panel, At(kMiddle, {0, 110}, {kPanelWidth - 80, 90}),
         "The score of this game is lost.", 46, kSoftInk);
-  pManager._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm.panel, Row(-30), "YES, QUIT");
-  pManager._PauseQuitConfirmNo =
+  pManager.ui._PauseQuitConfirmYes = &Button(pScene, "_PauseQuitConfirmYes", confirm.panel, Row(-30), "YES, QUIT");
+  pManager.ui._PauseQuitConfirmNo =
       &Button(pScene, "_PauseQuitConfirmNo", confirm.panel, Row(-200), "NO, PLAY ON", kButtonQuiet);
 
   // Above the middle: the time-clock offer sits at +250 on the screen, and the buttons follow it closely.
   ScreenParts timeUp = Screen(pScene, "_PostGameContainer", pCanvas, "TIME UP", 1000, 150);
-  pManager._PostGameContainer = &timeUp.screen;
+  pManager.ui._PostGameContainer = &timeUp.screen;
   pManager._PostGameResultsNew =
       &Label(pScene, "_PostGameResultsNew", timeUp.panel, At(kTop, {0, -250}, {kPanelWidth - 80, 100}), "", 60);
-  pManager._PostGameRetryButton = &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-160), "RETRY", kGoButton);
-  pManager._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-330), "MENU");
+  pManager.ui._PostGameRetryButton =
+      &Button(pScene, "_PostGameRetryButton", timeUp.panel, Row(-160), "RETRY", kGoButton);
+  pManager.ui._PostGameMenuButton = &Button(pScene, "_PostGameMenuButton", timeUp.panel, Row(-330), "MENU");
 
   // Only a light veil: every text of this screen sits on a panel, and the flower that has just bloomed, in the gap in
   // the middle, is its picture. Both panels slide in as the other screens' do.
   GameObject& success = Ui(pScene, "_PostGameSuccessContainer", pCanvas, Stretch());
   Image& successVeil = success.AddComponent<Image>();
   successVeil.color = kBackdropLight;
-  pManager._PostGameSuccessContainer = &success;
+  pManager.ui._PostGameSuccessContainer = &success;
   Image& successTop =
       Panel(pScene, "PostGameSuccessTitlePanel", success, At(kTop, {0, -320}, {kPanelWidth, 200}), kPanel, false);
   successTop.gameObject().AddComponent<ScreenAppear>()._Rise = -120;
@@ -300,74 +302,77 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   Image& successButtons =
       Panel(pScene, "PostGameSuccessButtonPanel", success, At(kBottom, {0, 330}, {kPanelWidth, 400}), kPanel, false);
   successButtons.gameObject().AddComponent<ScreenAppear>()._Backdrop = &successVeil;
-  pManager._PostGameSuccesPlayAgainButton =
+  pManager.ui._PostGameSuccesPlayAgainButton =
       &Button(pScene, "_PostGameSuccesPlayAgainButton", successButtons.gameObject(), Row(85), "PLAY AGAIN", kGoButton);
-  pManager._PostGameSuccesQuitButton =
+  pManager.ui._PostGameSuccesQuitButton =
       &Button(pScene, "_PostGameSuccesQuitButton", successButtons.gameObject(), HalfRow(-85, -1), "MENU");
   pManager.progress._PostGameFBShareButton =
       &Button(pScene, "_PostGameFBShareButton", successButtons.gameObject(), HalfRow(-85, 1), "SHARE");
-  pManager._PostGameSuccesQuitButton->_GrowsWithText =
+  pManager.ui._PostGameSuccesQuitButton->_GrowsWithText =
       pManager.progress._PostGameFBShareButton->_GrowsWithText = {0, 1};
 
   // Ten rows and BACK, 155 apart: a fingertip's 48 px at 800 x 600 is 154 reference pixels. The tutorial's two
   // toggles (the rewards' part of the scene) take the third and fourth rows.
   ScreenParts settings = Screen(pScene, "_SettingsContainer", pCanvas, "SETTINGS", 1900);
-  pManager._SettingsContainer = &settings.screen;
-  pManager._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 680, "AMBIENCE",
-                                                  pManager._SettingsVolumeDown, pManager._SettingsVolumeUp);
-  pManager._MusicSettingsVolumeDisplayNew =
-      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 525, "MUSIC", pManager._MusicSettingsVolumeDown,
-                 pManager._MusicSettingsVolumeUp);
+  pManager.ui._SettingsContainer = &settings.screen;
+  pManager.ui._SettingsVolumeDisplayNew = &VolumeRow(pScene, "_SettingsVolume", settings.panel, 680, "AMBIENCE",
+                                                     pManager.ui._SettingsVolumeDown, pManager.ui._SettingsVolumeUp);
+  pManager.ui._MusicSettingsVolumeDisplayNew =
+      &VolumeRow(pScene, "_MusicSettingsVolume", settings.panel, 525, "MUSIC", pManager.ui._MusicSettingsVolumeDown,
+                 pManager.ui._MusicSettingsVolumeUp);
   ObjectButton& social = Button(pScene, "_SettingsSocialButton", settings.panel, Row(60), "AUTO LOGIN ON", kButton, 52);
-  pManager._SettingsSocialButton = &social;
-  pManager._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
-  pManager._SettingsPrivacyButton =
+  pManager.ui._SettingsSocialButton = &social;
+  pManager.ui._SettingsSocialDisplay = social.gameObject().children().front()->GetComponent<Text>();
+  pManager.ui._SettingsPrivacyButton =
       &Button(pScene, "_SettingsPrivacyButton", settings.panel, Row(-95), "PRIVACY POLICY", kButton, 52);
   ObjectButton& quality =
       Button(pScene, "_SettingsQualityButton", settings.panel, Row(-250), "QUALITY AUTO", kButton, 52);
-  pManager._SettingsQualityButton = &quality;
-  pManager._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
+  pManager.ui._SettingsQualityButton = &quality;
+  pManager.ui._SettingsQualityDisplay = quality.gameObject().children().front()->GetComponent<Text>();
   // The comfort rows under the others; Menus writes what is stored into them.
   for (auto [name, y, button, display] :
-       {std::tuple{"_SettingsCaptionsButton", -405.0f, &pManager._SettingsCaptionsButton,
-                   &pManager._SettingsCaptionsDisplay},
-        std::tuple{"_SettingsMotionButton", -560.0f, &pManager._SettingsMotionButton, &pManager._SettingsMotionDisplay},
-        std::tuple{"_SettingsTextSizeButton", -715.0f, &pManager._SettingsTextSizeButton,
-                   &pManager._SettingsTextSizeDisplay}}) {
+       {std::tuple{"_SettingsCaptionsButton", -405.0f, &pManager.ui._SettingsCaptionsButton,
+                   &pManager.ui._SettingsCaptionsDisplay},
+        std::tuple{"_SettingsMotionButton", -560.0f, &pManager.ui._SettingsMotionButton,
+                   &pManager.ui._SettingsMotionDisplay},
+        std::tuple{"_SettingsTextSizeButton", -715.0f, &pManager.ui._SettingsTextSizeButton,
+                   &pManager.ui._SettingsTextSizeDisplay}}) {
     *button = &Button(pScene, name, settings.panel, Row(y), "", kButton, 52);
     *display = (*button)->gameObject().children().front()->GetComponent<Text>();
   }
   BackButton(pScene, "SettingsBackButton", settings.panel, -870, pManager);
 
   ScreenParts upgrades = Screen(pScene, "_UpgradesContainer", pCanvas, "UPGRADES", 1560);
-  pManager._UpgradesContainer = &upgrades.screen;
+  pManager.ui._UpgradesContainer = &upgrades.screen;
   BackButton(pScene, "UpgradesBackButton", upgrades.panel, -620, pManager);
 
   ScreenParts purchase = Screen(pScene, "_PurchaseContainer", pCanvas, "PACKAGE", 1560);
-  pManager._PurchaseContainer = &purchase.screen;
+  pManager.ui._PurchaseContainer = &purchase.screen;
   BackButton(pScene, "PurchaseBackButton", purchase.panel, -620, pManager);
 
   ScreenParts shop = Screen(pScene, "_PurchaseContainerSeperate", pCanvas, "SHOP", 1560);
-  pManager._PurchaseContainerSeperate = &shop.screen;
+  pManager.ui._PurchaseContainerSeperate = &shop.screen;
   BackButton(pScene, "PurchaseSeperateBackButton", shop.panel, -620, pManager);
 
   ScreenParts progress = Screen(pScene, "_HighScoreContainer", pCanvas, "PROGRESS", 1560);
-  pManager._HighScoreContainer = &progress.screen;
+  pManager.ui._HighScoreContainer = &progress.screen;
   BackButton(pScene, "HighScoreBackButton", progress.panel, -620, pManager);
 
   ScreenParts about = Screen(pScene, "_AboutContainer", pCanvas, "ABOUT", 1560);
-  pManager._AboutContainer = &about.screen;
+  pManager.ui._AboutContainer = &about.screen;
   // Hung from under the title: with large text each of its lines wraps in two, downwards into the room left for it.
   Label(pScene, "AboutText", about.panel, At(kMiddle, {0, 440}, {kPanelWidth - 80, 240}),
         "Pebbleton 3D, a game by Quenwick\nMusic by Aldous, pictures by Tessaly", 46, kSoftInk,
         TextAnchor::UPPER_CENTER);
-  pManager._AboutQuenwickButton =
+  pManager.ui._AboutQuenwickButton =
       &Button(pScene, "_AboutQuenwickButton", about.panel, Row(200), "QUENWICK STUDIO", kButton, 52);
-  pManager._AboutAldousButton =
+  pManager.ui._AboutAldousButton =
       &Button(pScene, "_AboutAldousButton", about.panel, Row(40), "ALDOUS, MUSIC", kButton, 52);
-  pManager._TessalyButton = &Button(pScene, "_TessalyButton", about.panel, Row(-120), "TESSALY, PICTURES", kButton, 52);
-  pManager._PebbletonButton = &Button(pScene, "_PebbletonButton", about.panel, Row(-280), "OUR COMMUNITY", kButton, 52);
-  pManager._AboutRateButton =
+  pManager.ui._TessalyButton =
+      &Button(pScene, "_TessalyButton", about.panel, Row(-120), "TESSALY, PICTURES", kButton, 52);
+  pManager.ui._PebbletonButton =
+      &Button(pScene, "_PebbletonButton", about.panel, Row(-280), "OUR COMMUNITY", kButton, 52);
+  pManager.ui._AboutRateButton =
       &Button(pScene, "_AboutRateButton", about.panel, Row(-440), "RATE THE GAME", kGoButton, 52);
   BackButton(pScene, "AboutBackButton", about.panel, -630, pManager);
 
@@ -381,7 +386,7 @@ void BuildScreens(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
 // panels for the same reason. The rewards' part of the scene places it for each hint.
 void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) {
   GameObject& tutorial = Ui(pScene, "_TutorialParent", pCanvas, Stretch());
-  pManager._TutorialParent = &tutorial;
+  pManager.ui._TutorialParent = &tutorial;
   // Opaque: as a banner over the HUD's top rows it covers texts of the game.
   Image& panel = Panel(pScene, "TutorialPanel", tutorial, At(kTop, {0, -300}, {760, 340}),
                        {kPanel.r, kPanel.g, kPanel.b, 1}, true);
@@ -390,9 +395,9 @@ void BuildTutorial(Scene& pScene, GameObject& pCanvas, CloverManager& pManager) 
   // Three lines of the longest hint fit at a smaller size.
   text.bestFit = true;
   text.minFontSize = 34;
-  pManager._TutorialText = &text;
-  pManager._TutorialGotItButton = &Button(pScene, "_TutorialGotItButton", panel.gameObject(),
-                                          At(kBottom, {0, 88}, {320, 110}), "GOT IT", kGoButton);
+  pManager.ui._TutorialText = &text;
+  pManager.ui._TutorialGotItButton = &Button(pScene, "_TutorialGotItButton", panel.gameObject(),
+                                             At(kBottom, {0, 88}, {320, 110}), "GOT IT", kGoButton);
   tutorial.SetActive(false);
 }
 
@@ -469,8 +474,9 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   auto& hider = canvasObject.AddComponent<HudUnderScreens>();
   hider._Hud = canvasObject.FindChild("Hud");
   hider._Manager = &pManager;
-  hider._AlsoAbove = pManager._PauseQuitConfirmContainer;
-  BuildCaptions(pScene, pManager._TutorialParent ? pManager._TutorialParent->FindChild("TutorialPanel") : nullptr);
+  hider._AlsoAbove = pManager.ui._PauseQuitConfirmContainer;
+  BuildCaptions(pScene,
+                pManager.ui._TutorialParent ? pManager.ui._TutorialParent->FindChild("TutorialPanel") : nullptr);
   BuildNotices(pScene, hider._Hud);
 }
 

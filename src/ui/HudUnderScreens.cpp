@@ -7,7 +7,7 @@ namespace pebble {
 
 void HudUnderScreens::LateUpdate() {
   if (!_Hud || !_Manager) return;
-  const GameObject* screen = _Manager->_ActiveContainer;
+  const GameObject* screen = _Manager->ui._ActiveContainer;
   const bool covered = (screen && screen->activeSelf()) || (_AlsoAbove && _AlsoAbove->activeSelf());
   if (_Hud->activeSelf() == covered) _Hud->SetActive(!covered);
 }

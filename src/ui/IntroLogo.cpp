@@ -58,40 +58,42 @@ void ShowInterface(const std::vector<Canvas*>& pHidden, GameObject* pWatch) {
 Sequence CloverManager::LogoAnimation() {
   const Color clear{1, 1, 1, 0};
   const Color white{1, 1, 1, 1};
-  std::vector<ParticleSystem*> sparkles = _LogoAnimationKristalParticles;
-  if (_LogoAnimationParticle) sparkles.insert(sparkles.begin(), _LogoAnimationParticle);
+  std::vector<ParticleSystem*> sparkles = ui._LogoAnimationKristalParticles;
+  if (ui._LogoAnimationParticle) sparkles.insert(sparkles.begin(), ui._LogoAnimationParticle);
   GameObject* watch = _Timer ? &_Timer->gameObject() : nullptr;
   const std::vector<Canvas*> hidden = HideInterface(gameObject().scene(), watch);
 
   // Studio logo. The intro's own sounds lie under the voice: a chime with the emblem, sparkles as the logo rises,
   // a breath of air as it sinks, so the launch and the wait for the menu's tune are not silent.
   AudioManager::Instance()->PlaySound(SoundName::kIntroChime, 1.0f, 0.6f);
-  SetSortingOrder(_LogoAnimationQuenwick, 50);
-  SetActive(_LogoAnimationQuenwick, true);
-  SetSortingOrder(LogoBack, 49);
-  SetActive(LogoBack, true);
-  if (_LogoAnimationQuenwick) {
-    ObjectExtender::PlayColorAnimation(*_LogoAnimationQuenwick, clear, "_Color", 1.0f, 3.0f,
+  SetSortingOrder(ui._LogoAnimationQuenwick, 50);
+  SetActive(ui._LogoAnimationQuenwick, true);
+  SetSortingOrder(ui.LogoBack, 49);
+  SetActive(ui.LogoBack, true);
+  if (ui._LogoAnimationQuenwick) {
+    ObjectExtender::PlayColorAnimation(*ui._LogoAnimationQuenwick, clear, "_Color", 1.0f, 3.0f,
                                        ANIMATIONTYPE::easeInOutSine);
   }
-  if (LogoBack)
-    ObjectExtender::PlayColorAnimation(*LogoBack, clear, "_Color", 1.0f, 3.0f, ANIMATIONTYPE::easeInOutSine);
-  if (_LogoAnimationQuenwickPresents) {
-    ObjectExtender::PlayColorAnimation(_LogoAnimationQuenwickPresents->gameObject(), clear, white, "_Color", 1.0f, 0.0f,
-                                       ANIMATIONTYPE::easeInOutSine, WRAPMODE::PINGPONG, 1.5f, 2);
+  if (ui.LogoBack)
+    ObjectExtender::PlayColorAnimation(*ui.LogoBack, clear, "_Color", 1.0f, 3.0f, ANIMATIONTYPE::easeInOutSine);
+  if (ui._LogoAnimationQuenwickPresents) {
+    ObjectExtender::PlayColorAnimation(ui._LogoAnimationQuenwickPresents->gameObject(), clear, white, "_Color", 1.0f,
+                                       0.0f, ANIMATIONTYPE::easeInOutSine, WRAPMODE::PINGPONG, 1.5f, 2);
   }
   co_await Wait(3.0f);
 
   // Preparation.
-  const Vector3 startLogoPos = _LogoAnimationLogo ? _LogoAnimationLogo->transform().localPosition() : Vector3(0.0f);
-  const Vector3 startTextPos = _LogoAnimationText ? _LogoAnimationText->transform().localPosition() : Vector3(0.0f);
+  const Vector3 startLogoPos =
+      ui._LogoAnimationLogo ? ui._LogoAnimationLogo->transform().localPosition() : Vector3(0.0f);
+  const Vector3 startTextPos =
+      ui._LogoAnimationText ? ui._LogoAnimationText->transform().localPosition() : Vector3(0.0f);
   float verticalOffset = 4.0f;
   const Vector3 up{0, 1, 0};
   for (ParticleSystem* p : sparkles) p->Stop();
-  if (_LogoAnimationLogo) _LogoAnimationLogo->transform().SetLocalPosition(startLogoPos - up * verticalOffset);
-  if (_LogoAnimationText) _LogoAnimationText->transform().SetLocalPosition(startTextPos - up * verticalOffset);
-  SetActive(_LogoAnimationLogo, false);
-  SetActive(_LogoAnimationText, false);
+  if (ui._LogoAnimationLogo) ui._LogoAnimationLogo->transform().SetLocalPosition(startLogoPos - up * verticalOffset);
+  if (ui._LogoAnimationText) ui._LogoAnimationText->transform().SetLocalPosition(startTextPos - up * verticalOffset);
+  SetActive(ui._LogoAnimationLogo, false);
+  SetActive(ui._LogoAnimationText, false);
   for (ParticleSystem* p : sparkles) p->gameObject().SetActive(false);
   co_await Wait(0.5f);
 
@@ -99,15 +101,15 @@ Sequence CloverManager::LogoAnimation() {
   AudioManager::Instance()->PlaySound(SoundName::kVoiceWelcome);
   AudioManager::Instance()->PlaySound(SoundName::kIntroSparkle, 1.0f, 0.45f);
   for (ParticleSystem* p : sparkles) p->Play();
-  SetActive(_LogoAnimationLogo, true);
-  SetActive(_LogoAnimationText, true);
+  SetActive(ui._LogoAnimationLogo, true);
+  SetActive(ui._LogoAnimationText, true);
   for (ParticleSystem* p : sparkles) p->gameObject().SetActive(true);
-  if (_LogoAnimationLogo) {
-    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos - up * verticalOffset, startLogoPos, 2.5f,
-                                           0.0f, ANIMATIONTYPE::easeOutElastic);
+  if (ui._LogoAnimationLogo) {
+    ObjectExtender::PlayLocalMoveAnimation(*ui._LogoAnimationLogo, startLogoPos - up * verticalOffset, startLogoPos,
+                                           2.5f, 0.0f, ANIMATIONTYPE::easeOutElastic);
   }
-  if (_LogoAnimationText) {
-    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationText, startTextPos - up * (2.0f * verticalOffset),
+  if (ui._LogoAnimationText) {
+    ObjectExtender::PlayLocalMoveAnimation(*ui._LogoAnimationText, startTextPos - up * (2.0f * verticalOffset),
                                            startTextPos, 1.0f, 0.5f, ANIMATIONTYPE::easeOutBack);
   }
   co_await Wait(4.0f);
@@ -115,13 +117,13 @@ Sequence CloverManager::LogoAnimation() {
   // Exit.
   AudioManager::Instance()->PlaySound(SoundName::kIntroWhoosh, 1.0f, 0.5f);
   verticalOffset = 6.0f;
-  if (_LogoAnimationLogo) {
-    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset, 0.75f,
-                                           0.5f, ANIMATIONTYPE::easeInBack);
+  if (ui._LogoAnimationLogo) {
+    ObjectExtender::PlayLocalMoveAnimation(*ui._LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset,
+                                           0.75f, 0.5f, ANIMATIONTYPE::easeInBack);
   }
-  if (_LogoAnimationText) {
-    ObjectExtender::PlayLocalMoveAnimation(*_LogoAnimationText, startTextPos, startTextPos - up * verticalOffset, 1.0f,
-                                           0.0f, ANIMATIONTYPE::easeInBack);
+  if (ui._LogoAnimationText) {
+    ObjectExtender::PlayLocalMoveAnimation(*ui._LogoAnimationText, startTextPos, startTextPos - up * verticalOffset,
+                                           1.0f, 0.0f, ANIMATIONTYPE::easeInBack);
   }
   for (ParticleSystem* p : sparkles) p->Stop();
   co_await Wait(1.5f);

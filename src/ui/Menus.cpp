@@ -82,8 +82,8 @@ constexpr OnOffRow kTextSizeRow{SettingsKey::kTextSize, 0, "TEXT SIZE", " LARGE"
 }  // namespace
 
 void CloverManager::ToggleContainer(GameObject* pContainer, bool pEnable) {
-  if (_ActiveContainer) _ActiveContainer->SetActive(false);
-  _ActiveContainer = pContainer;
+  if (ui._ActiveContainer) ui._ActiveContainer->SetActive(false);
+  ui._ActiveContainer = pContainer;
   if (!pContainer) return;
   pContainer->transform().SetLocalPosition({0, 0, 5});
   pContainer->SetActive(pEnable);
@@ -92,39 +92,39 @@ void CloverManager::ToggleContainer(GameObject* pContainer, bool pEnable) {
 
 void CloverManager::SubscribeMenuButtonEvents() {
   Wire(_PauseButton, [this] { PauseClicked(); });
-  Wire(_MenuMainStartButton, [this] { MenuMainStartClicked(); });
-  Wire(_MenuMainSettingsButton, [this] { SettingsButtonClicked(); });
-  Wire(_MenuMainUpgradesButton, [this] { MenuMainUpgradesClicked(); });
-  Wire(_MenuMainHighScoreButton, [this] { MenuMainHighScoreClicked(); });
-  Wire(_MenuMainRateButton, [this] { MenuMainRateClicked(); });
-  Wire(_MenuMainQuitButton, [] { QuitApplication("button"); });
-  Wire(_PauseContinueButton, [this] { PauseContinueClicked(); });
-  Wire(_PauseSettingsButton, [this] { SettingsButtonClicked(); });
-  Wire(_PauseQuitButton, [this] { PauseQuitClicked(); });
-  Wire(_PostGameRetryButton, [this] { PostGameRetryClicked(); });
-  Wire(_PostGameMenuButton, [this] { PostGameMenuClicked(); });
-  Wire(_SettingsVolumeDown, [this] { SettingsVolumeDownClicked(); });
-  Wire(_SettingsVolumeUp, [this] { SettingsVolumeUpClicked(); });
-  Wire(_SettingsSocialButton, [this] { SettingsSocialClicked(); });
-  Wire(_MusicSettingsVolumeDown, [this] { MusicSettingsVolumeDownClicked(); });
-  Wire(_MusicSettingsVolumeUp, [this] { MusicSettingsVolumeUpClicked(); });
-  Wire(_SettingsPrivacyButton, [this] { SettingsPrivacyClicked(); });
-  Wire(_SettingsQualityButton, [this] { SettingsQualityClicked(); });
-  Wire(_SettingsCaptionsButton, [this] { SettingsCaptionsClicked(); });
-  Wire(_SettingsMotionButton, [this] { SettingsMotionClicked(); });
-  Wire(_SettingsTextSizeButton, [this] { SettingsTextSizeClicked(); });
-  Wire(_PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
-  Wire(_PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
-  _ActiveContainer = _MenuMainContainer;
-  for (ObjectButton* back : _BackButtons) Wire(back, [this] { BackFunction(); });
-  Wire(_TutorialGotItButton, [this] { TutorialGotItButtonClicked(); });
-  Wire(_PauseQuitConfirmYes, [this] { PauseQuitConfirmYesClicked(); });
-  Wire(_PauseQuitConfirmNo, [this] { PauseQuitConfirmNoClicked(); });
-  Wire(_PebbletonButton, [this] { AboutPebbletonClicked(); });
-  Wire(_AboutQuenwickButton, [this] { AboutQuenwickClicked(); });
-  Wire(_AboutRateButton, [this] { AboutRateClicked(); });
-  Wire(_AboutAldousButton, [this] { AboutAldousClicked(); });
-  Wire(_TessalyButton, [this] { TessalyClicked(); });
+  Wire(ui._MenuMainStartButton, [this] { MenuMainStartClicked(); });
+  Wire(ui._MenuMainSettingsButton, [this] { SettingsButtonClicked(); });
+  Wire(ui._MenuMainUpgradesButton, [this] { MenuMainUpgradesClicked(); });
+  Wire(ui._MenuMainHighScoreButton, [this] { MenuMainHighScoreClicked(); });
+  Wire(ui._MenuMainRateButton, [this] { MenuMainRateClicked(); });
+  Wire(ui._MenuMainQuitButton, [] { QuitApplication("button"); });
+  Wire(ui._PauseContinueButton, [this] { PauseContinueClicked(); });
+  Wire(ui._PauseSettingsButton, [this] { SettingsButtonClicked(); });
+  Wire(ui._PauseQuitButton, [this] { PauseQuitClicked(); });
+  Wire(ui._PostGameRetryButton, [this] { PostGameRetryClicked(); });
+  Wire(ui._PostGameMenuButton, [this] { PostGameMenuClicked(); });
+  Wire(ui._SettingsVolumeDown, [this] { SettingsVolumeDownClicked(); });
+  Wire(ui._SettingsVolumeUp, [this] { SettingsVolumeUpClicked(); });
+  Wire(ui._SettingsSocialButton, [this] { SettingsSocialClicked(); });
+  Wire(ui._MusicSettingsVolumeDown, [this] { MusicSettingsVolumeDownClicked(); });
+  Wire(ui._MusicSettingsVolumeUp, [this] { MusicSettingsVolumeUpClicked(); });
+  Wire(ui._SettingsPrivacyButton, [this] { SettingsPrivacyClicked(); });
+  Wire(ui._SettingsQualityButton, [this] { SettingsQualityClicked(); });
+  Wire(ui._SettingsCaptionsButton, [this] { SettingsCaptionsClicked(); });
+  Wire(ui._SettingsMotionButton, [this] { SettingsMotionClicked(); });
+  Wire(ui._SettingsTextSizeButton, [this] { SettingsTextSizeClicked(); });
+  Wire(ui._PostGameSuccesPlayAgainButton, [this] { PostGameRetryClicked(); });
+  Wire(ui._PostGameSuccesQuitButton, [this] { PostGameMenuClicked(); });
+  ui._ActiveContainer = ui._MenuMainContainer;
+  for (ObjectButton* back : ui._BackButtons) Wire(back, [this] { BackFunction(); });
+  Wire(ui._TutorialGotItButton, [this] { TutorialGotItButtonClicked(); });
+  Wire(ui._PauseQuitConfirmYes, [this] { PauseQuitConfirmYesClicked(); });
+  Wire(ui._PauseQuitConfirmNo, [this] { PauseQuitConfirmNoClicked(); });
+  Wire(ui._PebbletonButton, [this] { AboutPebbletonClicked(); });
+  Wire(ui._AboutQuenwickButton, [this] { AboutQuenwickClicked(); });
+  Wire(ui._AboutRateButton, [this] { AboutRateClicked(); });
+  Wire(ui._AboutAldousButton, [this] { AboutAldousClicked(); });
+  Wire(ui._TessalyButton, [this] { TessalyClicked(); });
 }
 
 void CloverManager::InitializeMenu() {
@@ -143,27 +143,27 @@ void CloverManager::InitializeMenu() {
   // The toggles say what is stored from the start, not what the scene wrote into them (a player who switched the
   // hints off would otherwise read "TUTORIAL ON" until pressing it).
   SettingsStore& settings = SettingsStore::Current();
-  SetText(_SettingsSocialDisplay,
+  SetText(ui._SettingsSocialDisplay,
           settings.GetInt(SettingsKey::kAutoLogin, 1) == 1 ? "AUTO LOGIN ON" : "AUTO LOGIN OFF");
-  SetText(_SettingsQualityDisplay,
+  SetText(ui._SettingsQualityDisplay,
           settings.GetString(SettingsKey::kQuality, "auto") == "sharp" ? "QUALITY SHARP" : "QUALITY AUTO");
-  SetText(_SettingsCaptionsDisplay, kCaptionsRow.Label(kCaptionsRow.On()));
-  SetText(_SettingsMotionDisplay, kMotionRow.Label(kMotionRow.On()));
-  SetText(_SettingsTextSizeDisplay, kTextSizeRow.Label(kTextSizeRow.On()));
+  SetText(ui._SettingsCaptionsDisplay, kCaptionsRow.Label(kCaptionsRow.On()));
+  SetText(ui._SettingsMotionDisplay, kMotionRow.Label(kMotionRow.On()));
+  SetText(ui._SettingsTextSizeDisplay, kTextSizeRow.Label(kTextSizeRow.On()));
 }
 
 void CloverManager::MenuMainStartClicked() {
-  ToggleContainer(_MenuMainContainer, false);
+  ToggleContainer(ui._MenuMainContainer, false);
   StartGame();
 }
 
-void CloverManager::MenuMainUpgradesClicked() { ToggleContainer(_UpgradesContainer, true); }
-void CloverManager::SettingsButtonClicked() { ToggleContainer(_SettingsContainer, true); }
-void CloverManager::MenuMainRateClicked() { ToggleContainer(_AboutContainer, true); }
+void CloverManager::MenuMainUpgradesClicked() { ToggleContainer(ui._UpgradesContainer, true); }
+void CloverManager::SettingsButtonClicked() { ToggleContainer(ui._SettingsContainer, true); }
+void CloverManager::MenuMainRateClicked() { ToggleContainer(ui._AboutContainer, true); }
 
 void CloverManager::MenuMainHighScoreClicked() {
   UpdateHighScoreContainer();
-  ToggleContainer(_HighScoreContainer, true);
+  ToggleContainer(ui._HighScoreContainer, true);
 }
 
 void CloverManager::PauseClicked() {
@@ -172,17 +172,17 @@ void CloverManager::PauseClicked() {
 
 void CloverManager::PauseContinueClicked() {
   TogglePause(false);
-  ToggleContainer(_PauseContainer, false);
+  ToggleContainer(ui._PauseContainer, false);
 }
 
 void CloverManager::PauseQuitClicked() {
-  SetActive(_PauseContainer, false);
-  SetActive(_PauseQuitConfirmContainer, true);
+  SetActive(ui._PauseContainer, false);
+  SetActive(ui._PauseQuitConfirmContainer, true);
 }
 
 void CloverManager::PauseQuitConfirmNoClicked() {
-  SetActive(_PauseContainer, true);
-  SetActive(_PauseQuitConfirmContainer, false);
+  SetActive(ui._PauseContainer, true);
+  SetActive(ui._PauseQuitConfirmContainer, false);
 }
 
 void CloverManager::PauseQuitConfirmYesClicked() {
@@ -205,14 +205,14 @@ void CloverManager::PostGameMenuClicked() {
 void CloverManager::SettingsVolumeUpClicked() {
   SaveDataInfo& data = *SaveDataHandler::Data;
   data.VolumeBackground = std::clamp(data.VolumeBackground + 1, 0, 100);
-  SetText(_SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
+  SetText(ui._SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
   SaveDataHandler::SaveSettings();
 }
 
 void CloverManager::SettingsVolumeDownClicked() {
   SaveDataInfo& data = *SaveDataHandler::Data;
   data.VolumeBackground = std::clamp(data.VolumeBackground - 1, 0, 100);
-  SetText(_SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
+  SetText(ui._SettingsVolumeDisplayNew, Percent(data.VolumeBackground));
   SaveDataHandler::SaveSettings();
 }
 
@@ -221,7 +221,7 @@ void CloverManager::MusicSettingsVolumeUpClicked() {
   if (!settings.HasKey(SettingsKey::kMusicVolume))
     settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::min(StoredMusicVolume() + 1, 100);
-  SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
+  SetText(ui._MusicSettingsVolumeDisplayNew, Percent(v));
   if (sound._MusicAudioSource) sound._MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt(SettingsKey::kMusicVolume, v);
 }
@@ -231,7 +231,7 @@ void CloverManager::MusicSettingsVolumeDownClicked() {
   if (!settings.HasKey(SettingsKey::kMusicVolume))
     settings.SetInt(SettingsKey::kMusicVolume, SettingsKey::kMusicVolumeDefault);
   const int v = std::max(StoredMusicVolume() - 1, 0);
-  SetText(_MusicSettingsVolumeDisplayNew, Percent(v));
+  SetText(ui._MusicSettingsVolumeDisplayNew, Percent(v));
   if (sound._MusicAudioSource) sound._MusicAudioSource->volume = static_cast<float>(v) * 0.01f;
   settings.SetInt(SettingsKey::kMusicVolume, v);
 }
@@ -241,7 +241,7 @@ void CloverManager::SettingsSocialClicked() {
   SettingsStore& settings = SettingsStore::Current();
   const bool wasOn = settings.GetInt(SettingsKey::kAutoLogin, 1) == 1;
   settings.SetInt(SettingsKey::kAutoLogin, wasOn ? 0 : 1);
-  SetText(_SettingsSocialDisplay, wasOn ? "AUTO LOGIN OFF" : "AUTO LOGIN ON");
+  SetText(ui._SettingsSocialDisplay, wasOn ? "AUTO LOGIN OFF" : "AUTO LOGIN ON");
 }
 
 void CloverManager::SettingsPrivacyClicked() { OpenPage(kPrivacyPage); }
@@ -251,14 +251,14 @@ void CloverManager::SettingsQualityClicked() {
   SettingsStore& settings = SettingsStore::Current();
   const bool wasSharp = settings.GetString(SettingsKey::kQuality, "auto") == "sharp";
   settings.SetString(SettingsKey::kQuality, wasSharp ? "auto" : "sharp");
-  SetText(_SettingsQualityDisplay, wasSharp ? "QUALITY AUTO" : "QUALITY SHARP");
+  SetText(ui._SettingsQualityDisplay, wasSharp ? "QUALITY AUTO" : "QUALITY SHARP");
 }
 
-void CloverManager::SettingsCaptionsClicked() { SetText(_SettingsCaptionsDisplay, kCaptionsRow.Flip()); }
-void CloverManager::SettingsMotionClicked() { SetText(_SettingsMotionDisplay, kMotionRow.Flip()); }
+void CloverManager::SettingsCaptionsClicked() { SetText(ui._SettingsCaptionsDisplay, kCaptionsRow.Flip()); }
+void CloverManager::SettingsMotionClicked() { SetText(ui._SettingsMotionDisplay, kMotionRow.Flip()); }
 // At once, over every screen: the one the player is reading grows as they press.
 void CloverManager::SettingsTextSizeClicked() {
-  SetText(_SettingsTextSizeDisplay, kTextSizeRow.Flip());
+  SetText(ui._SettingsTextSizeDisplay, kTextSizeRow.Flip());
   ApplyTextSize(gameObject().scene());
 }
 
@@ -273,7 +273,7 @@ void CloverManager::TessalyClicked() { OpenPage(kArtistSite); }
 // ---- Back.
 
 void CloverManager::BackFunction() {
-  GameObject* active = _ActiveContainer;
+  GameObject* active = ui._ActiveContainer;
   if (!active) return;
   // The row of the back table that applied, for the trace.
   const auto applied = [active](int pRow, const char* pAction) {
@@ -281,62 +281,62 @@ void CloverManager::BackFunction() {
       Trace::Event("back").Str("container", active->name()).Int("row", pRow).Str("action", pAction).Emit();
     }
   };
-  const auto showMenu = [this] { ToggleContainer(_MenuMainContainer, true); };
+  const auto showMenu = [this] { ToggleContainer(ui._MenuMainContainer, true); };
   const auto resumeFromShop = [this](bool pDelayed) {
     if (pDelayed) {
       StartSequence(DelayedEnableGameInput());
     } else {
       ToggleInGameControls(true);
     }
-    ToggleContainer(_UpgradesContainer, false);
+    ToggleContainer(ui._UpgradesContainer, false);
     if (_Timer) _Timer->IsPaused = false;
     _IsPaused = false;
   };
-  if (active == _AboutContainer) {
+  if (active == ui._AboutContainer) {
     applied(1, "menu");
     showMenu();
-  } else if (active == _MenuMainContainer) {
+  } else if (active == ui._MenuMainContainer) {
     // Quitting is the main menu's back action, but never in the middle of a game: the back key during play would
     // otherwise end the application while the menu is only the hidden, last-toggled screen.
     if (_GameStarted && !_GameEnded && !_GameOver) return;
     applied(2, "quit");
     QuitApplication("back");
-  } else if (active == _UpgradesContainer) {
+  } else if (active == ui._UpgradesContainer) {
     if (!_GameStarted) {
       applied(3, "menu");
       showMenu();
     } else if (_GameOver) {
       applied(4, "time-up");
-      ToggleContainer(_PostGameContainer, true);
+      ToggleContainer(ui._PostGameContainer, true);
     } else {
       applied(5, "resume");
       resumeFromShop(false);
     }
-  } else if (active == _PostGameContainer) {
+  } else if (active == ui._PostGameContainer) {
     applied(6, "nothing");
-  } else if (active == _PauseContainer) {
+  } else if (active == ui._PauseContainer) {
     applied(7, "unpause");
     TogglePause(false);
-  } else if (active == _SettingsContainer) {
+  } else if (active == ui._SettingsContainer) {
     if (_GameStarted) {
       applied(8, "pause");
-      ToggleContainer(_PauseContainer, true);
+      ToggleContainer(ui._PauseContainer, true);
     } else {
       applied(9, "menu");
       showMenu();
     }
-  } else if (active == _PurchaseContainer || active == _PurchaseContainerSeperate) {
+  } else if (active == ui._PurchaseContainer || active == ui._PurchaseContainerSeperate) {
     if (!_GameStarted) {
       applied(10, "menu");
       showMenu();
     } else if (_GameOver) {
       applied(11, "time-up");
-      ToggleContainer(_PostGameContainer, true);
+      ToggleContainer(ui._PostGameContainer, true);
     } else {
       applied(12, "resume-next-frame");
       resumeFromShop(true);
     }
-  } else if (active == _HighScoreContainer) {
+  } else if (active == ui._HighScoreContainer) {
     if (!_GameStarted) {
       applied(13, "menu");
       showMenu();
@@ -366,13 +366,13 @@ bool CloverManager::HandleScreenKeys() {
   // The leaderboard service's screen lies over everything and closes itself on this key.
   if (progress._ServiceScreen && progress._ServiceScreen->IsShowing()) return true;
   // Back from the quit question is "no": the pause screen comes back.
-  if (_PauseQuitConfirmContainer && _PauseQuitConfirmContainer->activeSelf()) {
+  if (ui._PauseQuitConfirmContainer && ui._PauseQuitConfirmContainer->activeSelf()) {
     PauseQuitConfirmNoClicked();
     return true;
   }
   // A screen that is up, a menu or one shown during a game, follows the back table: settings opened from the pause
   // screen go back to it rather than into the game. Hidden, the game's own back key rules apply.
-  if (_ActiveContainer && _ActiveContainer->activeSelf()) {
+  if (ui._ActiveContainer && ui._ActiveContainer->activeSelf()) {
     BackFunction();
     return true;
   }

@@ -93,15 +93,15 @@ void CloverManager::OpenTutorialPanel(TUTORIALSTATE pState, const std::string& p
                                       Vector3 pArrowAt, Vector3 pArrowAngles) {
   _CurrentTutorialState = pState;
   engine().clock().SetTimeScale(0.0f);
-  if (_TutorialParent) {
-    _TutorialParent->SetActive(true);
-    _TutorialParent->transform().SetLocalPosition(pPanelAt);
+  if (ui._TutorialParent) {
+    ui._TutorialParent->SetActive(true);
+    ui._TutorialParent->transform().SetLocalPosition(pPanelAt);
   }
-  if (_TutorialText) _TutorialText->SetText(pText);
-  SetArrowShown(_TutorialArrow, pArrow);
-  if (pArrow && _TutorialArrow) {
-    _TutorialArrow->transform().SetLocalPosition(pArrowAt);
-    _TutorialArrow->transform().SetLocalEulerAngles(pArrowAngles);
+  if (ui._TutorialText) ui._TutorialText->SetText(pText);
+  SetArrowShown(ui._TutorialArrow, pArrow);
+  if (pArrow && ui._TutorialArrow) {
+    ui._TutorialArrow->transform().SetLocalPosition(pArrowAt);
+    ui._TutorialArrow->transform().SetLocalEulerAngles(pArrowAngles);
   }
 }
 
@@ -112,7 +112,7 @@ void CloverManager::CheckTutorial(TUTORIALSTATE pState) {
     if (settings.GetInt(SettingsKey::kWrongPause, 1) != 1) return;
     OpenTutorialPanel(pState, pState == TUTORIALSTATE::WRONGANSWER1 ? "WRONG MATCH\nCONTINUE" : "NO MATCH\nCONTINUE",
                       kWrongPanel, false, {}, {});
-    SetDimmer(_TutorialBGFade, false);
+    SetDimmer(ui._TutorialBGFade, false);
     TraceTutorial(pState, true);
     return;
   }
@@ -129,16 +129,16 @@ void CloverManager::CheckTutorial(TUTORIALSTATE pState) {
   const Hint& hint = kHints[static_cast<size_t>(index)];
   if (hint.voice[0] != '\0') AudioManager::Instance()->PlaySound(hint.voice);
   OpenTutorialPanel(pState, hint.text, hint.panel, hint.arrow, hint.arrowAt, hint.arrowAngles);
-  SetDimmer(_TutorialBGFade, hint.dimmer);
+  SetDimmer(ui._TutorialBGFade, hint.dimmer);
   flags[static_cast<size_t>(index)] = '1';
   settings.SetString(SettingsKey::kTutorialData, flags);
   TraceTutorial(pState, true);
 }
 
 void CloverManager::TutorialGotItButtonClicked() {
-  const bool wasOpen = _TutorialParent && _TutorialParent->activeSelf();
-  if (_TutorialParent) _TutorialParent->SetActive(false);
-  SetArrowShown(_TutorialArrow, false);
+  const bool wasOpen = ui._TutorialParent && ui._TutorialParent->activeSelf();
+  if (ui._TutorialParent) ui._TutorialParent->SetActive(false);
+  SetArrowShown(ui._TutorialArrow, false);
   engine().clock().SetTimeScale(1.0f);
   const TUTORIALSTATE closed = _CurrentTutorialState;
   if (closed == TUTORIALSTATE::FIRSTTIMECRITICAL) {
@@ -154,11 +154,11 @@ void CloverManager::ToggleTutorialSetting() {
   if (settings.GetInt(SettingsKey::kTutorialActive, 0) == 1) {
     settings.SetInt(SettingsKey::kTutorialActive, 0);
     settings.SetString(SettingsKey::kTutorialData, "1111111111");
-    if (_TutorialOnOffTextNew) _TutorialOnOffTextNew->SetText("TUTORIAL OFF");
+    if (ui._TutorialOnOffTextNew) ui._TutorialOnOffTextNew->SetText("TUTORIAL OFF");
   } else {
     settings.SetInt(SettingsKey::kTutorialActive, 1);
     settings.SetString(SettingsKey::kTutorialData, kNoneShown);
-    if (_TutorialOnOffTextNew) _TutorialOnOffTextNew->SetText("TUTORIAL ON");
+    if (ui._TutorialOnOffTextNew) ui._TutorialOnOffTextNew->SetText("TUTORIAL ON");
   }
 }
 
@@ -166,10 +166,10 @@ void CloverManager::ToggleWrongPauseSetting() {
   SettingsStore& settings = SettingsStore::Current();
   if (settings.GetInt(SettingsKey::kWrongPause, 0) == 1) {
     settings.SetInt(SettingsKey::kWrongPause, 0);
-    if (_WrongPauseOnOffTextNew) _WrongPauseOnOffTextNew->SetText("WRONG PAUSE OFF");
+    if (ui._WrongPauseOnOffTextNew) ui._WrongPauseOnOffTextNew->SetText("WRONG PAUSE OFF");
   } else {
     settings.SetInt(SettingsKey::kWrongPause, 1);
-    if (_WrongPauseOnOffTextNew) _WrongPauseOnOffTextNew->SetText("WRONG PAUSE ON");
+    if (ui._WrongPauseOnOffTextNew) ui._WrongPauseOnOffTextNew->SetText("WRONG PAUSE ON");
   }
 }
 

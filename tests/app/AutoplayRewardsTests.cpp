@@ -32,7 +32,7 @@ TEST_F(AutoplayRewardsTest, ANewPlayersGamesInARowReachTheFirstBonusWheel) {
   EXPECT_EQ(Count("leaderboard", "\"id\":\"leaderboard_completed_clovers\",\"value\":4,\"result\":true"), 1);
   EXPECT_EQ(LocalGameService::Current().Best("leaderboard_completed_clovers"), 4);
   EXPECT_EQ(Count("achievement", "\"id\":\"achievement_completed_clover\",\"value\":100,\"result\":true"), 4);
-  ASSERT_TRUE(RunUntil([&] { return M()._PostGameSuccessContainer->activeSelf(); }, 30 * 60));
+  ASSERT_TRUE(RunUntil([&] { return M().ui._PostGameSuccessContainer->activeSelf(); }, 30 * 60));
   EXPECT_TRUE(M().progress._PostGameLevelUpTextNew->gameObject().activeSelf());
 }
 

@@ -27,7 +27,7 @@ class AutoplayTest : public GameFixture {
     for (int i = 0; i < static_cast<int>(pSeconds * 60); ++i) {
       Step();
       CloverManager& m = M();
-      if (m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf()) return true;
+      if (m.ui._PostGameSuccessContainer->activeSelf() || m.ui._PostGameContainer->activeSelf()) return true;
     }
     return false;
   }
@@ -39,7 +39,7 @@ TEST_F(AutoplayTest, NewPlayerWinsTheFirstCloverAndTheNextRunIsHarder) {
   bot->SetReplay(false);
   ASSERT_TRUE(PlayUntilResults(120));
   CloverManager& m = M();
-  EXPECT_TRUE(m._PostGameSuccessContainer->activeSelf());
+  EXPECT_TRUE(m.ui._PostGameSuccessContainer->activeSelf());
   EXPECT_EQ(Count("answer", "\"correct\":true"), 10);
   EXPECT_EQ(Count("answer", "\"correct\":false"), 0);
   EXPECT_EQ(Count("sound", "\"name\":\"voices/congratulations\""), 1);
@@ -58,7 +58,7 @@ TEST_F(AutoplayTest, BotThatAlwaysErrsLosesWithNothing) {
   bot->SetReplay(false);
   ASSERT_TRUE(PlayUntilResults(200));
   CloverManager& m = M();
-  EXPECT_TRUE(m._PostGameContainer->activeSelf());
+  EXPECT_TRUE(m.ui._PostGameContainer->activeSelf());
   EXPECT_EQ(m._PostGameResultsNew->text(), "You scored 0 points");
   EXPECT_EQ(Count("answer", "\"correct\":true"), 0);
   EXPECT_GT(Count("answer", "\"correct\":false"), 0);
@@ -106,11 +106,11 @@ TEST_F(AutoplayTest, TheBotLeavesTheShopAStrayTapOpened) {
   CloverManager& m = M();
   ASSERT_TRUE(m._CanGiveAnswer);
   m.InventoryButtonClicked(INVENTORYTYPE::FERTILIZER, 0);
-  ASSERT_TRUE(m._UpgradesContainer->activeSelf());
+  ASSERT_TRUE(m.ui._UpgradesContainer->activeSelf());
   ASSERT_TRUE(m._IsPaused);
   const int answers = Count("answer");
   StepSeconds(3);
-  EXPECT_FALSE(m._UpgradesContainer->activeSelf());
+  EXPECT_FALSE(m.ui._UpgradesContainer->activeSelf());
   EXPECT_FALSE(m._IsPaused);
   EXPECT_GT(Count("answer"), answers);
 }

@@ -159,11 +159,11 @@ TEST_F(FocusPlayerTest, TheRingComesWithTheFirstKeyAndGoesWithATap) {
   EXPECT_EQ(Count("button"), 0);
   Do(kKeyboard.next);
   EXPECT_EQ(focus.focused(), targets[1].object);
-  Tap(M()._MenuMainSettingsButton->gameObject());
+  Tap(M().ui._MenuMainSettingsButton->gameObject());
   Step();
   EXPECT_FALSE(Ring()->showing());
   EXPECT_EQ(focus.focused(), nullptr);
-  EXPECT_TRUE(Shown(M()._SettingsContainer));
+  EXPECT_TRUE(Shown(M().ui._SettingsContainer));
 }
 
 // Every screen of the menus, walked from the keyboard alone: each button in turn, then back where it came from.
@@ -176,33 +176,33 @@ TEST_F(FocusPlayerTest, AKeyboardOnlyWalkThroughEveryScreenAndBack) {
     ObjectButton* button;
     GameObject* container;
   };
-  for (const Screen& s :
-       {Screen{m._MenuMainSettingsButton, m._SettingsContainer},
-        Screen{m._MenuMainUpgradesButton, m._UpgradesContainer},
-        Screen{m._MenuMainHighScoreButton, m._HighScoreContainer}, Screen{m._MenuMainRateButton, m._AboutContainer}}) {
+  for (const Screen& s : {Screen{m.ui._MenuMainSettingsButton, m.ui._SettingsContainer},
+                          Screen{m.ui._MenuMainUpgradesButton, m.ui._UpgradesContainer},
+                          Screen{m.ui._MenuMainHighScoreButton, m.ui._HighScoreContainer},
+                          Screen{m.ui._MenuMainRateButton, m.ui._AboutContainer}}) {
     Choose(kKeyboard, s.button);
     ASSERT_TRUE(Shown(s.container)) << s.container->name();
     StepSeconds(0.5);
     WalkRound(kKeyboard, s.container->name().c_str());
     Do(kKeyboard.back);
-    EXPECT_TRUE(Shown(m._MenuMainContainer)) << s.container->name();
+    EXPECT_TRUE(Shown(m.ui._MenuMainContainer)) << s.container->name();
     EXPECT_FALSE(Shown(s.container));
   }
   // In a game: the pause screen, its settings, the quit question, each left the way it came.
-  Choose(kKeyboard, m._MenuMainStartButton);
+  Choose(kKeyboard, m.ui._MenuMainStartButton);
   ASSERT_TRUE(RunUntil([&] { return m._CanGiveAnswer; }, 600));
   Choose(kKeyboard, m._PauseButton);
-  ASSERT_TRUE(Shown(m._PauseContainer));
+  ASSERT_TRUE(Shown(m.ui._PauseContainer));
   WalkRound(kKeyboard, "pause");
-  Choose(kKeyboard, m._PauseSettingsButton);
-  ASSERT_TRUE(Shown(m._SettingsContainer));
+  Choose(kKeyboard, m.ui._PauseSettingsButton);
+  ASSERT_TRUE(Shown(m.ui._SettingsContainer));
   Do(kKeyboard.back);
-  ASSERT_TRUE(Shown(m._PauseContainer));
-  Choose(kKeyboard, m._PauseQuitButton);
-  ASSERT_TRUE(Shown(m._PauseQuitConfirmContainer));
+  ASSERT_TRUE(Shown(m.ui._PauseContainer));
+  Choose(kKeyboard, m.ui._PauseQuitButton);
+  ASSERT_TRUE(Shown(m.ui._PauseQuitConfirmContainer));
   WalkRound(kKeyboard, "quit question");
-  Choose(kKeyboard, m._PauseQuitConfirmNo);
-  ASSERT_TRUE(Shown(m._PauseContainer));
+  Choose(kKeyboard, m.ui._PauseQuitConfirmNo);
+  ASSERT_TRUE(Shown(m.ui._PauseContainer));
   Do(kKeyboard.back);
   EXPECT_FALSE(m._IsPaused);
   EXPECT_EQ(Count("click", "\"via\":\"ui\""), Count("button"));  // every press was an ordinary tap on a button
@@ -217,10 +217,10 @@ TEST_P(FocusGameTest, AGameIsPlayedWithoutAPointer) {
   BootWithKeys();
   CloverManager& m = M();
   Do(hands.next);
-  Choose(hands, m._MenuMainStartButton);
+  Choose(hands, m.ui._MenuMainStartButton);
   int answered = 0;
   bool paused = false;
-  for (int guard = 0; guard < 60 * 240 && !Shown(m._PostGameSuccessContainer) && !Shown(m._PostGameContainer);
+  for (int guard = 0; guard < 60 * 240 && !Shown(m.ui._PostGameSuccessContainer) && !Shown(m.ui._PostGameContainer);
        ++guard) {
     if (!m._CanGiveAnswer || m._GameComplete) {
       Step();
@@ -244,12 +244,12 @@ TEST_P(FocusGameTest, AGameIsPlayedWithoutAPointer) {
     ASSERT_TRUE(RunUntil([&] { return !m._CanGiveAnswer || m._GameComplete; }, 30))
         << hands.name << " turn " << answered;
   }
-  ASSERT_TRUE(Shown(m._PostGameSuccessContainer)) << hands.name;
+  ASSERT_TRUE(Shown(m.ui._PostGameSuccessContainer)) << hands.name;
   EXPECT_EQ(Count("answer", "\"correct\":true"), 10);
   EXPECT_EQ(Count("answer", "\"correct\":false"), 0);
   EXPECT_TRUE(paused);
   StepSeconds(1);
-  Choose(hands, m._PostGameSuccesPlayAgainButton);
+  Choose(hands, m.ui._PostGameSuccesPlayAgainButton);
   EXPECT_EQ(Count("reload"), 1);
 }
 
@@ -276,11 +276,11 @@ TEST_F(FocusPlayerTest, TheControllersStickRepeatsAfterAPauseAndBIsBack) {
   EXPECT_EQ(focus.focused(), targets[3].object);
   headless->SetStick({0, 0});
   Step();
-  Choose(kController, m._MenuMainSettingsButton);
-  ASSERT_TRUE(Shown(m._SettingsContainer));
+  Choose(kController, m.ui._MenuMainSettingsButton);
+  ASSERT_TRUE(Shown(m.ui._SettingsContainer));
   Do(kController.back);
-  EXPECT_TRUE(Shown(m._MenuMainContainer));
-  EXPECT_FALSE(Shown(m._SettingsContainer));
+  EXPECT_TRUE(Shown(m.ui._MenuMainContainer));
+  EXPECT_FALSE(Shown(m.ui._SettingsContainer));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class GameLineTest : public test::GameFixture, public ::testing::WithParamInterf
   void TimeUp() {
     M()._Timer->AddTime(-1000, true);
     EXPECT_EQ(Watch(60), "") << "the game may still go on";
-    ASSERT_TRUE(M()._PostGameContainer->activeSelf());
+    ASSERT_TRUE(M().ui._PostGameContainer->activeSelf());
   }
   GameWatch watch;
   int ended = 0;
@@ -56,7 +56,7 @@ TEST_P(GameLineTest, AContinuedGameHasOneLineAtItsRealEnd) {
       out += Watch(1, false);
       break;
     case Ending::RETRY:
-      Tap(M()._PostGameRetryButton->gameObject());
+      Tap(M().ui._PostGameRetryButton->gameObject());
       out += Watch(60);
       break;
     case Ending::RUN_ENDS:

@@ -22,15 +22,16 @@ class RandomInputTest : public test::GameFixture {
     CloverManager& m = M();
     bool screen = false;
     for (GameObject* c :
-         {m._MenuMainContainer, m._UpgradesContainer, m._PurchaseContainer, m._PurchaseContainerSeperate,
-          m._SettingsContainer, m._HighScoreContainer, m._AboutContainer, m._PauseContainer, m._PostGameContainer,
-          m._PostGameSuccessContainer, m._PauseQuitConfirmContainer}) {
+         {m.ui._MenuMainContainer, m.ui._UpgradesContainer, m.ui._PurchaseContainer, m.ui._PurchaseContainerSeperate,
+          m.ui._SettingsContainer, m.ui._HighScoreContainer, m.ui._AboutContainer, m.ui._PauseContainer,
+          m.ui._PostGameContainer, m.ui._PostGameSuccessContainer, m.ui._PauseQuitConfirmContainer}) {
       if (c && c->activeInHierarchy()) screen = true;
     }
-    const bool hint = m._TutorialParent && m._TutorialParent->activeInHierarchy();
+    const bool hint = m.ui._TutorialParent && m.ui._TutorialParent->activeInHierarchy();
     const bool wheel = m._IsShowingStreakWheel;
     if (m._GameOver && m._GameComplete) return "lost and complete at once";
-    if (m._PostGameContainer->activeSelf() && m._PostGameSuccessContainer->activeSelf()) return "both result screens";
+    if (m.ui._PostGameContainer->activeSelf() && m.ui._PostGameSuccessContainer->activeSelf())
+      return "both result screens";
     if (m._Score < 0) return "a negative score";
     if (engine->clock().timeScale() > 0.0f && engine->clock().timeScale() < 1.0f && !wheel)
       return "slow motion without a wheel";

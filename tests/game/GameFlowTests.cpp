@@ -52,13 +52,13 @@ class GameFlowTest : public GameFixture {
 TEST_F(GameFlowTest, MenuThenCountInThenTurns) {
   Boot();
   CloverManager& m = M();
-  EXPECT_TRUE(m._MenuMainContainer->activeSelf());
+  EXPECT_TRUE(m.ui._MenuMainContainer->activeSelf());
   EXPECT_FALSE(m._GoCollider->gameObject().activeSelf());
-  Tap(m._MenuMainStartButton->gameObject());
+  Tap(m.ui._MenuMainStartButton->gameObject());
   Step();
   const double start = TimeOf("text", "\"text\":\"Ready\"");
   ASSERT_GE(start, 0);
-  EXPECT_FALSE(m._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(m.ui._MenuMainContainer->activeSelf());
   StepSeconds(5);
   EXPECT_NEAR(TimeOf("text", "\"text\":\"Set\"") - start, 1.0, 0.02);
   EXPECT_NEAR(TimeOf("text", "\"text\":\"Go\"") - start, 2.0, 0.02);
@@ -92,14 +92,14 @@ TEST_F(GameFlowTest, BackKeyPausesResumesAndNeverQuitsDuringAGame) {
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
   EXPECT_TRUE(M()._IsPaused);
-  EXPECT_TRUE(M()._PauseContainer->activeSelf());
+  EXPECT_TRUE(M().ui._PauseContainer->activeSelf());
   const float frozen = M()._Timer->GetTimeLeft();
   StepSeconds(2);
   EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
   headless->QueueKey(KeyCode::ESCAPE);  // on the pause screen: resumes
   Step(3);
   EXPECT_FALSE(M()._IsPaused);
-  EXPECT_FALSE(M()._PauseContainer->activeSelf());
+  EXPECT_FALSE(M().ui._PauseContainer->activeSelf());
   EXPECT_TRUE(M()._CanGiveGameInput);
   EXPECT_LT(M()._Timer->GetTimeLeft(), frozen);
 }
@@ -132,7 +132,7 @@ TEST_P(GameEndTest, BackKeyDoesNothingBetweenTheEndAndTheResultsScreen) {
     M()._Timer->AddTime(-1000, true);
     Step();  // the clock shows 0:00; its end comes a frame later
   }
-  GameObject* results = c.win ? M()._PostGameSuccessContainer : M()._PostGameContainer;
+  GameObject* results = c.win ? M().ui._PostGameSuccessContainer : M().ui._PostGameContainer;
   const int backs = Count("back");
   // Pressed at once, and every half second until the results are up.
   for (int guard = 0; guard < 60 && !results->activeSelf(); ++guard) {
@@ -140,7 +140,7 @@ TEST_P(GameEndTest, BackKeyDoesNothingBetweenTheEndAndTheResultsScreen) {
     Step();
     EXPECT_FALSE(engine->QuitRequested());
     EXPECT_FALSE(M()._IsPaused);
-    EXPECT_FALSE(M()._PauseContainer->activeSelf());
+    EXPECT_FALSE(M().ui._PauseContainer->activeSelf());
     EXPECT_FALSE(M()._GoCollider->gameObject().activeSelf());
     if (c.win && M()._GameEnded) {
       EXPECT_TRUE(M()._Timer->IsPaused);
@@ -173,7 +173,7 @@ TEST_F(GameFlowTest, ClockRunningOutShowsTheResults) {
   Step(3);
   EXPECT_TRUE(M()._GameOver);
   EXPECT_EQ(M()._PostGameResultsNew->text(), "You scored 120 points");
-  EXPECT_TRUE(M()._PostGameContainer->activeSelf());
+  EXPECT_TRUE(M().ui._PostGameContainer->activeSelf());
   EXPECT_FALSE(M()._GoCollider->gameObject().activeSelf());
   EXPECT_EQ(Count("screen", "\"container\":\"_PostGameContainer\",\"active\":true"), 1);
 }
@@ -190,9 +190,9 @@ TEST_F(GameFlowTest, CompletingTheFourthCloverSaysSetCompleteThenNextSet) {
   StepSeconds(5.0);
   EXPECT_EQ(Count("sound", "Up to the next set"), 1);
   // Then the bonus wheel (about 16 s of real time in slow motion), and only after it the success screen.
-  EXPECT_FALSE(M()._PostGameSuccessContainer->activeSelf());
-  for (int i = 0; i < 30 * 60 && !M()._PostGameSuccessContainer->activeSelf(); ++i) Step();
-  EXPECT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+  EXPECT_FALSE(M().ui._PostGameSuccessContainer->activeSelf());
+  for (int i = 0; i < 30 * 60 && !M().ui._PostGameSuccessContainer->activeSelf(); ++i) Step();
+  EXPECT_TRUE(M().ui._PostGameSuccessContainer->activeSelf());
   EXPECT_EQ(Count("wheel", "\"wheel\":\"bonus\""), 1);
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 4);
   EXPECT_EQ(Count("save"), 3);  // the first start-up's save, the completed clover, the wheel's prize
@@ -217,7 +217,7 @@ TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedF
     const Vector3 at = camera.position();
     const Quaternion turn = camera.rotation();
     const RectTransform& title =
-        *M()._PostGameSuccessContainer->FindChild("PostGameSuccessTitlePanel")->GetComponent<RectTransform>();
+        *M().ui._PostGameSuccessContainer->FindChild("PostGameSuccessTitlePanel")->GetComponent<RectTransform>();
     float moved = 0, turned = 0, titleMoved = 0;
     int frames = 0, shownAt = -1;
     Vector2 titleRest{0, 0};
@@ -225,7 +225,7 @@ TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedF
       Step();
       moved = std::max(moved, glm::length(camera.position() - at));
       turned = std::max(turned, 1 - std::abs(glm::dot(camera.rotation(), turn)));
-      if (M()._PostGameSuccessContainer->activeSelf()) {
+      if (M().ui._PostGameSuccessContainer->activeSelf()) {
         if (shownAt < 0) {
           shownAt = frames;
           titleRest = title.anchoredPosition;
@@ -256,7 +256,7 @@ TEST_F(GameFlowTest, RetryReloadsIntoAGameAndMenuReloadsIntoTheMenu) {
   StepSeconds(4.5);
   M()._Timer->AddTime(-100, true);
   Step(3);
-  ASSERT_TRUE(M()._PostGameContainer->activeSelf());
+  ASSERT_TRUE(M().ui._PostGameContainer->activeSelf());
   M().PostGameRetryClicked();
   Step();
   EXPECT_EQ(engine->scene().LoadCount(), 2u);
@@ -264,7 +264,7 @@ TEST_F(GameFlowTest, RetryReloadsIntoAGameAndMenuReloadsIntoTheMenu) {
   EXPECT_EQ(M()._DebugText->text(), "Ready");
   M().PostGameMenuClicked();
   Step();
-  EXPECT_TRUE(M()._MenuMainContainer->activeSelf());
+  EXPECT_TRUE(M().ui._MenuMainContainer->activeSelf());
   EXPECT_FALSE(M()._GameStarted);
 }
 

@@ -21,7 +21,7 @@ class InventoryTest : public test::GameFixture {
  protected:
   void TimeUp() {
     M()._Timer->AddTime(-1000, true);
-    ASSERT_TRUE(RunUntil([&] { return M()._PostGameContainer->activeSelf(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return M().ui._PostGameContainer->activeSelf(); }, 10));
   }
   SaveDataInfo& Data() { return *SaveDataHandler::Data; }
   std::string CountText(InventoryButton* pButton) { return pButton->_AmountDisplayNew->text(); }
@@ -68,7 +68,7 @@ TEST_F(InventoryTest, AtZeroAClickOpensTheShopAndPausesAndOnTheTimeUpScreenTheOt
   EXPECT_EQ(CountText(m.progress._I_Clock), "+");
   Tap(m.progress._I_Clock->gameObject());
   Step();
-  EXPECT_TRUE(m._UpgradesContainer->activeSelf());
+  EXPECT_TRUE(m.ui._UpgradesContainer->activeSelf());
   EXPECT_TRUE(m._IsPaused);
   EXPECT_TRUE(m._Timer->IsPaused);
   m.BackFunction();
@@ -78,7 +78,7 @@ TEST_F(InventoryTest, AtZeroAClickOpensTheShopAndPausesAndOnTheTimeUpScreenTheOt
   TimeUp();
   Tap(m.progress._PostGameInventoryButton->gameObject());
   Step();
-  EXPECT_TRUE(m._PurchaseContainerSeperate->activeSelf());
+  EXPECT_TRUE(m.ui._PurchaseContainerSeperate->activeSelf());
   EXPECT_EQ(Data().I_Clocks, 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(InventoryTest, ATimeClockOnTheTimeUpScreenPlaysOnWithTheScoreKept) {
   trace.clear();
   Tap(m.progress._PostGameInventoryButton->gameObject());
   Step();
-  EXPECT_FALSE(m._PostGameContainer->activeSelf());
+  EXPECT_FALSE(m.ui._PostGameContainer->activeSelf());
   EXPECT_EQ(Data().I_Clocks, 1);
   EXPECT_EQ(m._DebugText->text(), "Ready");
   StepSeconds(3.5);
@@ -172,7 +172,7 @@ TEST_F(InventoryTest, ClicksThatDoNotApplyChangeNothing) {
   m.CheckTutorial(TUTORIALSTATE::WRONGANSWER1);
   m.InventoryButtonClicked(INVENTORYTYPE::CLOCK, 2);
   EXPECT_EQ(counts(), before);
-  EXPECT_TRUE(m._TutorialParent->activeSelf());
+  EXPECT_TRUE(m.ui._TutorialParent->activeSelf());
   m.TutorialGotItButtonClicked();
   m._IsShowingStreakWheel = true;
   m.InventoryButtonClicked(INVENTORYTYPE::CLOCK, 2);
@@ -197,11 +197,11 @@ TEST_F(InventoryTest, AClickWhileAHintIsUpClosesItAndUsesTheItem) {
   CloverManager& m = M();
   SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
-  ASSERT_TRUE(m._TutorialParent->activeSelf());
+  ASSERT_TRUE(m.ui._TutorialParent->activeSelf());
   EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   Tap(m.progress._I_Clock->gameObject());
   Step();
-  EXPECT_FALSE(m._TutorialParent->activeSelf());
+  EXPECT_FALSE(m.ui._TutorialParent->activeSelf());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
   EXPECT_FLOAT_EQ(engine->clock().timeScale(), 1.0f);
   EXPECT_EQ(Data().I_Clocks, 1);
@@ -251,8 +251,8 @@ TEST_F(InventoryTest, CropDusterCreditsAfterTimeUpNeverEndTheGameTwice) {
   trace.clear();
   StepSeconds(12);
   EXPECT_FALSE(m._GameComplete);
-  EXPECT_FALSE(m._PostGameSuccessContainer->activeSelf());
-  EXPECT_TRUE(m._PostGameContainer->activeSelf());
+  EXPECT_FALSE(m.ui._PostGameSuccessContainer->activeSelf());
+  EXPECT_TRUE(m.ui._PostGameContainer->activeSelf());
   EXPECT_EQ(SaveDataHandler::CompletedCount(), 0);
   EXPECT_EQ(Count("answer"), 0);
   EXPECT_EQ(Count("sound", "postgamesucces"), 0);

@@ -107,7 +107,7 @@ TEST_F(ResultsTest, OneAutomaticSignInPerRunAndTheButtonsSignInOnDemand) {
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
   EXPECT_FALSE(m.progress._ServiceScreen->IsShowing());
-  EXPECT_TRUE(m._HighScoreContainer->activeSelf()) << "the back key closed the service's screen only";
+  EXPECT_TRUE(m.ui._HighScoreContainer->activeSelf()) << "the back key closed the service's screen only";
 }
 
 TEST_F(ResultsTest, SharingReportsTheAchievementAndOpensTheLinkEscapedByteForByte) {
@@ -163,7 +163,7 @@ TEST_F(ResultsTest, TheServiceSettingsFileSetsTheGamesIdsBesideThePlatformsSwitc
 
 // The single-package screen's title and the picture on its packs, as the player sees them.
 std::pair<std::string, const Texture*> ShopPageShows(CloverManager& pManager) {
-  const GameObject* panel = pManager._PurchaseContainerSeperate->FindChild("_PurchaseContainerSeperatePanel");
+  const GameObject* panel = pManager.ui._PurchaseContainerSeperate->FindChild("_PurchaseContainerSeperatePanel");
   const Text* title = panel->FindChild("_PurchaseContainerSeperateTitle")->GetComponent<Text>();
   const Image* pack = pManager.progress._PurchaseSeperateInventory2->gameObject()
                           .FindChild("_PurchaseSeperateInventory2Icon")
@@ -183,7 +183,7 @@ TEST_F(ResultsTest, PackagesSpeakAndOpenTheirPurchaseScreensWhoseBuyButtonsDoNot
     Tap(m.progress._UpgradesPackageButtons[static_cast<size_t>(i)]->gameObject());
     Step();
     EXPECT_EQ(Count("sound", std::string("\"name\":\"") + voices[i] + "\""), 1);
-    GameObject* shown = i == 3 ? m._PurchaseContainer : m._PurchaseContainerSeperate;
+    GameObject* shown = i == 3 ? m.ui._PurchaseContainer : m.ui._PurchaseContainerSeperate;
     EXPECT_TRUE(shown->activeSelf());
     if (i < 3) {
       // Each booster's own page: its name, and its picture on the packs.
@@ -213,10 +213,10 @@ TEST_F(ResultsTest, AnEmptyTimeClockAtTimeUpOpensTheTimeClocksPage) {
   m.UpdateInventory();
   m._Timer->AddTime(-100, true);
   Step(3);
-  ASSERT_TRUE(m._PostGameContainer->activeSelf());
+  ASSERT_TRUE(m.ui._PostGameContainer->activeSelf());
   m.progress._PostGameInventoryButton->OnClick();
   Step();
-  ASSERT_TRUE(m._PurchaseContainerSeperate->activeSelf());
+  ASSERT_TRUE(m.ui._PurchaseContainerSeperate->activeSelf());
   EXPECT_EQ(ShopPageShows(m).first, "TIME CLOCKS");
 }
 

@@ -292,10 +292,10 @@ TEST_F(OwedBonusWheelTest, AKillAtAnyMomentLeavesTheWheelOfferedOnceNeverTwice) 
           }
           if (!m._GaveAnswer) m.GoButtonClicked();
         }
-        return m._PostGameSuccessContainer->activeSelf();
+        return m.ui._PostGameSuccessContainer->activeSelf();
       },
       kills);
-  ASSERT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+  ASSERT_TRUE(M().ui._PostGameSuccessContainer->activeSelf());
   ASSERT_EQ(Count("wheel", "\"wheel\":\"bonus\""), 1);
   EXPECT_EQ(SettingsStore::Current().GetString(kNote), "") << "spun and in the record: nothing is owed";
 

@@ -68,7 +68,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
       {"_StreakMultiplierDisplay", m._StreakMultiplierDisplay},
       {"_BarProgressBar", m._BarProgressBar},
       {"_GoCollider", m._GoCollider},
-      {"_TutorialParent", m._TutorialParent},
+      {"_TutorialParent", m.ui._TutorialParent},
       {"_Timer", m._Timer},
       {"_DebugText", m._DebugText},
       {"_MusicAudioSource", m.sound._MusicAudioSource},
@@ -91,36 +91,36 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
       {"WrongBrustTxt", m.WrongBrustTxt},
       {"_DirectionalLight", m.weather._DirectionalLight},
       {"_DayTimeDisplayNew", m.weather._DayTimeDisplayNew},
-      {"_MenuMainContainer", m._MenuMainContainer},
-      {"_UpgradesContainer", m._UpgradesContainer},
-      {"_PurchaseContainer", m._PurchaseContainer},
-      {"_PurchaseContainerSeperate", m._PurchaseContainerSeperate},
-      {"_SettingsContainer", m._SettingsContainer},
-      {"_HighScoreContainer", m._HighScoreContainer},
-      {"_AboutContainer", m._AboutContainer},
-      {"_PauseContainer", m._PauseContainer},
-      {"_PostGameContainer", m._PostGameContainer},
-      {"_PostGameSuccessContainer", m._PostGameSuccessContainer},
-      {"_PauseQuitConfirmContainer", m._PauseQuitConfirmContainer},
-      {"_ActiveContainer", m._ActiveContainer},
-      {"_SettingsVolumeDisplayNew", m._SettingsVolumeDisplayNew},
-      {"_MusicSettingsVolumeDisplayNew", m._MusicSettingsVolumeDisplayNew},
-      {"_MenuMainStartButton", m._MenuMainStartButton},
-      {"_MenuMainSettingsButton", m._MenuMainSettingsButton},
-      {"_MenuMainUpgradesButton", m._MenuMainUpgradesButton},
-      {"_MenuMainHighScoreButton", m._MenuMainHighScoreButton},
-      {"_MenuMainRateButton", m._MenuMainRateButton},
-      {"_MenuMainQuitButton", m._MenuMainQuitButton},
-      {"_PauseContinueButton", m._PauseContinueButton},
-      {"_PauseSettingsButton", m._PauseSettingsButton},
-      {"_PauseQuitButton", m._PauseQuitButton},
-      {"_PostGameRetryButton", m._PostGameRetryButton},
-      {"_PostGameMenuButton", m._PostGameMenuButton},
-      {"_PostGameSuccesPlayAgainButton", m._PostGameSuccesPlayAgainButton},
-      {"_PostGameSuccesQuitButton", m._PostGameSuccesQuitButton},
-      {"_PauseQuitConfirmYes", m._PauseQuitConfirmYes},
-      {"_PauseQuitConfirmNo", m._PauseQuitConfirmNo},
-      {"_TutorialGotItButton", m._TutorialGotItButton},
+      {"_MenuMainContainer", m.ui._MenuMainContainer},
+      {"_UpgradesContainer", m.ui._UpgradesContainer},
+      {"_PurchaseContainer", m.ui._PurchaseContainer},
+      {"_PurchaseContainerSeperate", m.ui._PurchaseContainerSeperate},
+      {"_SettingsContainer", m.ui._SettingsContainer},
+      {"_HighScoreContainer", m.ui._HighScoreContainer},
+      {"_AboutContainer", m.ui._AboutContainer},
+      {"_PauseContainer", m.ui._PauseContainer},
+      {"_PostGameContainer", m.ui._PostGameContainer},
+      {"_PostGameSuccessContainer", m.ui._PostGameSuccessContainer},
+      {"_PauseQuitConfirmContainer", m.ui._PauseQuitConfirmContainer},
+      {"_ActiveContainer", m.ui._ActiveContainer},
+      {"_SettingsVolumeDisplayNew", m.ui._SettingsVolumeDisplayNew},
+      {"_MusicSettingsVolumeDisplayNew", m.ui._MusicSettingsVolumeDisplayNew},
+      {"_MenuMainStartButton", m.ui._MenuMainStartButton},
+      {"_MenuMainSettingsButton", m.ui._MenuMainSettingsButton},
+      {"_MenuMainUpgradesButton", m.ui._MenuMainUpgradesButton},
+      {"_MenuMainHighScoreButton", m.ui._MenuMainHighScoreButton},
+      {"_MenuMainRateButton", m.ui._MenuMainRateButton},
+      {"_MenuMainQuitButton", m.ui._MenuMainQuitButton},
+      {"_PauseContinueButton", m.ui._PauseContinueButton},
+      {"_PauseSettingsButton", m.ui._PauseSettingsButton},
+      {"_PauseQuitButton", m.ui._PauseQuitButton},
+      {"_PostGameRetryButton", m.ui._PostGameRetryButton},
+      {"_PostGameMenuButton", m.ui._PostGameMenuButton},
+      {"_PostGameSuccesPlayAgainButton", m.ui._PostGameSuccesPlayAgainButton},
+      {"_PostGameSuccesQuitButton", m.ui._PostGameSuccesQuitButton},
+      {"_PauseQuitConfirmYes", m.ui._PauseQuitConfirmYes},
+      {"_PauseQuitConfirmNo", m.ui._PauseQuitConfirmNo},
+      {"_TutorialGotItButton", m.ui._TutorialGotItButton},
       {"_BigAnswerTexture", m._BigAnswerTexture.get()},
       {"_BigAnswerTexture2", m._BigAnswerTexture2.get()},
       {"_TimeburstGradientTexture", m._TimeburstGradientTexture.get()},
@@ -129,14 +129,14 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
 
   // Texts and screens are reported by object name, so each carries its field's.
   EXPECT_EQ(m._DebugText->gameObject().name(), "_DebugText");
-  EXPECT_EQ(m._PostGameContainer->name(), "_PostGameContainer");
+  EXPECT_EQ(m.ui._PostGameContainer->name(), "_PostGameContainer");
   EXPECT_EQ(m._Timer->_TimerText->gameObject().name(), "_TimerText");
   ASSERT_NE(m._Timer->_MinuteWijzer, nullptr);
   ASSERT_NE(m._Timer->_SecondWijzer, nullptr);
   EXPECT_EQ(Camera::main(), m._Camera->gameObject().GetComponent<Camera>());
   EXPECT_NE(m._Camera->_LookAt, nullptr);
-  EXPECT_EQ(m._BackButtons.size(), 6u);
-  for (ObjectButton* back : m._BackButtons) EXPECT_NE(back, nullptr);
+  EXPECT_EQ(m.ui._BackButtons.size(), 6u);
+  for (ObjectButton* back : m.ui._BackButtons) EXPECT_NE(back, nullptr);
 
   // Atlases cover the picture pool; four distinct clover icons; enough flower colours; a sky that can fade.
   EXPECT_EQ(m._BigAnswerTexture->width(), m._NumAnswersX * 64);
@@ -163,12 +163,13 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
   EXPECT_FALSE(m._FlowerObject->activeSelf());
   EXPECT_FALSE(m.weather._OwlParent->activeSelf());
   EXPECT_FALSE(m.progress._AirPlane->activeSelf());
-  EXPECT_FALSE(m._TutorialParent->activeSelf());
+  EXPECT_FALSE(m.ui._TutorialParent->activeSelf());
   EXPECT_FALSE(m._StreakMultiplierDisplay->gameObject().activeSelf());
-  EXPECT_TRUE(m._MenuMainContainer->activeSelf());
-  for (GameObject* screen : {m._UpgradesContainer, m._PurchaseContainer, m._PurchaseContainerSeperate,
-                             m._SettingsContainer, m._HighScoreContainer, m._AboutContainer, m._PauseContainer,
-                             m._PostGameContainer, m._PostGameSuccessContainer, m._PauseQuitConfirmContainer}) {
+  EXPECT_TRUE(m.ui._MenuMainContainer->activeSelf());
+  for (GameObject* screen :
+       {m.ui._UpgradesContainer, m.ui._PurchaseContainer, m.ui._PurchaseContainerSeperate, m.ui._SettingsContainer,
+        m.ui._HighScoreContainer, m.ui._AboutContainer, m.ui._PauseContainer, m.ui._PostGameContainer,
+        m.ui._PostGameSuccessContainer, m.ui._PauseQuitConfirmContainer}) {
     EXPECT_FALSE(screen->activeSelf()) << screen->name();
   }
   for (auto* label : {m.RightBrusttxt, m.WrongBrustTxt}) {

@@ -240,7 +240,7 @@ class MixTest : public test::GameFixture {
       Step();
       CloverManager& m = M();
       if (after > 0) --after;
-      if (after < 0 && (m._PostGameSuccessContainer->activeSelf() || m._PostGameContainer->activeSelf())) {
+      if (after < 0 && (m.ui._PostGameSuccessContainer->activeSelf() || m.ui._PostGameContainer->activeSelf())) {
         after = 600;
         score = m._Score;
         target = m._D_ScoreToAchieve;

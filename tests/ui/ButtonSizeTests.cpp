@@ -116,15 +116,16 @@ TEST_F(ButtonSizeTest, TheTextSizeRowGrowsEveryButtonAtOnce) {
   const auto size = [](const ObjectButton* pButton) {
     return pButton->gameObject().GetComponent<RectTransform>()->GetScreenRect().size();
   };
-  const std::vector<ObjectButton*> menu = {m._MenuMainQuitButton, m._MenuMainSettingsButton};
+  const std::vector<ObjectButton*> menu = {m.ui._MenuMainQuitButton, m.ui._MenuMainSettingsButton};
   std::vector<Vector2> before;
   for (const ObjectButton* b : menu) before.push_back(size(b));
-  Press(m._MenuMainSettingsButton);
-  const std::vector<ObjectButton*> settings = {m._SettingsTextSizeButton, m._SettingsVolumeUp, m._BackButtons.front()};
+  Press(m.ui._MenuMainSettingsButton);
+  const std::vector<ObjectButton*> settings = {m.ui._SettingsTextSizeButton, m.ui._SettingsVolumeUp,
+                                               m.ui._BackButtons.front()};
   for (const ObjectButton* b : settings) before.push_back(size(b));
-  EXPECT_EQ(m._SettingsTextSizeDisplay->text(), "TEXT SIZE NORMAL");
-  Press(m._SettingsTextSizeButton);
-  EXPECT_EQ(m._SettingsTextSizeDisplay->text(), "TEXT SIZE LARGE");
+  EXPECT_EQ(m.ui._SettingsTextSizeDisplay->text(), "TEXT SIZE NORMAL");
+  Press(m.ui._SettingsTextSizeButton);
+  EXPECT_EQ(m.ui._SettingsTextSizeDisplay->text(), "TEXT SIZE LARGE");
   for (size_t i = 0; i < settings.size(); ++i) {
     SCOPED_TRACE(settings[i]->gameObject().name());
     EXPECT_NEAR(size(settings[i]).x, 1.25f * before[menu.size() + i].x, 0.5f);
@@ -150,22 +151,22 @@ void ButtonSizeTest::WalkEveryScreen() {
   Boot();
   StepSeconds(0.5);
   CloverManager& m = M();
-  ASSERT_TRUE(m._MenuMainContainer->activeSelf());
+  ASSERT_TRUE(m.ui._MenuMainContainer->activeSelf());
   CheckEveryShape("main menu", 6);
-  for (ObjectButton* open :
-       {m._MenuMainSettingsButton, m._MenuMainUpgradesButton, m._MenuMainHighScoreButton, m._MenuMainRateButton}) {
+  for (ObjectButton* open : {m.ui._MenuMainSettingsButton, m.ui._MenuMainUpgradesButton, m.ui._MenuMainHighScoreButton,
+                             m.ui._MenuMainRateButton}) {
     Press(open);
     CheckEveryShape(open->gameObject().name());
     Back();
   }
-  Press(m._MenuMainUpgradesButton);
+  Press(m.ui._MenuMainUpgradesButton);
   ASSERT_FALSE(m.progress._UpgradesPackageButtons.empty());
   ASSERT_GE(m.progress._UpgradesPackageButtons.size(), 4u);
   Press(m.progress._UpgradesPackageButtons.front());
-  ASSERT_TRUE(m._PurchaseContainerSeperate->activeSelf());
+  ASSERT_TRUE(m.ui._PurchaseContainerSeperate->activeSelf());
   CheckEveryShape("the shop");
   Back();
-  if (!m._UpgradesContainer->activeSelf()) Press(m._MenuMainUpgradesButton);
+  if (!m.ui._UpgradesContainer->activeSelf()) Press(m.ui._MenuMainUpgradesButton);
   Press(m.progress._UpgradesPackageButtons.back());
   CheckEveryShape("a package");
   Back();
@@ -177,7 +178,7 @@ void ButtonSizeTest::WalkEveryScreen() {
   StepSeconds(0.5);
 
   // In play: the HUD, a hint, the pause screen and what it opens, the time-up and the success screens.
-  Press(m._MenuMainStartButton);
+  Press(m.ui._MenuMainStartButton);
   for (int i = 0; i < 600 && !M()._CanGiveAnswer; ++i) Step();
   CloverManager& g = M();
   ASSERT_TRUE(g._CanGiveAnswer);
@@ -191,21 +192,21 @@ void ButtonSizeTest::WalkEveryScreen() {
   SettingsStore::Current().SetString("TUTORIAL_DATA", "1111111111");
   StepSeconds(0.5);
   Press(g._PauseButton);
-  ASSERT_TRUE(g._PauseContainer->activeSelf());
+  ASSERT_TRUE(g.ui._PauseContainer->activeSelf());
   CheckEveryShape("pause", 3);
-  Press(g._PauseSettingsButton);
+  Press(g.ui._PauseSettingsButton);
   CheckEveryShape("settings from the pause");
   Back();
-  Press(g._PauseQuitButton);
+  Press(g.ui._PauseQuitButton);
   CheckEveryShape("quit this game?", 2);
   Back();
   Back();
   StepSeconds(1.0);
   g._Timer->AddTime(-100, true);
   StepSeconds(1.0);
-  ASSERT_TRUE(g._PostGameContainer->activeSelf());
+  ASSERT_TRUE(g.ui._PostGameContainer->activeSelf());
   CheckEveryShape("time up", 2);
-  g.ToggleContainer(g._PostGameSuccessContainer, true);
+  g.ToggleContainer(g.ui._PostGameSuccessContainer, true);
   StepSeconds(0.4);
   CheckEveryShape("clover complete", 3);
 }

@@ -191,13 +191,14 @@ TEST_F(HudHintTest, EachBoostersHintPointsDownAtItsButton) {
       m.CheckTutorial(state);
       StepSeconds(0.5);  // the panel's pop-in, in real time
       ASSERT_EQ(m._CurrentTutorialState, state);
-      const Rect arrow = m._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
+      const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
       const Rect item = button->gameObject().GetComponent<RectTransform>()->GetScreenRect();
       EXPECT_GE(arrow.y, item.yMax() - 1.0f);
       EXPECT_LT(arrow.y, item.yMax() + item.height * 0.5f);
       EXPECT_GT(arrow.x + arrow.width * 0.5f, item.x);
       EXPECT_LT(arrow.x + arrow.width * 0.5f, item.xMax());
-      const Rect panel = m._TutorialParent->FindChild("TutorialPanel")->GetComponent<RectTransform>()->GetScreenRect();
+      const Rect panel =
+          m.ui._TutorialParent->FindChild("TutorialPanel")->GetComponent<RectTransform>()->GetScreenRect();
       EXPECT_FALSE(Overlap(panel, item)) << "the panel leaves the button in view";
       m.TutorialGotItButtonClicked();
       Step();

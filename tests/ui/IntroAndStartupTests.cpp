@@ -40,25 +40,25 @@ class IntroTest : public GameFixture {
 TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
   Boot();
   CloverManager& m = M();
-  EXPECT_TRUE(m._LogoAnimationQuenwick->activeSelf());
-  EXPECT_TRUE(m.LogoBack->activeSelf());
-  EXPECT_FALSE(m._MenuMainContainer->activeSelf());
-  EXPECT_FALSE(Canvas::Of(*m._MenuMainContainer)->enabled());  // nothing of the HUD over it
+  EXPECT_TRUE(m.ui._LogoAnimationQuenwick->activeSelf());
+  EXPECT_TRUE(m.ui.LogoBack->activeSelf());
+  EXPECT_FALSE(m.ui._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(Canvas::Of(*m.ui._MenuMainContainer)->enabled());  // nothing of the HUD over it
   EXPECT_EQ(m.sound._MusicAudioSource, nullptr);
   StepSeconds(3.7);
-  EXPECT_TRUE(m._LogoAnimationLogo->activeSelf());
-  EXPECT_TRUE(m._LogoAnimationParticle->isPlaying());
+  EXPECT_TRUE(m.ui._LogoAnimationLogo->activeSelf());
+  EXPECT_TRUE(m.ui._LogoAnimationParticle->isPlaying());
   // The frame that opens the menu shows nothing of the game's interface under it: not the watch either.
-  ASSERT_TRUE(RunUntil([&] { return m._MenuMainContainer->activeSelf(); }, 60 * 6));
+  ASSERT_TRUE(RunUntil([&] { return m.ui._MenuMainContainer->activeSelf(); }, 60 * 6));
   EXPECT_EQ(m._Timer->transform().lossyScale(), Vector3(0.0f));
   StepSeconds(0.2);
-  EXPECT_TRUE(m._MenuMainContainer->activeSelf());
+  EXPECT_TRUE(m.ui._MenuMainContainer->activeSelf());
   EXPECT_NE(m.sound._MusicAudioSource, nullptr);  // the menu music starts after the intro
-  EXPECT_FALSE(m._LogoAnimationParticle->isEmitting());
+  EXPECT_FALSE(m.ui._LogoAnimationParticle->isEmitting());
   EXPECT_NEAR(TimeOf("sound", "Welcome to Pebbleton"), 3.5, 0.02);
   EXPECT_NEAR(TimeOf("screen", "\"container\":\"_MenuMainContainer\",\"active\":true"), 9.0, 0.02);
   // The logo and title sank out of view: below the bottom of the screen.
-  const Vector3 logo = Camera::main()->WorldToScreenPoint(m._LogoAnimationLogo->transform().position());
+  const Vector3 logo = Camera::main()->WorldToScreenPoint(m.ui._LogoAnimationLogo->transform().position());
   EXPECT_LT(logo.y, 0.0f);
   EXPECT_FALSE(CloverManager::IsFirstBoot);
 }
@@ -67,19 +67,19 @@ TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
 TEST_F(IntroTest, OnlyTheFirstCreationOfARunShowsTheIntro) {
   Boot();
   StepSeconds(9.2);
-  ASSERT_TRUE(M()._MenuMainContainer->activeSelf());
+  ASSERT_TRUE(M().ui._MenuMainContainer->activeSelf());
   const int saves = Count("save");  // the first boot's
 
   M().PostGameRetryClicked();  // a retry: a game at once
   Step();
-  EXPECT_FALSE(M()._LogoAnimationQuenwick->activeSelf());
-  EXPECT_FALSE(M().LogoBack->activeSelf());
+  EXPECT_FALSE(M().ui._LogoAnimationQuenwick->activeSelf());
+  EXPECT_FALSE(M().ui.LogoBack->activeSelf());
   EXPECT_EQ(M()._DebugText->text(), "Ready");
 
   M().PostGameMenuClicked();  // back to the menu: at once
   Step();
-  EXPECT_TRUE(M()._MenuMainContainer->activeSelf());
-  EXPECT_FALSE(M()._LogoAnimationQuenwick->activeSelf());
+  EXPECT_TRUE(M().ui._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(M().ui._LogoAnimationQuenwick->activeSelf());
   EXPECT_EQ(Count("sound", "Welcome to Pebbleton"), 1);
   EXPECT_EQ(Count("save"), saves);
 }
@@ -87,8 +87,8 @@ TEST_F(IntroTest, OnlyTheFirstCreationOfARunShowsTheIntro) {
 TEST_F(IntroTest, WithoutTheIntroTheMenuIsTappableAtOnce) {
   CloverManager::PlayIntro = false;
   Boot();
-  EXPECT_TRUE(M()._MenuMainContainer->activeSelf());
-  EXPECT_FALSE(M()._LogoAnimationQuenwick->activeSelf());
+  EXPECT_TRUE(M().ui._MenuMainContainer->activeSelf());
+  EXPECT_FALSE(M().ui._LogoAnimationQuenwick->activeSelf());
   EXPECT_EQ(Count("sound", "Welcome to Pebbleton"), 0);
 }
 
@@ -97,34 +97,34 @@ TEST_F(IntroTest, FreshPlayerSessionEndToEnd) {
   Boot();
   StepSeconds(9.2);
   CloverManager* m = &M();
-  ASSERT_TRUE(m->_MenuMainContainer->activeSelf());
-  EXPECT_EQ(m->_LogoAnimationQuenwickPresents->_Text, "QUENWICK\xC2\xA7presents");
+  ASSERT_TRUE(m->ui._MenuMainContainer->activeSelf());
+  EXPECT_EQ(m->ui._LogoAnimationQuenwickPresents->_Text, "QUENWICK\xC2\xA7presents");
 
-  Press(m->_MenuMainSettingsButton);
-  ASSERT_TRUE(m->_SettingsContainer->activeSelf());
-  for (int i = 0; i < 3; ++i) Press(m->_SettingsVolumeUp);
-  for (int i = 0; i < 5; ++i) Press(m->_MusicSettingsVolumeDown);
-  EXPECT_EQ(m->_SettingsVolumeDisplayNew->text(), std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
-  EXPECT_EQ(m->_MusicSettingsVolumeDisplayNew->text(), "45%");
+  Press(m->ui._MenuMainSettingsButton);
+  ASSERT_TRUE(m->ui._SettingsContainer->activeSelf());
+  for (int i = 0; i < 3; ++i) Press(m->ui._SettingsVolumeUp);
+  for (int i = 0; i < 5; ++i) Press(m->ui._MusicSettingsVolumeDown);
+  EXPECT_EQ(m->ui._SettingsVolumeDisplayNew->text(), std::to_string(SaveDataHandler::Data->VolumeBackground) + "%");
+  EXPECT_EQ(m->ui._MusicSettingsVolumeDisplayNew->text(), "45%");
   const int ambience = SaveDataHandler::Data->VolumeBackground;
   headless->QueueKey(KeyCode::ESCAPE);
   Step();
-  ASSERT_TRUE(m->_MenuMainContainer->activeSelf());
+  ASSERT_TRUE(m->ui._MenuMainContainer->activeSelf());
 
-  Press(m->_MenuMainStartButton);
+  Press(m->ui._MenuMainStartButton);
   for (int i = 0; i < 600 && !m->_CanGiveAnswer; ++i) Step();
   ASSERT_TRUE(m->_CanGiveAnswer);
   Press(m->_PauseButton);
   ASSERT_TRUE(m->_IsPaused);
-  Press(m->_PauseContinueButton);
+  Press(m->ui._PauseContinueButton);
   Step(2);
   EXPECT_FALSE(m->_IsPaused);
   Press(m->_PauseButton);
-  Press(m->_PauseQuitButton);
-  Press(m->_PauseQuitConfirmYes);
+  Press(m->ui._PauseQuitButton);
+  Press(m->ui._PauseQuitConfirmYes);
   Step();
   m = &M();
-  EXPECT_TRUE(m->_MenuMainContainer->activeSelf());
+  EXPECT_TRUE(m->ui._MenuMainContainer->activeSelf());
   EXPECT_FALSE(m->_GameStarted);
 
   // A second launch of the program: a fresh run, the same data folder and settings store.
@@ -135,8 +135,8 @@ TEST_F(IntroTest, FreshPlayerSessionEndToEnd) {
   Boot();
   m = &M();
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, ambience);
-  EXPECT_EQ(m->_SettingsVolumeDisplayNew->text(), std::to_string(ambience) + "%");
-  EXPECT_EQ(m->_MusicSettingsVolumeDisplayNew->text(), "45%");
+  EXPECT_EQ(m->ui._SettingsVolumeDisplayNew->text(), std::to_string(ambience) + "%");
+  EXPECT_EQ(m->ui._MusicSettingsVolumeDisplayNew->text(), "45%");
   EXPECT_FLOAT_EQ(m->sound._MusicAudioSource->volume, 0.45f);
 }
 

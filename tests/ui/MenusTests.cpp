@@ -39,7 +39,7 @@ class MenusTest : public GameFixture {
   }
   // A game from the menu, run until its first turn is answerable.
   void PlayUntilAnswerable() {
-    Press(M()._MenuMainStartButton);
+    Press(M().ui._MenuMainStartButton);
     for (int i = 0; i < 600 && !M()._CanGiveAnswer; ++i) Step();
     ASSERT_TRUE(M()._CanGiveAnswer);
   }
@@ -54,27 +54,27 @@ TEST_F(MenusTest, BackTableRowByRow) {
     std::function<void(MenusTest&)> check;
   };
   const std::vector<Case> cases = {
-      {"settings from the menu", [](MenusTest& t) { t.Press(t.M()._MenuMainSettingsButton); },
+      {"settings from the menu", [](MenusTest& t) { t.Press(t.M().ui._MenuMainSettingsButton); },
        [](MenusTest& t) {
-         EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer));
-         EXPECT_FALSE(t.Shown(t.M()._SettingsContainer));
+         EXPECT_TRUE(t.Shown(t.M().ui._MenuMainContainer));
+         EXPECT_FALSE(t.Shown(t.M().ui._SettingsContainer));
        }},
       {"settings from the pause screen",
        [](MenusTest& t) {
          t.PlayUntilAnswerable();
          t.Press(t.M()._PauseButton);
-         t.Press(t.M()._PauseSettingsButton);
+         t.Press(t.M().ui._PauseSettingsButton);
        },
        [](MenusTest& t) {
-         EXPECT_TRUE(t.Shown(t.M()._PauseContainer));
+         EXPECT_TRUE(t.Shown(t.M().ui._PauseContainer));
          EXPECT_TRUE(t.M()._IsPaused);
        }},
-      {"about", [](MenusTest& t) { t.Press(t.M()._MenuMainRateButton); },
-       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
-      {"progress before a game", [](MenusTest& t) { t.Press(t.M()._MenuMainHighScoreButton); },
-       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
-      {"upgrades before a game", [](MenusTest& t) { t.Press(t.M()._MenuMainUpgradesButton); },
-       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._MenuMainContainer)); }},
+      {"about", [](MenusTest& t) { t.Press(t.M().ui._MenuMainRateButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M().ui._MenuMainContainer)); }},
+      {"progress before a game", [](MenusTest& t) { t.Press(t.M().ui._MenuMainHighScoreButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M().ui._MenuMainContainer)); }},
+      {"upgrades before a game", [](MenusTest& t) { t.Press(t.M().ui._MenuMainUpgradesButton); },
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M().ui._MenuMainContainer)); }},
       {"upgrades during a game resume it at once",
        [](MenusTest& t) {
          t.PlayUntilAnswerable();
@@ -82,10 +82,10 @@ TEST_F(MenusTest, BackTableRowByRow) {
          // What a zero-count item button does: the shop opens and the game pauses.
          m.ToggleInGameControls(false);
          m._IsPaused = m._Timer->IsPaused = true;
-         m.ToggleContainer(m._UpgradesContainer, true);
+         m.ToggleContainer(m.ui._UpgradesContainer, true);
        },
        [](MenusTest& t) {
-         EXPECT_FALSE(t.Shown(t.M()._UpgradesContainer));
+         EXPECT_FALSE(t.Shown(t.M().ui._UpgradesContainer));
          EXPECT_FALSE(t.M()._IsPaused);
          EXPECT_FALSE(t.M()._Timer->IsPaused);
          EXPECT_TRUE(t.M()._CanGiveGameInput);
@@ -96,7 +96,7 @@ TEST_F(MenusTest, BackTableRowByRow) {
          CloverManager& m = t.M();
          m.ToggleInGameControls(false);
          m._IsPaused = m._Timer->IsPaused = true;
-         m.ToggleContainer(m._PurchaseContainerSeperate, true);
+         m.ToggleContainer(m.ui._PurchaseContainerSeperate, true);
        },
        [](MenusTest& t) {
          EXPECT_FALSE(t.M()._IsPaused);
@@ -109,18 +109,18 @@ TEST_F(MenusTest, BackTableRowByRow) {
          t.PlayUntilAnswerable();
          t.M()._Timer->AddTime(-100, true);
          t.Step(3);
-         ASSERT_TRUE(t.Shown(t.M()._PostGameContainer));
-         t.M().ToggleContainer(t.M()._UpgradesContainer, true);
+         ASSERT_TRUE(t.Shown(t.M().ui._PostGameContainer));
+         t.M().ToggleContainer(t.M().ui._UpgradesContainer, true);
        },
-       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._PostGameContainer)); }},
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M().ui._PostGameContainer)); }},
       {"purchase after time-up",
        [](MenusTest& t) {
          t.PlayUntilAnswerable();
          t.M()._Timer->AddTime(-100, true);
          t.Step(3);
-         t.M().ToggleContainer(t.M()._PurchaseContainer, true);
+         t.M().ToggleContainer(t.M().ui._PurchaseContainer, true);
        },
-       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M()._PostGameContainer)); }},
+       [](MenusTest& t) { EXPECT_TRUE(t.Shown(t.M().ui._PostGameContainer)); }},
       {"time-up stays",
        [](MenusTest& t) {
          t.PlayUntilAnswerable();
@@ -128,7 +128,7 @@ TEST_F(MenusTest, BackTableRowByRow) {
          t.Step(3);
        },
        [](MenusTest& t) {
-         EXPECT_TRUE(t.Shown(t.M()._PostGameContainer));
+         EXPECT_TRUE(t.Shown(t.M().ui._PostGameContainer));
          EXPECT_FALSE(t.engine->QuitRequested());
        }},
       {"the main menu quits", [](MenusTest&) {}, [](MenusTest& t) { EXPECT_TRUE(t.engine->QuitRequested()); }},
@@ -150,26 +150,26 @@ TEST_F(MenusTest, QuitConfirmationYesReloadsToTheMenuNoReturnsToPause) {
   Boot();
   PlayUntilAnswerable();
   Press(M()._PauseButton);
-  Press(M()._PauseQuitButton);
-  EXPECT_TRUE(Shown(M()._PauseQuitConfirmContainer));
-  EXPECT_FALSE(Shown(M()._PauseContainer));
-  Press(M()._PauseQuitConfirmNo);
-  EXPECT_TRUE(Shown(M()._PauseContainer));
-  EXPECT_FALSE(Shown(M()._PauseQuitConfirmContainer));
+  Press(M().ui._PauseQuitButton);
+  EXPECT_TRUE(Shown(M().ui._PauseQuitConfirmContainer));
+  EXPECT_FALSE(Shown(M().ui._PauseContainer));
+  Press(M().ui._PauseQuitConfirmNo);
+  EXPECT_TRUE(Shown(M().ui._PauseContainer));
+  EXPECT_FALSE(Shown(M().ui._PauseQuitConfirmContainer));
   Back();  // the pause screen's back resumes the game
   Step(2);
   EXPECT_FALSE(M()._IsPaused);
   EXPECT_TRUE(M()._CanGiveGameInput);
 
   Press(M()._PauseButton);
-  Press(M()._PauseQuitButton);
+  Press(M().ui._PauseQuitButton);
   Back();  // back on the question is "no"
-  EXPECT_TRUE(Shown(M()._PauseContainer));
-  Press(M()._PauseQuitButton);
-  Press(M()._PauseQuitConfirmYes);
+  EXPECT_TRUE(Shown(M().ui._PauseContainer));
+  Press(M().ui._PauseQuitButton);
+  Press(M().ui._PauseQuitConfirmYes);
   Step();
   EXPECT_EQ(engine->scene().LoadCount(), 2u);
-  EXPECT_TRUE(Shown(M()._MenuMainContainer));
+  EXPECT_TRUE(Shown(M().ui._MenuMainContainer));
   EXPECT_EQ(Count("reload", "\"StartLevel\":false"), 1);
   EXPECT_EQ(Count("button", "\"button\":\"_PauseQuitConfirmYes\""), 1);
 }
@@ -187,7 +187,7 @@ TEST_F(MenusTest, AHeldVolumeButtonRepeatsFasterAndStopsWhenReleased) {
     first = false;
   });
   CloverManager& m = M();
-  Press(m._MenuMainSettingsButton);
+  Press(m.ui._MenuMainSettingsButton);
   SaveDataHandler::Data->VolumeBackground = 100;
   const auto hold = [&](ObjectButton* pButton, double pSeconds) {
     holdAt = ScreenPointOf(pButton->gameObject());
@@ -196,21 +196,21 @@ TEST_F(MenusTest, AHeldVolumeButtonRepeatsFasterAndStopsWhenReleased) {
     holdAt.reset();
     Step();
   };
-  hold(m._SettingsVolumeDown, 0.3);  // shorter than the pause before repeating: one step
+  hold(m.ui._SettingsVolumeDown, 0.3);  // shorter than the pause before repeating: one step
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 99);
-  hold(m._SettingsVolumeDown, 1.0);
+  hold(m.ui._SettingsVolumeDown, 1.0);
   const int afterOneSecond = 99 - SaveDataHandler::Data->VolumeBackground;
   EXPECT_GE(afterOneSecond, 6);
-  hold(m._SettingsVolumeDown, 1.5);
+  hold(m.ui._SettingsVolumeDown, 1.5);
   const int stopped = SaveDataHandler::Data->VolumeBackground;
   EXPECT_GT(99 - afterOneSecond - stopped, 2 * afterOneSecond) << "held longer, it runs faster";
   StepSeconds(1);
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, stopped);  // released: nothing repeats
-  hold(m._SettingsVolumeDown, 4.0);
+  hold(m.ui._SettingsVolumeDown, 4.0);
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 0);
-  hold(m._MusicSettingsVolumeUp, 2.5);  // a new player's 50 up to full
+  hold(m.ui._MusicSettingsVolumeUp, 2.5);  // a new player's 50 up to full
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 100);
-  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "100%");
+  EXPECT_EQ(m.ui._MusicSettingsVolumeDisplayNew->text(), "100%");
 }
 
 TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
@@ -218,28 +218,28 @@ TEST_F(MenusTest, VolumesStopAtTheEndsOfTheirRangesAndAreKept) {
   CloverManager& m = M();
   SaveDataHandler::Data->VolumeBackground = 100;
   const int saves = Count("save");
-  Press(m._MenuMainSettingsButton);
-  Press(m._SettingsVolumeUp);
+  Press(m.ui._MenuMainSettingsButton);
+  Press(m.ui._SettingsVolumeUp);
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 100);
-  EXPECT_EQ(m._SettingsVolumeDisplayNew->text(), "100%");
+  EXPECT_EQ(m.ui._SettingsVolumeDisplayNew->text(), "100%");
   EXPECT_EQ(Count("save"), saves + 1);  // written again, clamped
   SaveDataHandler::Data->VolumeBackground = 0;
-  Press(m._SettingsVolumeDown);
+  Press(m.ui._SettingsVolumeDown);
   EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, 0);
-  EXPECT_EQ(m._SettingsVolumeDisplayNew->text(), "0%");
+  EXPECT_EQ(m.ui._SettingsVolumeDisplayNew->text(), "0%");
 
   // A new player's start-up stores the missing key as 50.
-  Press(m._MusicSettingsVolumeDown);
+  Press(m.ui._MusicSettingsVolumeDown);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 49);
-  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "49%");
+  EXPECT_EQ(m.ui._MusicSettingsVolumeDisplayNew->text(), "49%");
   EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, 0.49f);
   SettingsStore::Current().SetInt("MUSIC_VOLUME", 100);
-  Press(m._MusicSettingsVolumeUp);
+  Press(m.ui._MusicSettingsVolumeUp);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 100);
   SettingsStore::Current().SetInt("MUSIC_VOLUME", 0);
-  Press(m._MusicSettingsVolumeDown);
+  Press(m.ui._MusicSettingsVolumeDown);
   EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), 0);
-  EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), "0%");
+  EXPECT_EQ(m.ui._MusicSettingsVolumeDisplayNew->text(), "0%");
   EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, 0.0f);
 }
 
@@ -256,11 +256,11 @@ TEST_F(MenusTest, AStoredMusicVolumeOutOfRangeCountsAsTheNearerEnd) {
     SettingsStore::Current().SetInt("MUSIC_VOLUME", c.stored);
     Boot();
     CloverManager& m = M();
-    EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), c.shown);
-    Press(m._MenuMainSettingsButton);
-    Press(c.up ? m._MusicSettingsVolumeUp : m._MusicSettingsVolumeDown);
+    EXPECT_EQ(m.ui._MusicSettingsVolumeDisplayNew->text(), c.shown);
+    Press(m.ui._MenuMainSettingsButton);
+    Press(c.up ? m.ui._MusicSettingsVolumeUp : m.ui._MusicSettingsVolumeDown);
     EXPECT_EQ(SettingsStore::Current().GetInt("MUSIC_VOLUME", -1), c.after);
-    EXPECT_EQ(m._MusicSettingsVolumeDisplayNew->text(), std::to_string(c.after) + "%");
+    EXPECT_EQ(m.ui._MusicSettingsVolumeDisplayNew->text(), std::to_string(c.after) + "%");
     EXPECT_FLOAT_EQ(m.sound._MusicAudioSource->volume, static_cast<float>(c.after) * 0.01f);
     engine.reset();
   }
@@ -270,26 +270,26 @@ TEST_F(MenusTest, AutomaticSignInToggleShowsTheStoredValueFromTheStart) {
   SettingsStore::Current().SetInt("AUTO_LOGIN", 0);
   Boot();
   CloverManager& m = M();
-  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
-  Press(m._MenuMainSettingsButton);
-  Press(m._SettingsSocialButton);
+  EXPECT_EQ(m.ui._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
+  Press(m.ui._MenuMainSettingsButton);
+  Press(m.ui._SettingsSocialButton);
   EXPECT_EQ(SettingsStore::Current().GetInt("AUTO_LOGIN", -1), 1);
-  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN ON");
-  Press(m._SettingsSocialButton);
+  EXPECT_EQ(m.ui._SettingsSocialDisplay->text(), "AUTO LOGIN ON");
+  Press(m.ui._SettingsSocialButton);
   EXPECT_EQ(SettingsStore::Current().GetInt("AUTO_LOGIN", -1), 0);
-  EXPECT_EQ(m._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
+  EXPECT_EQ(m.ui._SettingsSocialDisplay->text(), "AUTO LOGIN OFF");
 }
 
 TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
   SettingsStore::Current().SetString(SettingsKey::kQuality, "sharp");
   Boot();
   CloverManager& m = M();
-  EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY SHARP");
-  Press(m._MenuMainSettingsButton);
-  Press(m._SettingsQualityButton);
+  EXPECT_EQ(m.ui._SettingsQualityDisplay->text(), "QUALITY SHARP");
+  Press(m.ui._MenuMainSettingsButton);
+  Press(m.ui._SettingsQualityButton);
   EXPECT_EQ(SettingsStore::Current().GetString(SettingsKey::kQuality), "auto");
-  EXPECT_EQ(m._SettingsQualityDisplay->text(), "QUALITY AUTO");
-  Press(m._SettingsQualityButton);
+  EXPECT_EQ(m.ui._SettingsQualityDisplay->text(), "QUALITY AUTO");
+  Press(m.ui._SettingsQualityButton);
   EXPECT_EQ(SettingsStore::Current().GetString(SettingsKey::kQuality), "sharp");
 }
 
@@ -297,32 +297,32 @@ TEST_F(MenusTest, QualityToggleKeepsAutoOrSharpInTheSettings) {
 TEST_F(MenusTest, TheComfortRowsKeepTheirChoiceInTheSettings) {
   struct Row {
     std::string_view key;
-    ObjectButton* CloverManager::*button;
-    Text* CloverManager::*display;
+    ObjectButton* UiState::*button;
+    Text* UiState::*display;
     const char* shownFirst;
     const char* shownAfter;
     int stored;
   };
   const Row rows[] = {
-      {SettingsKey::kCaptions, &CloverManager::_SettingsCaptionsButton, &CloverManager::_SettingsCaptionsDisplay,
-       "CAPTIONS ON", "CAPTIONS OFF", 0},
-      {SettingsKey::kReducedMotion, &CloverManager::_SettingsMotionButton, &CloverManager::_SettingsMotionDisplay,
+      {SettingsKey::kCaptions, &UiState::_SettingsCaptionsButton, &UiState::_SettingsCaptionsDisplay, "CAPTIONS ON",
+       "CAPTIONS OFF", 0},
+      {SettingsKey::kReducedMotion, &UiState::_SettingsMotionButton, &UiState::_SettingsMotionDisplay,
        "REDUCED MOTION OFF", "REDUCED MOTION ON", 1},
-      {SettingsKey::kTextSize, &CloverManager::_SettingsTextSizeButton, &CloverManager::_SettingsTextSizeDisplay,
+      {SettingsKey::kTextSize, &UiState::_SettingsTextSizeButton, &UiState::_SettingsTextSizeDisplay,
        "TEXT SIZE NORMAL", "TEXT SIZE LARGE", 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.shownFirst);
     engine.reset();
     Boot();
-    EXPECT_EQ((M().*r.display)->text(), r.shownFirst);
-    Press(M()._MenuMainSettingsButton);
-    Press(M().*r.button);
+    EXPECT_EQ((M().ui.*r.display)->text(), r.shownFirst);
+    Press(M().ui._MenuMainSettingsButton);
+    Press(M().ui.*r.button);
     EXPECT_EQ(SettingsStore::Current().GetInt(r.key, -1), r.stored);
-    EXPECT_EQ((M().*r.display)->text(), r.shownAfter);
+    EXPECT_EQ((M().ui.*r.display)->text(), r.shownAfter);
     engine.reset();
     Boot();
-    EXPECT_EQ((M().*r.display)->text(), r.shownAfter);
+    EXPECT_EQ((M().ui.*r.display)->text(), r.shownAfter);
   }
   EXPECT_FALSE(Accessibility::CaptionsOn());
   EXPECT_TRUE(Accessibility::ReducedMotion());
@@ -334,18 +334,18 @@ TEST_F(MenusTest, LosingTheFocusPausesARunningGameButNotAMenu) {
   headless->QueueFocusLoss();
   Step();
   EXPECT_FALSE(M()._IsPaused);
-  EXPECT_TRUE(Shown(M()._MenuMainContainer));
+  EXPECT_TRUE(Shown(M().ui._MenuMainContainer));
 
   PlayUntilAnswerable();
   headless->QueueFocusLoss();
   Step();
   EXPECT_TRUE(M()._IsPaused);
-  EXPECT_TRUE(Shown(M()._PauseContainer));
+  EXPECT_TRUE(Shown(M().ui._PauseContainer));
   const float frozen = M()._Timer->GetTimeLeft();
   StepSeconds(3);  // stays paused until the player resumes
   EXPECT_TRUE(M()._IsPaused);
   EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
-  Press(M()._PauseContinueButton);
+  Press(M().ui._PauseContinueButton);
   Step(2);
   EXPECT_FALSE(M()._IsPaused);
 }
@@ -378,14 +378,14 @@ TEST_F(MenusTest, LosingTheFocusWhereNoPauseIsAllowedPausesAsSoonAsOneIs) {
     Step();
     EXPECT_FALSE(M()._IsPaused) << "no pause is allowed here";
     ASSERT_TRUE(RunUntil([&] { return M()._IsPaused; }, 60 * 20));
-    EXPECT_TRUE(Shown(M()._PauseContainer));
+    EXPECT_TRUE(Shown(M().ui._PauseContainer));
     EXPECT_TRUE(M()._GameStarted);
     EXPECT_FALSE(M()._IsShowingStreakWheel);
     const float frozen = M()._Timer->GetTimeLeft();
     StepSeconds(30);
     EXPECT_TRUE(M()._IsPaused);
     EXPECT_FLOAT_EQ(M()._Timer->GetTimeLeft(), frozen);
-    Press(M()._PauseContinueButton);
+    Press(M().ui._PauseContinueButton);
     Step(2);
     EXPECT_FALSE(M()._IsPaused);
     StepSeconds(1);
@@ -434,10 +434,10 @@ TEST_F(MenusTest, TheHudHidesWhileAScreenIsUp) {
   EXPECT_FALSE(hud.activeSelf());
   Step();
   EXPECT_EQ(M()._Timer->transform().localScale(), Vector3(0.0f));  // the watch goes with its spot
-  Press(M()._PauseQuitButton);                                     // the question: the pause screen itself is hidden
+  Press(M().ui._PauseQuitButton);                                  // the question: the pause screen itself is hidden
   EXPECT_FALSE(hud.activeSelf());
-  Press(M()._PauseQuitConfirmNo);
-  Press(M()._PauseContinueButton);
+  Press(M().ui._PauseQuitConfirmNo);
+  Press(M().ui._PauseContinueButton);
   EXPECT_TRUE(hud.activeSelf());
   Step();
   EXPECT_GT(M()._Timer->transform().localScale().x, 0.0f);
@@ -466,9 +466,9 @@ TEST_F(MenusTest, TheMenuShowsTheSceneStartTimeOfDay) {
 
 TEST_F(MenusTest, TraceNamesButtonsBackRowsQuitAndReload) {
   Boot();
-  Press(M()._MenuMainRateButton);
+  Press(M().ui._MenuMainRateButton);
   Back();
-  Press(M()._MenuMainQuitButton);
+  Press(M().ui._MenuMainQuitButton);
   EXPECT_EQ(Count("button", "\"button\":\"_MenuMainRateButton\""), 1);
   EXPECT_EQ(Count("back", "\"container\":\"_AboutContainer\",\"row\":1"), 1);
   EXPECT_EQ(Count("quit", "\"by\":\"button\""), 1);

@@ -22,7 +22,7 @@ class NoticeBannerTest : public test::GameFixture {
 TEST_F(NoticeBannerTest, NoticesShowOneAtATimeAndATapTakesOneAwayAndReachesNothingBehind) {
   Boot();
   Step(5);
-  ASSERT_TRUE(M()._MenuMainContainer->activeSelf());
+  ASSERT_TRUE(M().ui._MenuMainContainer->activeSelf());
   EXPECT_EQ(Shown(), "");
   Notices::Post("The first.");
   Notices::Post("The second.");
@@ -31,18 +31,18 @@ TEST_F(NoticeBannerTest, NoticesShowOneAtATimeAndATapTakesOneAwayAndReachesNothi
   EXPECT_EQ(Banner()._Hint->text(), "TAP TO DISMISS");
 
   // Over the start button, the tap is the notice's.
-  MoveUiOnto(Panel(), *ScreenPointOf(M()._MenuMainStartButton->gameObject()));
+  MoveUiOnto(Panel(), *ScreenPointOf(M().ui._MenuMainStartButton->gameObject()));
   Tap(Panel());
   StepSeconds(0.5);
   EXPECT_EQ(Count("button", "_MenuMainStartButton"), 0);
-  EXPECT_TRUE(M()._MenuMainContainer->activeSelf());
+  EXPECT_TRUE(M().ui._MenuMainContainer->activeSelf());
   EXPECT_EQ(Shown(), "The second.");
 
   Tap(Panel());
   StepSeconds(0.5);
   EXPECT_EQ(Shown(), "");
   EXPECT_FALSE(Notices::Front());
-  Tap(M()._MenuMainStartButton->gameObject());
+  Tap(M().ui._MenuMainStartButton->gameObject());
   Step();
   EXPECT_EQ(Count("button", "_MenuMainStartButton"), 1) << "with the notice gone the button takes taps again";
 }
@@ -54,7 +54,7 @@ TEST_F(NoticeBannerTest, ANoticeWaitsWhileTheGameIsInPlayAndShowsOnTheNextScreen
   EXPECT_EQ(Shown(), "") << "nothing covers the game in play";
   headless->QueueKey(KeyCode::ESCAPE);  // the back key pauses
   Step(3);
-  ASSERT_TRUE(M()._PauseContainer->activeSelf());
+  ASSERT_TRUE(M().ui._PauseContainer->activeSelf());
   EXPECT_EQ(Shown(), "Kept in memory.");
   headless->QueueKey(KeyCode::ESCAPE);  // and resumes: the notice steps back, still not dismissed
   Step(3);

@@ -169,9 +169,9 @@ void ScreenShapesTest::CheckEveryScreen() {
     EXPECT_LT(watch.y, shape.y);
 
     for (GameObject* container :
-         {m._MenuMainContainer, m._PauseContainer, m._PauseQuitConfirmContainer, m._PostGameContainer,
-          m._PostGameSuccessContainer, m._SettingsContainer, m._UpgradesContainer, m._PurchaseContainer,
-          m._PurchaseContainerSeperate, m._HighScoreContainer, m._AboutContainer}) {
+         {m.ui._MenuMainContainer, m.ui._PauseContainer, m.ui._PauseQuitConfirmContainer, m.ui._PostGameContainer,
+          m.ui._PostGameSuccessContainer, m.ui._SettingsContainer, m.ui._UpgradesContainer, m.ui._PurchaseContainer,
+          m.ui._PurchaseContainerSeperate, m.ui._HighScoreContainer, m.ui._AboutContainer}) {
       SCOPED_TRACE(container->name());
       const bool was = container->activeSelf();
       container->SetActive(true);
@@ -267,7 +267,7 @@ TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
       CloverManager& m = M();
       m.CheckTutorial(state);
       StepSeconds(0.5);  // the panel's pop-in, in real time
-      GameObject* panel = m._TutorialParent->FindChild("TutorialPanel");
+      GameObject* panel = m.ui._TutorialParent->FindChild("TutorialPanel");
       ASSERT_TRUE(panel && panel->activeInHierarchy());
       const Rect r = panel->GetComponent<RectTransform>()->GetScreenRect();
       int overLeaf = 0;
@@ -280,7 +280,7 @@ TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
       }
       EXPECT_EQ(overLeaf, 0);
       if (state == TUTORIALSTATE::FIRSTNOMATCH) {
-        const Rect arrow = m._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
+        const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
         const Rect go = m._GoCollider->gameObject().GetComponent<RectTransform>()->GetScreenRect();
         EXPECT_GE(arrow.y, go.yMax() - 1.0f);
         EXPECT_LT(arrow.y, go.yMax() + go.height);

@@ -17,9 +17,9 @@ class TutorialTest : public test::GameFixture {
     Boot();
   }
   std::string Flags() { return SettingsStore::Current().GetString("TUTORIAL_DATA"); }
-  bool PanelUp() { return M()._TutorialParent->activeSelf(); }
-  bool ArrowShown() { return M()._TutorialArrow->children().front()->GetComponent<RawImage>()->enabled(); }
-  bool DimmerOn() { return M()._TutorialBGFade->GetComponent<Image>()->enabled(); }
+  bool PanelUp() { return M().ui._TutorialParent->activeSelf(); }
+  bool ArrowShown() { return M().ui._TutorialArrow->children().front()->GetComponent<RawImage>()->enabled(); }
+  bool DimmerOn() { return M().ui._TutorialBGFade->GetComponent<Image>()->enabled(); }
 };
 
 TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameStops) {
@@ -29,7 +29,7 @@ TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameSt
   const bool match = m._CenterMatch;
   EXPECT_EQ(m._CurrentTutorialState, match ? TUTORIALSTATE::FIRSTMATCH : TUTORIALSTATE::FIRSTNOMATCH);
   EXPECT_EQ(Flags(), match ? "1000000000" : "0100000000");
-  EXPECT_EQ(m._TutorialText->text(),
+  EXPECT_EQ(m.ui._TutorialText->text(),
             match ? "TAP THE LEAF THAT\nMATCHES THE CENTER" : "CLICK THE GO-BUTTON\nIF THERE'S NO MATCH");
   EXPECT_EQ(Count("sound", match ? "Tap the leaf that maches the center" : "Click to the go button"), 1);
   EXPECT_EQ(ArrowShown(), !match);
@@ -38,7 +38,7 @@ TEST_F(TutorialTest, ANewPlayerSeesTheFirstTurnsHintOnceWithItsVoiceAndTheGameSt
   const float left = m._Timer->GetTimeLeft();
   Step(120);
   EXPECT_FLOAT_EQ(m._Timer->GetTimeLeft(), left) << "frozen";
-  Tap(m._TutorialGotItButton->gameObject());
+  Tap(m.ui._TutorialGotItButton->gameObject());
   Step();
   EXPECT_FALSE(PanelUp());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
@@ -99,23 +99,23 @@ TEST_F(TutorialTest, FlagsSwitchTheHintsOffByThemselvesAndTheToggleResetsThem) {
   m.CheckTutorial(TUTORIALSTATE::FIRSTCROPDUSTER);
   EXPECT_EQ(settings.GetInt("TUTORIAL_ACTIVE", -1), 0);
   EXPECT_TRUE(PanelUp());
-  EXPECT_EQ(m._TutorialText->text(), "'CROP DUSTERS' GIVE\nA LARGE GROW BOOST");
+  EXPECT_EQ(m.ui._TutorialText->text(), "'CROP DUSTERS' GIVE\nA LARGE GROW BOOST");
   EXPECT_TRUE(DimmerOn());
   EXPECT_TRUE(ArrowShown());
   m.TutorialGotItButtonClicked();
   settings.SetString("TUTORIAL_DATA", "0000000000");
   m.CheckTutorial(TUTORIALSTATE::FIRSTSTREAK);
   EXPECT_FALSE(PanelUp()) << "hints are off now";
-  EXPECT_EQ(m._TutorialOnOffTextNew->text(), "TUTORIAL ON") << "the automatic switch-off leaves the label";
+  EXPECT_EQ(m.ui._TutorialOnOffTextNew->text(), "TUTORIAL ON") << "the automatic switch-off leaves the label";
 
   m.ToggleTutorialSetting();  // off -> on
   EXPECT_EQ(settings.GetInt("TUTORIAL_ACTIVE", -1), 1);
   EXPECT_EQ(Flags(), "0000000000");
-  EXPECT_EQ(m._TutorialOnOffTextNew->text(), "TUTORIAL ON");
+  EXPECT_EQ(m.ui._TutorialOnOffTextNew->text(), "TUTORIAL ON");
   m.ToggleTutorialSetting();
   EXPECT_EQ(settings.GetInt("TUTORIAL_ACTIVE", -1), 0);
   EXPECT_EQ(Flags(), "1111111111");
-  EXPECT_EQ(m._TutorialOnOffTextNew->text(), "TUTORIAL OFF");
+  EXPECT_EQ(m.ui._TutorialOnOffTextNew->text(), "TUTORIAL OFF");
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
   EXPECT_FALSE(PanelUp());
   m.ToggleTutorialSetting();
@@ -127,11 +127,11 @@ TEST_F(TutorialTest, WatchYourTimeLeadsToTheTimeClockHintWhenThatIsNew) {
   StartNewPlayer();
   CloverManager& m = M();
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECRITICAL);
-  EXPECT_EQ(m._TutorialText->text(), "WATCH YOUR TIME !");
+  EXPECT_EQ(m.ui._TutorialText->text(), "WATCH YOUR TIME !");
   m.TutorialGotItButtonClicked();
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::FIRSTTIMECLOCK);
   EXPECT_TRUE(PanelUp());
-  EXPECT_EQ(m._TutorialText->text(), "'TIME CLOCKS' GIVE\n60 EXTRA SECONDS");
+  EXPECT_EQ(m.ui._TutorialText->text(), "'TIME CLOCKS' GIVE\n60 EXTRA SECONDS");
   EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
   m.TutorialGotItButtonClicked();
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
@@ -149,7 +149,7 @@ TEST_F(TutorialTest, ThePanelGrowsInInRealTimeWhileTheGameIsFrozen) {
   StartNewPlayer();
   CloverManager& m = M();
   m.CheckTutorial(TUTORIALSTATE::FIRSTTIMECLOCK);
-  GameObject& panel = *m._TutorialText->gameObject().parent();
+  GameObject& panel = *m.ui._TutorialText->gameObject().parent();
   EXPECT_LT(panel.transform().localScale().x, 0.7f);
   Step(30);
   EXPECT_FLOAT_EQ(engine->clock().timeScale(), 0.0f);
@@ -165,15 +165,15 @@ TEST_F(TutorialTest, WrongAnswerPanelsFollowTheirSettingAndReadNoFlags) {
   EXPECT_FALSE(PanelUp());
   EXPECT_EQ(m._CurrentTutorialState, TUTORIALSTATE::END);
   m.ToggleWrongPauseSetting();
-  EXPECT_EQ(m._WrongPauseOnOffTextNew->text(), "WRONG PAUSE ON");
+  EXPECT_EQ(m.ui._WrongPauseOnOffTextNew->text(), "WRONG PAUSE ON");
   m.CheckTutorial(TUTORIALSTATE::WRONGANSWER2);
   EXPECT_TRUE(PanelUp());
-  EXPECT_EQ(m._TutorialText->text(), "NO MATCH\nCONTINUE");
+  EXPECT_EQ(m.ui._TutorialText->text(), "NO MATCH\nCONTINUE");
   EXPECT_FALSE(ArrowShown());
   EXPECT_FALSE(DimmerOn());
   EXPECT_EQ(Flags(), "0000000000");
   m.ToggleWrongPauseSetting();
-  EXPECT_EQ(m._WrongPauseOnOffTextNew->text(), "WRONG PAUSE OFF");
+  EXPECT_EQ(m.ui._WrongPauseOnOffTextNew->text(), "WRONG PAUSE OFF");
   EXPECT_EQ(settings.GetInt("WRONG_PAUSE", -1), 0);
 }
 

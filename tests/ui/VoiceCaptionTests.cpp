@@ -151,7 +151,7 @@ void VoiceCaptionTest::CheckThePlace() {
         SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
         SettingsStore::Current().SetInt("TUTORIAL_ACTIVE", 1);
         m.CheckTutorial(TUTORIALSTATE::FIRSTMATCH);
-        ASSERT_TRUE(m._TutorialParent->activeSelf());
+        ASSERT_TRUE(m.ui._TutorialParent->activeSelf());
       } else {
         AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
       }
@@ -178,7 +178,7 @@ void VoiceCaptionTest::CheckThePlace() {
         }
       }
       EXPECT_EQ(onLeaves, 0);
-      const GameObject& hintPanel = *m._TutorialParent->FindChild("TutorialPanel");
+      const GameObject& hintPanel = *m.ui._TutorialParent->FindChild("TutorialPanel");
       if (hintPanel.activeInHierarchy()) {
         const Rect h = hintPanel.GetComponent<RectTransform>()->GetScreenRect();
         EXPECT_TRUE(r.yMax() <= h.y || h.yMax() <= r.y);

@@ -434,11 +434,11 @@ TEST_F(WeatherTest, BotGamesMeetTheScheduledScripts) {
     bot.SetReplay(false);
     Boot([&bot](Engine& pEngine) { bot.OnInput(pEngine); });
     std::vector<int> scores;  // the score in the frame each script ran
-    for (int i = 0; i < 60 * 200 && !M()._PostGameSuccessContainer->activeSelf(); ++i) {
+    for (int i = 0; i < 60 * 200 && !M().ui._PostGameSuccessContainer->activeSelf(); ++i) {
       Step();
       if (Scripts().size() > scores.size()) scores.push_back(M()._Score);
     }
-    ASSERT_TRUE(M()._PostGameSuccessContainer->activeSelf());
+    ASSERT_TRUE(M().ui._PostGameSuccessContainer->activeSelf());
     EXPECT_EQ(Scripts(), c.scripts);
     for (size_t k = 1; k < scores.size(); ++k) {
       EXPECT_GE(scores[k], 1000 * static_cast<int>(k));

@@ -115,7 +115,7 @@ class GlRendererGameTest : public test::GameFixture {
   // Into the first turn, once it can be answered and the leaves have faded in.
   void BootIntoTurn() {
     Boot();
-    Tap(M()._MenuMainStartButton->gameObject());
+    Tap(M().ui._MenuMainStartButton->gameObject());
     for (int guard = 0; guard < 60 * 10 && !M()._CanGiveAnswer; ++guard) Step();
     StepSeconds(0.3);
     ASSERT_TRUE(M()._CanGiveAnswer);
@@ -299,7 +299,7 @@ TEST_F(GlRendererGameTest, WhatTheFirstTurnShowsIsUploadedBeforeIt) {
     draw();
   }
   const GlRenderer::Stats menu = gpu.renderer.stats();
-  Tap(M()._MenuMainStartButton->gameObject());
+  Tap(M().ui._MenuMainStartButton->gameObject());
   for (int guard = 0; guard < 60 * 10 && !M()._CanGiveAnswer; ++guard) {
     Step();
     draw();

@@ -138,7 +138,7 @@ TEST_F(SdlBackendTest, SlowFramesLowerTheWorldsScaleAndTraceIt) {
 TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
   Boot();
   Step();
-  const std::optional<Vector2> headlessStart = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+  const std::optional<Vector2> headlessStart = ScreenPointOf(M().ui._MenuMainStartButton->gameObject());
   ASSERT_TRUE(headlessStart);
   headless->QueueTap(*headlessStart);
   StepSeconds(4.5);
@@ -154,7 +154,7 @@ TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
   SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
   BOOT_OR_SKIP(static_cast<int>(HeadlessBackend::kScreenWidth), static_cast<int>(HeadlessBackend::kScreenHeight));
   Step();
-  const std::optional<Vector2> windowStart = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+  const std::optional<Vector2> windowStart = ScreenPointOf(M().ui._MenuMainStartButton->gameObject());
   ASSERT_TRUE(windowStart);
   EXPECT_NEAR(windowStart->x, headlessStart->x, 0.01f);
   EXPECT_NEAR(windowStart->y, headlessStart->y, 0.01f);

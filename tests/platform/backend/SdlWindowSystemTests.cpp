@@ -122,12 +122,12 @@ TEST_F(SdlWindowSystemTest, FullScreenWithoutAWindowManagerKeepsTheRealWindowsSi
     Settle(20);
     const Vector2 real = RealSize();
     EXPECT_EQ(engine->backend().ScreenSize(), real);
-    const std::optional<Vector2> start = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+    const std::optional<Vector2> start = ScreenPointOf(M().ui._MenuMainStartButton->gameObject());
     ASSERT_TRUE(start.has_value());
     EXPECT_TRUE(start->x > 0 && start->x < real.x && start->y > 0 && start->y < real.y) << start->x << "," << start->y;
   }
   SDL_Event click{};
-  const std::optional<Vector2> start = ScreenPointOf(M()._MenuMainStartButton->gameObject());
+  const std::optional<Vector2> start = ScreenPointOf(M().ui._MenuMainStartButton->gameObject());
   ASSERT_TRUE(start.has_value());
   click.type = SDL_MOUSEBUTTONDOWN;
   click.button.button = SDL_BUTTON_LEFT;
