@@ -9,9 +9,9 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
+#include "platform/canvas/Clickable.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "ui/FocusRing.h"
 #include "ui/ObjectButton.h"
@@ -25,15 +25,15 @@ bool Held(const InputState& pInput, KeyCode pKey) { return pInput.keysHeld.test(
 bool Down(const InputState& pInput, PadButton pButton) { return pInput.padDown.test(static_cast<size_t>(pButton)); }
 bool Held(const InputState& pInput, PadButton pButton) { return pInput.padHeld.test(static_cast<size_t>(pButton)); }
 
-// The leaf as the camera shows it: the box round its drawn shape.
+// The leaf as the camera shows it: the box round the part of it outside the centre drop (its tap outline).
 std::optional<Rect> LeafOnScreen(const CloverDrop& pLeaf, Vector2 pScreen) {
   const Camera* camera = Camera::main();
-  const auto* renderer = pLeaf.gameObject().GetComponent<MeshRenderer>();
-  if (!camera || !renderer || !renderer->mesh || renderer->mesh->vertices().empty()) return std::nullopt;
+  const auto* outline = pLeaf.gameObject().GetComponent<PolygonCollider>();
+  if (!camera || !outline || outline->points.empty()) return std::nullopt;
   const Transform& transform = pLeaf.gameObject().transform();
   float left = std::numeric_limits<float>::max(), bottom = left, right = -left, top = -left;
-  for (const Vector3& v : renderer->mesh->vertices()) {
-    const Vector3 s = camera->WorldToScreenPoint(transform.TransformPoint(v), pScreen);
+  for (const Vector2& p : outline->points) {
+    const Vector3 s = camera->WorldToScreenPoint(transform.TransformPoint(Vector3(p.x, p.y, 0.0f)), pScreen);
     if (s.z <= 0.0f) return std::nullopt;
     left = std::min(left, s.x);
     right = std::max(right, s.x);
@@ -41,6 +41,19 @@ std::optional<Rect> LeafOnScreen(const CloverDrop& pLeaf, Vector2 pScreen) {
     top = std::max(top, s.y);
   }
   return Rect(left, bottom, right - left, top - bottom);
+}
+
+std::optional<FocusTarget> LeafTarget(const CloverManager& pManager, CloverDrop& pLeaf, Vector2 pScreen) {
+  if (!pLeaf.gameObject().activeInHierarchy()) return std::nullopt;
+  const std::optional<Vector2> tap = TapPointOnLeaf(pManager, pLeaf);
+  const std::optional<Rect> rect = LeafOnScreen(pLeaf, pScreen);
+  if (!tap || !rect) return std::nullopt;
+  return FocusTarget{&pLeaf.gameObject(), *rect, *tap, 0};
+}
+
+// The leaves take the focus when GO does: in play, with no screen over the clover.
+bool LeavesTakeFocus(Engine& pEngine, const CloverManager* pManager) {
+  return pManager && pManager->_GoCollider && ReachableButton(pEngine, *pManager->_GoCollider);
 }
 
 // Each direction as the keys, the D-pad and the stick give it; Tab goes on, Shift-Tab back.
@@ -69,32 +82,40 @@ std::optional<FocusMove> StickMove(Vector2 pStick) {
   return pStick.x > 0 ? FocusMove::NEXT : FocusMove::PREVIOUS;
 }
 
-void TapAt(InputState& pInput, Vector2 pPoint) {
-  // Not held: a held pointer would keep a repeating button pressing until the mouse next lifts.
-  pInput.pointerDown = true;
-  pInput.pointerPosition = pPoint;
+bool PressHeld(const InputState& pInput) {
+  return Held(pInput, KeyCode::RETURN) || Held(pInput, KeyCode::SPACE) || Held(pInput, PadButton::A);
 }
 
 }  // namespace
 
 std::vector<FocusTarget> FocusPlayer::Targets(Engine& pEngine, const CloverManager* pManager) {
   std::vector<FocusTarget> targets = ReachableButtons(pEngine);
-  // The leaves are there when GO is: in play, with no screen over the clover.
-  const bool goShown = pManager && pManager->_GoCollider &&
-                       std::any_of(targets.begin(), targets.end(), [pManager](const FocusTarget& t) {
-                         return t.object == &pManager->_GoCollider->gameObject();
-                       });
-  if (goShown) {
+  if (LeavesTakeFocus(pEngine, pManager)) {
     const Vector2 screen = pEngine.backend().ScreenSize();
-    for (const CloverDrop* leaf : pManager->_Drops) {
-      if (!leaf->gameObject().activeInHierarchy()) continue;
-      const std::optional<Vector2> tap = TapPointOnLeaf(*pManager, *leaf);
-      const std::optional<Rect> rect = LeafOnScreen(*leaf, screen);
-      if (tap && rect) targets.push_back({&leaf->gameObject(), *rect, *tap, 0});
+    for (CloverDrop* leaf : pManager->_Drops) {
+      if (std::optional<FocusTarget> t = LeafTarget(*pManager, *leaf, screen)) targets.push_back(*t);
     }
   }
   SortInReadingOrder(targets);
   return targets;
+}
+
+std::optional<FocusTarget> FocusPlayer::TargetNow(Engine& pEngine, const CloverManager* pManager, GameObject& pObject) {
+  if (auto* leaf = pObject.GetComponent<CloverDrop>()) {
+    if (!LeavesTakeFocus(pEngine, pManager)) return std::nullopt;
+    return LeafTarget(*pManager, *leaf, pEngine.backend().ScreenSize());
+  }
+  for (Clickable* clickable : pObject.GetComponents<Clickable>()) {
+    if (std::optional<FocusTarget> t = ReachableButton(pEngine, *clickable)) return t;
+  }
+  return std::nullopt;
+}
+
+void FocusPlayer::Tap(InputState& pInput, Vector2 pPoint) {
+  pInput.pointerDown = true;
+  pInput.pointerHeld = true;
+  pInput.pointerPosition = pPoint;
+  _HoldsPointer = true;
 }
 
 std::optional<FocusMove> FocusPlayer::HeldMove(Engine& pEngine) const {
@@ -139,7 +160,13 @@ void FocusPlayer::OnInput(Engine& pEngine) {
       if (FocusRing* ring = FocusRing::Find(scene)) ring->Hide();
     }
     _Holding.reset();
+    _HoldsPointer = false;
     return;
+  }
+  // A press held down holds its tap, as a finger would: a button that repeats while held (a volume) repeats.
+  if (_HoldsPointer) {
+    _HoldsPointer = PressHeld(input);
+    input.pointerHeld = _HoldsPointer;
   }
   CloverManager* manager = scene.FindObjectOfType<CloverManager>();
   if (Down(input, PadButton::B)) input.keysDown.set(static_cast<size_t>(KeyCode::ESCAPE));
@@ -149,7 +176,7 @@ void FocusPlayer::OnInput(Engine& pEngine) {
       return t.object == &manager->_PauseButton->gameObject();
     });
     if (pause != buttons.end()) {
-      TapAt(input, pause->tap);
+      Tap(input, pause->tap);
       return;
     }
     // On the pause screen Start resumes, as the back key does there.
@@ -164,6 +191,16 @@ void FocusPlayer::OnInput(Engine& pEngine) {
   const bool press = Down(input, KeyCode::RETURN) || Down(input, PadButton::A) || spacePresses;
   if (!_Shown && !move && !press) return;
 
+  // Between keys only the focused element is looked at again (where it is now, whether a tap still reaches it): the
+  // whole screen is searched when a key asks, or when the focus is lost.
+  if (_Shown && !move && !press) {
+    if (GameObject* focused = _Focused.Get()) {
+      if (const std::optional<FocusTarget> now = TargetNow(pEngine, manager, *focused)) {
+        FocusRing::In(scene).Show(now->rect);
+        return;
+      }
+    }
+  }
   const std::vector<FocusTarget> targets = Targets(pEngine, manager);
   const auto at =
       std::find_if(targets.begin(), targets.end(), [this](const FocusTarget& t) { return t.object == _Focused.Get(); });
@@ -178,7 +215,7 @@ void FocusPlayer::OnInput(Engine& pEngine) {
   if (move && wasShown && at != targets.end()) index = MoveFocus(targets, index, *move);
   _Focused.Reset(targets[index].object);
   FocusRing::In(scene).Show(targets[index].rect);
-  if (press && wasShown && at != targets.end()) TapAt(input, targets[index].tap);
+  if (press && wasShown && at != targets.end()) Tap(input, targets[index].tap);
 }
 
 }  // namespace pebble

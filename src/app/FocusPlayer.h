@@ -18,6 +18,7 @@ namespace pebble {
 class CloverManager;
 class Engine;
 class GameObject;
+struct InputState;
 
 class FocusPlayer {
  public:
@@ -30,6 +31,8 @@ class FocusPlayer {
   // What can take the focus now, in reading order: the reachable buttons and, while the game takes an answer,
   // the leaves.
   static std::vector<FocusTarget> Targets(Engine& pEngine, const CloverManager* pManager);
+  // One of those as it is now (empty: hidden, covered, or no longer taking the focus).
+  static std::optional<FocusTarget> TargetNow(Engine& pEngine, const CloverManager* pManager, GameObject& pObject);
 
   // A held direction repeats after this long, then this often (real time).
   static constexpr double kRepeatDelay = 0.4, kRepeatInterval = 0.12;
@@ -39,11 +42,14 @@ class FocusPlayer {
  private:
   std::optional<FocusMove> HeldMove(Engine& pEngine) const;
   std::optional<FocusMove> Repeated(Engine& pEngine);
+  // Puts a tap at pPoint into this frame's input, held for as long as the key or button that made it.
+  void Tap(InputState& pInput, Vector2 pPoint);
 
   bool _Shown = false;
   WeakRef<GameObject> _Focused;
   std::optional<FocusMove> _Holding;
   double _NextRepeat = 0.0;
+  bool _HoldsPointer = false;  // the pointer is held by our press, not by a finger
 };
 
 }  // namespace pebble

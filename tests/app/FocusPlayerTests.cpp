@@ -7,6 +7,7 @@
 #include "app/FocusPlayer.h"
 #include "app/KeyboardPlayer.h"
 #include "game/CloverDrop.h"
+#include "progress/SaveDataHandler.h"
 #include "support/GameFixture.h"
 #include "ui/FocusRing.h"
 #include "ui/ObjectButton.h"
@@ -281,6 +282,42 @@ TEST_F(FocusPlayerTest, TheControllersStickRepeatsAfterAPauseAndBIsBack) {
   Do(kController.back);
   EXPECT_TRUE(Shown(m.ui._MenuMainContainer));
   EXPECT_FALSE(Shown(m.ui._SettingsContainer));
+}
+
+// Held down, Enter or A holds its tap as a finger would: a volume button repeats until the key lets go.
+TEST_F(FocusPlayerTest, AHeldPressRepeatsAVolumeButtonAsAHeldFingerDoes) {
+  BootWithKeys();
+  CloverManager& m = M();
+  Do(kKeyboard.press);
+  Choose(kKeyboard, m._MenuMainSettingsButton);
+  StepSeconds(0.5);  // the panel at rest: a button sliding away from a held tap stops repeating, under a finger too
+  ASSERT_TRUE(FocusOn(kKeyboard, m._SettingsVolumeDown->gameObject()));
+  SaveDataHandler::Data->VolumeBackground = 100;
+  struct Case {
+    const char* name;
+    std::function<void(bool)> hold;
+    std::function<void(HeadlessBackend&)> press;
+  };
+  const Case cases[] = {
+      {"Enter", [this](bool pOn) { headless->Hold(KeyCode::RETURN, pOn); }, kKeyboard.press},
+      {"A", [this](bool pOn) { headless->Hold(PadButton::A, pOn); }, kController.press},
+  };
+  for (const Case& c : cases) {
+    const int before = SaveDataHandler::Data->VolumeBackground;
+    c.hold(true);
+    Do(c.press);
+    StepSeconds(1);
+    c.hold(false);
+    Step();
+    const int stopped = SaveDataHandler::Data->VolumeBackground;
+    EXPECT_GE(before - stopped, 6) << c.name;
+    StepSeconds(1);
+    EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, stopped) << c.name << ": let go, it stops";
+  }
+  const int before = SaveDataHandler::Data->VolumeBackground;
+  Do(kKeyboard.press);  // a press let go at once is one step
+  StepSeconds(1);
+  EXPECT_EQ(SaveDataHandler::Data->VolumeBackground, before - 1);
 }
 
 }  // namespace

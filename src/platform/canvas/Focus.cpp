@@ -18,22 +18,26 @@ Vector2 Middle(const Rect& pRect) { return {pRect.x + pRect.width * 0.5f, pRect.
 
 }  // namespace
 
-std::vector<FocusTarget> ReachableButtons(Engine& pEngine) {
+std::optional<FocusTarget> ReachableButton(Engine& pEngine, Clickable& pClickable) {
+  if (!pClickable.isActiveAndEnabled()) return std::nullopt;
+  GameObject& object = pClickable.gameObject();
   const Vector2 screen = pEngine.backend().ScreenSize();
-  const Rect whole(0, 0, screen.x, screen.y);
+  UIFrame frame;
+  if (!object.GetComponent<RectTransform>() || !RectTransform::FrameOf(object, screen, frame)) return std::nullopt;
+  const Rect rect = frame.ScreenRect();
+  // A button still popping in from nothing, or wholly off the screen, is not there yet.
+  if (rect.width < 1.0f || rect.height < 1.0f) return std::nullopt;
+  const Vector2 tap = Middle(rect);
+  if (!Rect(0, 0, screen.x, screen.y).Contains(tap) || FindClickTarget(tap) != &pClickable) return std::nullopt;
+  return FocusTarget{&object, rect, tap, 0};
+}
+
+std::vector<FocusTarget> ReachableButtons(Engine& pEngine) {
   std::vector<FocusTarget> found;
   pEngine.scene().ForEachComponent([&](Component& pComponent) {
-    auto* clickable = dynamic_cast<Clickable*>(&pComponent);
-    if (!clickable || !clickable->isActiveAndEnabled()) return;
-    GameObject& object = clickable->gameObject();
-    UIFrame frame;
-    if (!object.GetComponent<RectTransform>() || !RectTransform::FrameOf(object, screen, frame)) return;
-    const Rect rect = frame.ScreenRect();
-    // A button still popping in from nothing, or wholly off the screen, is not there yet.
-    if (rect.width < 1.0f || rect.height < 1.0f) return;
-    const Vector2 tap = Middle(rect);
-    if (!whole.Contains(tap) || FindClickTarget(tap) != clickable) return;
-    found.push_back({&object, rect, tap, 0});
+    if (auto* clickable = dynamic_cast<Clickable*>(&pComponent)) {
+      if (std::optional<FocusTarget> t = ReachableButton(pEngine, *clickable)) found.push_back(*t);
+    }
   });
   return found;
 }

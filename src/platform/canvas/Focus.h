@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -12,6 +13,7 @@
 
 namespace pebble {
 
+class Clickable;
 class Engine;
 class GameObject;
 
@@ -25,6 +27,8 @@ struct FocusTarget {
 // Every button a tap at its middle reaches: an enabled Clickable on a canvas, with an area on the screen, that no
 // other element covers there. Hidden, disabled and covered buttons are left out.
 std::vector<FocusTarget> ReachableButtons(Engine& pEngine);
+// The same for one clickable: where it is now, if a tap still reaches it.
+std::optional<FocusTarget> ReachableButton(Engine& pEngine, Clickable& pClickable);
 
 // Top to bottom, then left to right: an element whose middle lies within the height of a row's first (topmost)
 // element belongs to that row.

@@ -24,8 +24,8 @@ void HeadlessBackend::SetScreenSize(Vector2 pSize) {
 void HeadlessBackend::PollInput(InputState& pInput) {
   // A tap is down for one frame and up the next; keys likewise.
   pInput.pointerHeld = false;
-  pInput.keysHeld.reset();
-  pInput.padHeld.reset();
+  pInput.keysHeld = _HeldKeys;
+  pInput.padHeld = _HeldPad;
   pInput.padStick = _Stick;
   pInput.screenResized = _Resized;
   _Resized = false;

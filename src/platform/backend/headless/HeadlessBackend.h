@@ -25,6 +25,9 @@ class HeadlessBackend : public Backend {
   void QueueKey(KeyCode pKey);
   void QueuePad(PadButton pButton);  // a simulated controller's button
   void QueueFocusLoss();
+  // A key or controller button kept held from the next frame on, until let go (its press still comes from the queue).
+  void Hold(KeyCode pKey, bool pHeld) { _HeldKeys.set(static_cast<size_t>(pKey), pHeld); }
+  void Hold(PadButton pButton, bool pHeld) { _HeldPad.set(static_cast<size_t>(pButton), pHeld); }
   // Where the simulated controller's left stick rests from the next frame on, until set again.
   void SetStick(Vector2 pStick) { _Stick = pStick; }
   // A window resized: the next frame's input reports it.
@@ -41,6 +44,8 @@ class HeadlessBackend : public Backend {
   Vector2 _ScreenSize{kScreenWidth, kScreenHeight};
   bool _Resized = false;
   Vector2 _Stick{0, 0};
+  std::bitset<static_cast<size_t>(KeyCode::COUNT)> _HeldKeys;
+  std::bitset<static_cast<size_t>(PadButton::COUNT)> _HeldPad;
   std::deque<Event> _Queue;
   double _AudioCarry = 0.0;  // fractions of an audio frame not yet given to the mixer
 };
