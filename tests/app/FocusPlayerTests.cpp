@@ -289,9 +289,9 @@ TEST_F(FocusPlayerTest, AHeldPressRepeatsAVolumeButtonAsAHeldFingerDoes) {
   BootWithKeys();
   CloverManager& m = M();
   Do(kKeyboard.press);
-  Choose(kKeyboard, m._MenuMainSettingsButton);
+  Choose(kKeyboard, m.ui._MenuMainSettingsButton);
   StepSeconds(0.5);  // the panel at rest: a button sliding away from a held tap stops repeating, under a finger too
-  ASSERT_TRUE(FocusOn(kKeyboard, m._SettingsVolumeDown->gameObject()));
+  ASSERT_TRUE(FocusOn(kKeyboard, m.ui._SettingsVolumeDown->gameObject()));
   SaveDataHandler::Data->VolumeBackground = 100;
   struct Case {
     const char* name;
