@@ -47,7 +47,9 @@
 //   weather/, progress/, sound/, ui/  the weather, rewards, soundtrack, tutorial and intro parts
 // Those files include this header, the one cycle between the subsystems left on purpose: their operations are the
 // controller's members, because their sequences run on its scheduler and are stopped there by name, and their steps
-// read turn play's flags (_GameOver, _IsPaused, _CurrentTutorialState) beside their own fields.
+// read turn play's flags (_GameOver, _IsPaused, _CurrentTutorialState) beside their own fields. game/'s other headers
+// (CloverTimer, CloverDrop, CloverCamera, SequenceNames, SettingsKeys, Accessibility) include only the engine layer,
+// so a subsystem that uses them takes in nothing more.
 // Scene references are plain pointers: the scene owns every object and the controller dies with it.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/core/Math.h"
 #include "progress/InventoryType.h"
-#include "ui/FingertipSize.h"
+#include "ui/FingertipSize.h"  // a booster is tapped like every button, so it is sized by the same rule
 
 namespace pebble {
 

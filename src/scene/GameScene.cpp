@@ -273,7 +273,7 @@ void BuildGameScene(Scene& pScene) {
   CloverTimer& timer = BuildCamera(pScene, manager, lookAt);
   manager._Timer = &timer;
   BuildSceneUi(pScene, manager, timer);
-  BuildIntro(pScene, manager, timer.gameObject().parent() ? *timer.gameObject().parent() : lookAt);
+  BuildIntro(pScene, manager.ui, timer.gameObject().parent() ? *timer.gameObject().parent() : lookAt);
   BuildSceneWeather(pScene, manager);
   BuildSceneRewards(pScene, manager);
   ApplyTextSize(pScene);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "game/CloverManager.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
@@ -17,6 +16,7 @@
 #include "scene/SceneMeshes.h"
 #include "ui/GUIAspectHelper.h"
 #include "ui/MyDynamicFont.h"
+#include "ui/UiState.h"
 #include "ui/WobbleScaler.h"
 
 namespace pebble {
@@ -141,14 +141,14 @@ MyDynamicFont& GlyphLabel(Scene& pScene, const std::string& pName, GameObject& p
 
 }  // namespace
 
-void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
+void BuildIntro(Scene& pScene, UiState& pUi, GameObject& pCamera) {
   GameObject& root = Object(pScene, "IntroLogo", &pCamera, {0, 0, 0});
 
   // The studio's card: a backdrop over the whole view, the emblem, the line under it.
   GameObject& back = Object(pScene, "LogoBack", &root, {0, 0, kStudioDepth + 0.05f}, {0, 0, 0}, {12, 12, 1});
   AddMesh(back, SceneMeshes::Quad(), Textured(BackdropTexture()));
   back.SetActive(false);  // only the intro shows it
-  pManager.ui.LogoBack = &back;
+  pUi.LogoBack = &back;
 
   GameObject& emblem =
       Object(pScene, "_LogoAnimationQuenwick", &root, {0, 0.25f, kStudioDepth}, {0, 0, 0}, {0.9f, 0.9f, 1});
@@ -159,7 +159,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   auto& emblemPin = emblem.AddComponent<GUIAspectHelper>();
   emblemPin.screenposPortrait = emblemPin.screenposLandscape = {0.5f, 0.58f};
   emblem.SetActive(false);
-  pManager.ui._LogoAnimationQuenwick = &emblem;
+  pUi._LogoAnimationQuenwick = &emblem;
 
   MyDynamicFont& presents = GlyphLabel(pScene, "_LogoAnimationQuenwickPresents", root, {0, -0.52f, kStudioDepth}, 0.16f,
                                        "QUENWICK\\npresents");
@@ -171,7 +171,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   presents._DropShadowColor = {0, 0, 0, 0.5f};
   presents.gameObject().GetComponent<MeshRenderer>()->material().SetColor(Color{1, 1, 1, 0});
   presents.gameObject().GetComponent<MeshRenderer>()->sortingOrder = 51;  // over the card
-  pManager.ui._LogoAnimationQuenwickPresents = &presents;
+  pUi._LogoAnimationQuenwickPresents = &presents;
 
   // The game's logo: a four-leaf clover, and the title under it, both rising from below the view.
   GameObject& logo = Object(pScene, "_LogoAnimationLogo", &root, {0, 0.75f, kLogoDepth});
@@ -184,7 +184,7 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
     AddMesh(leaf, SceneMeshes::Leaf(), leafMaterial);
   }
   logo.SetActive(false);
-  pManager.ui._LogoAnimationLogo = &logo;
+  pUi._LogoAnimationLogo = &logo;
 
   MyDynamicFont& title = GlyphLabel(pScene, "_LogoAnimationText", root, {0, -0.75f * kTitleNearer, kTitleDepth},
                                     0.44f * kTitleNearer, "PEBBLETON");
@@ -200,16 +200,16 @@ void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera) {
   breath._Range = 0.03f;
   breath._Speed = 2.4f;
   title.gameObject().SetActive(false);
-  pManager.ui._LogoAnimationText = &title.gameObject();
+  pUi._LogoAnimationText = &title.gameObject();
 
-  pManager.ui._LogoAnimationParticle =
+  pUi._LogoAnimationParticle =
       &Sparkles(pScene, "_LogoAnimationParticle", logo, {0, 0, -0.2f}, 40, 0.7f, {1.0f, 0.9f, 0.4f, 1});
-  pManager.ui._LogoAnimationKristalParticles = {
+  pUi._LogoAnimationKristalParticles = {
       &Sparkles(pScene, "LogoKristalLeft", root, {-1.3f, -0.75f, kLogoDepth - 0.3f}, 14, 0.25f, {0.7f, 1.0f, 0.6f, 1}),
       &Sparkles(pScene, "LogoKristalRight", root, {1.3f, -0.75f, kLogoDepth - 0.3f}, 14, 0.25f, {0.7f, 1.0f, 0.6f, 1}),
   };
-  for (ParticleSystem* p : pManager.ui._LogoAnimationKristalParticles) p->gameObject().SetActive(false);
-  pManager.ui._LogoAnimationParticle->gameObject().SetActive(false);
+  for (ParticleSystem* p : pUi._LogoAnimationKristalParticles) p->gameObject().SetActive(false);
+  pUi._LogoAnimationParticle->gameObject().SetActive(false);
 }
 
 }  // namespace pebble

@@ -4,10 +4,10 @@
 
 namespace pebble {
 
-class CloverManager;
 class GameObject;
 class Scene;
+struct UiState;
 
-void BuildIntro(Scene& pScene, CloverManager& pManager, GameObject& pCamera);
+void BuildIntro(Scene& pScene, UiState& pUi, GameObject& pCamera);
 
 }  // namespace pebble

@@ -473,7 +473,7 @@ void BuildSceneUi(Scene& pScene, CloverManager& pManager, CloverTimer& pTimer) {
   BuildTutorial(pScene, canvasObject, pManager);
   auto& hider = canvasObject.AddComponent<HudUnderScreens>();
   hider._Hud = canvasObject.FindChild("Hud");
-  hider._Manager = &pManager;
+  hider._Ui = &pManager.ui;
   hider._AlsoAbove = pManager.ui._PauseQuitConfirmContainer;
   BuildCaptions(pScene,
                 pManager.ui._TutorialParent ? pManager.ui._TutorialParent->FindChild("TutorialPanel") : nullptr);

@@ -12,7 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "sound/SoundNames.h"
-#include "ui/VoiceCaption.h"
+#include "ui/VoiceCaption.h"  // a voice line puts up its words as it starts, wherever it was played from
 
 namespace pebble {
 

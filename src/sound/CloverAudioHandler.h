@@ -7,7 +7,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/WeakRef.h"
-#include "weather/WeatherState.h"
+#include "weather/WeatherState.h"  // the ambience follows the weather, so it takes the weather's states
 
 namespace pebble {
 

@@ -6,14 +6,14 @@
 
 namespace pebble {
 
-class CloverManager;
 class GameObject;
+struct UiState;
 
 class HudUnderScreens : public Component {
  public:
-  GameObject* _Hud = nullptr;         // scene
-  CloverManager* _Manager = nullptr;  // scene
-  GameObject* _AlsoAbove = nullptr;   // scene: a panel shown without being the active screen (the quit question)
+  GameObject* _Hud = nullptr;        // scene
+  const UiState* _Ui = nullptr;      // scene: the controller's screens
+  GameObject* _AlsoAbove = nullptr;  // scene: a panel shown without being the active screen (the quit question)
 
   // After the frame's sequences and handlers have shown or hidden screens, before the frame is drawn.
   void LateUpdate() override;
