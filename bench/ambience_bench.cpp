@@ -154,17 +154,18 @@ enum class Layer { ALL, MUSIC, AMBIENCE, EFFECTS };
 class MeteringBackend : public HeadlessBackend {
  public:
   explicit MeteringBackend(Layer pSolo) : _Solo(pSolo) {}
+  void Meter(Engine& pEngine) { _Engine = &pEngine; }  // the engine that owns it, whose voices it sorts
   void AdvanceAudio(Mixer& pMixer, double pRealSeconds) override {
-    Engine& engine = Engine::Current();
     _Carry += pRealSeconds * Mixer::kSampleRate;
     const int frames = static_cast<int>(_Carry);
     _Carry -= frames;
     if (frames <= 0) return;
     std::vector<std::pair<AudioSource*, float>> muted;
-    if (_Solo != Layer::ALL) {
-      CloverManager* m = engine.scene().FindObjectOfType<CloverManager>();
+    if (_Solo != Layer::ALL && _Engine) {
+      Scene& scene = _Engine->scene();
+      CloverManager* m = scene.FindObjectOfType<CloverManager>();
       std::vector<AudioSource*> sources;
-      engine.scene().ForEachComponent([&sources](Component& pComponent) {
+      scene.ForEachComponent([&sources](Component& pComponent) {
         if (auto* source = dynamic_cast<AudioSource*>(&pComponent)) sources.push_back(source);
       });
       for (AudioSource* s : sources) {
@@ -212,6 +213,7 @@ class MeteringBackend : public HeadlessBackend {
 
  private:
   Layer _Solo;
+  Engine* _Engine = nullptr;
   double _Carry = 0;
   std::vector<float> _Buffer;
   double _SumSquares = 0;
@@ -239,6 +241,7 @@ void BM_PlayedMinuteMix(benchmark::State& pState) {
       auto backend = std::make_unique<MeteringBackend>(solo);
       MeteringBackend* meter = backend.get();
       game.engine = std::make_unique<Engine>(std::move(backend));
+      meter->Meter(*game.engine);
       game.engine->AddInputHook([&game](Engine& pEngine) { game.bot->OnInput(pEngine); });
       InstallPointerRouting(*game.engine);
       game.engine->random().Seed(99);

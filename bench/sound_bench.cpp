@@ -20,7 +20,7 @@ struct World {
     // A clip of a few samples: it has ended by the next request, so the pool's first source is free again.
     Resources::RegisterClip("Sounds/tick", std::make_shared<AudioClip>("tick", 48000, 1, std::vector<float>(8, 0.1f)));
     engine.LoadScene(nullptr);
-    AudioManager::Instance()->PlaySound("tick");
+    AudioManager::Of(engine.scene())->PlaySound("tick");
   }
   // What every iteration needs besides the request: 0.03 s on the clock, the mixer past the clip.
   void Tick() {
@@ -38,7 +38,7 @@ BENCHMARK(BM_TickFloor);
 
 void BM_PlaySoundWarmPool(benchmark::State& pState) {
   World w;
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(w.engine.scene());
   const std::string name = "tick";
   for (auto _ : pState) {
     w.Tick();
@@ -50,7 +50,7 @@ BENCHMARK(BM_PlaySoundWarmPool);
 
 void BM_PlaySoundDroppedSameFrame(benchmark::State& pState) {
   World w;
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(w.engine.scene());
   const std::string name = "tick";
   for (auto _ : pState) m->PlaySound(name);
 }

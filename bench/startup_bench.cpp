@@ -81,7 +81,7 @@ bool Interactive(Engine& pEngine) {
   const GameObject& button = m->ui._MenuMainStartButton->gameObject();
   if (!button.activeInHierarchy()) return false;
   const std::optional<Vector2> point = ScreenPointOf(button);
-  return point && FindClickTarget(*point) == m->ui._MenuMainStartButton;
+  return point && FindClickTarget(pEngine, *point) == m->ui._MenuMainStartButton;
 }
 
 // The intro's first frame is up: the studio's card is shown and drawn.

@@ -23,11 +23,12 @@ GameObject* ObjectOf(ObjectButton* pButton) { return pButton ? &pButton->gameObj
 
 // What the game's own tap ray would judge at this point, when no button takes the tap first.
 bool TapReaches(Vector2 pPoint, const CloverDrop& pLeaf) {
-  if (FindClickTarget(pPoint)) return false;
-  const Camera* camera = Camera::main();
+  Engine& engine = pLeaf.engine();
+  if (FindClickTarget(engine, pPoint)) return false;
+  const Camera* camera = Camera::main(engine.scene());
   if (!camera) return false;
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
-  for (const RaycastHit& hit : Physics::RaycastAll(camera->ScreenPointToRay(pPoint, screen))) {
+  const Vector2 screen = engine.backend().ScreenSize();
+  for (const RaycastHit& hit : Physics::RaycastAll(engine.scene(), camera->ScreenPointToRay(pPoint, screen))) {
     if (const CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) return drop == &pLeaf;
   }
   return false;

@@ -27,7 +27,7 @@ bool Held(const InputState& pInput, PadButton pButton) { return pInput.padHeld.t
 
 // The leaf as the camera shows it: the box round the part of it outside the centre drop (its tap outline).
 std::optional<Rect> LeafOnScreen(const CloverDrop& pLeaf, Vector2 pScreen) {
-  const Camera* camera = Camera::main();
+  const Camera* camera = Camera::main(pLeaf.scene());
   const auto* outline = pLeaf.gameObject().GetComponent<PolygonCollider>();
   if (!camera || !outline || outline->points.empty()) return std::nullopt;
   const Transform& transform = pLeaf.gameObject().transform();

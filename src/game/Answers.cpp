@@ -26,9 +26,10 @@ void CloverManager::HandlePointerInput() {
   if (_IsShowingStreakWheel || !_CanGiveAnswer || _GaveAnswer) return;
   if (tutorialActiveCounter > 0.01f && _CurrentTutorialState != TUTORIALSTATE::FIRSTMATCH) return;
   if (!engine().input().GetPointerDown()) return;
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::main(scene());
   if (!camera) return;
-  const std::vector<RaycastHit> hits = Physics::RaycastAll(camera->ScreenPointToRay(engine().input().pointerPosition));
+  const std::vector<RaycastHit> hits =
+      Physics::RaycastAll(scene(), camera->ScreenPointToRay(engine().input().pointerPosition));
   // One tap, one verdict: the nearest leaf under the finger takes it.
   for (const RaycastHit& hit : hits) {
     if (CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) {
@@ -60,8 +61,8 @@ void CloverManager::GoButtonClicked() {
 }
 
 void CloverManager::CorrectAnswer(bool pAddTime) {
-  AudioManager::Instance()->PlaySound(SoundName::kCorrect);
-  AudioManager::Instance()->PlaySound(SoundName::kCorrect2);
+  AudioManager::Of(scene())->PlaySound(SoundName::kCorrect);
+  AudioManager::Of(scene())->PlaySound(SoundName::kCorrect2);
   ++_Streak;
   CheckStreak();
 
@@ -104,8 +105,8 @@ void CloverManager::CorrectAnswer(bool pAddTime) {
 }
 
 void CloverManager::WrongAnswer() {
-  AudioManager::Instance()->PlaySound(SoundName::kWrong);
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceWrongMatch);
+  AudioManager::Of(scene())->PlaySound(SoundName::kWrong);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceWrongMatch);
   if (_StreakMultiplierDisplay) _StreakMultiplierDisplay->gameObject().SetActive(false);
   _Streak = 0;
   _CurrentScoreMultiplier = 1;

@@ -50,7 +50,7 @@ Sequence CloverManager::StartupSequence() {
   InitializeWheel();
   LoadServiceConfiguration();
   engine().clock().SetTimeScale(1.0f);
-  Application::SetKeepScreenAwake(true);
+  Application::SetKeepScreenAwake(engine(), true);
   // The first boot warms the cache so that effects and voice lines play without a stall on first use. Music and
   // ambience loops stream, so they load too (about 1 MB and half a millisecond each); a long WAV dropped in by a
   // designer would be decoded whole (15 to 23 MB), so it is left to load when it first plays.

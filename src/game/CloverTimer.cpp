@@ -62,9 +62,9 @@ Sequence CloverTimer::CountDownSequence() {
     if (_Value < 30.0f) {
       if (s == 29 && engine().clock().timeSinceLevelLoad() > _LastTimeSinceTimeWarning + 10.0f) {
         _LastTimeSinceTimeWarning = engine().clock().timeSinceLevelLoad();
-        AudioManager::Instance()->PlaySound(SoundName::kVoiceWatchYourTime);
+        AudioManager::Of(scene())->PlaySound(SoundName::kVoiceWatchYourTime);
       }
-      if (s != _PrevTime) AudioManager::Instance()->PlaySound(SoundName::kClock, 1.0f, (30.0f - _Value) * 0.03f);
+      if (s != _PrevTime) AudioManager::Of(scene())->PlaySound(SoundName::kClock, 1.0f, (30.0f - _Value) * 0.03f);
       _PrevTime = s;
     }
     std::string text = FormatClock(s);
@@ -94,7 +94,7 @@ Sequence CloverTimer::AddTimeAnimation(int32_t pSecondsAdded) {
     _Value = std::max(0.0f, _Value + 1.0f);
     _PrevTime = WholeSeconds(_Value);
     if (_SecondsToCount % 4 == 0)
-      AudioManager::Instance()->PlaySound(SoundName::kClock, 1.0f + 0.03f * static_cast<float>(c));
+      AudioManager::Of(scene())->PlaySound(SoundName::kClock, 1.0f + 0.03f * static_cast<float>(c));
     co_await Wait(0.05f);
     _SecondsToCount -= 1;
   }

@@ -47,13 +47,13 @@ Sequence CloverManager::GameSequence() {
   _GameOver = false;
   co_await OfferOwedBonusWheel();
 
-  AudioManager::Instance()->PlaySound(SoundName::kBeep, 1.0f, 0.8f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kBeep, 1.0f, 0.8f);
   SetText(_DebugText, "Ready");
   co_await Wait(1.0f);
-  AudioManager::Instance()->PlaySound(SoundName::kBeep);
+  AudioManager::Of(scene())->PlaySound(SoundName::kBeep);
   SetText(_DebugText, "Set");
   co_await Wait(1.0f);
-  AudioManager::Instance()->PlaySound(SoundName::kBeep, 2.0f, 1.0f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kBeep, 2.0f, 1.0f);
   SetText(_DebugText, "Go");
   _IsPaused = false;
   _Timer->IsPaused = false;
@@ -99,7 +99,7 @@ Sequence CloverManager::GameSequence() {
   _Timer->IsPaused = true;
   Log::Warning("Game Complete");
   if (_Camera) _Camera->ToggleLevelComplete();
-  AudioManager::Instance()->PlaySound(SoundName::kPostGameSuccess);
+  AudioManager::Of(scene())->PlaySound(SoundName::kPostGameSuccess);
   if (!_FlowerColors.empty()) {
     const Color flower = _FlowerColors[static_cast<size_t>(_CurrentRandomFlowerId) % _FlowerColors.size()];
     for (GameObject* part : _FlowerObjectsToColor) {
@@ -131,14 +131,14 @@ Sequence CloverManager::GameSequence() {
 
   const int k = SaveDataHandler::CompletedCount();
   if (k % 4 != 0) {
-    AudioManager::Instance()->PlaySound(SoundName::kVoiceCongratulations);
+    AudioManager::Of(scene())->PlaySound(SoundName::kVoiceCongratulations);
   } else if (engine().random().Range(0, 2) != 0 && k > 4) {
-    AudioManager::Instance()->PlaySound(SoundName::kVoiceFourCloverBonus);
+    AudioManager::Of(scene())->PlaySound(SoundName::kVoiceFourCloverBonus);
     co_await SuperRewardSequence();
   } else {
-    AudioManager::Instance()->PlaySound(SoundName::kVoiceSetComplete);
+    AudioManager::Of(scene())->PlaySound(SoundName::kVoiceSetComplete);
     co_await Wait(5.0f);
-    AudioManager::Instance()->PlaySound(SoundName::kVoiceNextSet);
+    AudioManager::Of(scene())->PlaySound(SoundName::kVoiceNextSet);
     co_await SuperRewardSequence();
   }
 

@@ -1,7 +1,6 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 
 #include "platform/audio/Mixer.h"
@@ -10,26 +9,12 @@
 
 namespace pebble {
 
-namespace {
-Engine* g_Engine = nullptr;
-}
-
 Engine::Engine(std::unique_ptr<Backend> pBackend)
-    : _Mixer(std::make_unique<Mixer>()), _Scene(*this), _Backend(std::move(pBackend)), _Previous(g_Engine) {
-  g_Engine = this;
-}
+    : _Mixer(std::make_unique<Mixer>()), _Scene(*this), _Backend(std::move(pBackend)) {}
 
 Engine::~Engine() {
   _Scene.Unload();  // every component is told and every sequence stopped while all still exists
-  g_Engine = _Previous;
 }
-
-Engine& Engine::Current() {
-  assert(g_Engine && "no engine");
-  return *g_Engine;
-}
-
-bool Engine::Exists() { return g_Engine != nullptr; }
 
 void Engine::LoadScene(Scene::Builder pBuilder) {
   _Scene.SetBuilder(std::move(pBuilder));

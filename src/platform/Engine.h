@@ -39,9 +39,6 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Current();
-  static bool Exists();
-
   GameClock& clock() { return _Clock; }
   Scheduler& scheduler() { return _Scheduler; }
   Scene& scene() { return _Scene; }
@@ -82,7 +79,6 @@ class Engine {
   std::unique_ptr<FrameStats> _Stats;
   bool _QuitRequested = false;
   bool _KeepAwake = false;
-  Engine* _Previous = nullptr;
 };
 
 }  // namespace pebble

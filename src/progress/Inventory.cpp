@@ -132,7 +132,7 @@ void CloverManager::InventoryButtonClicked(INVENTORYTYPE pType, int pAmount) {
 
 Sequence CloverManager::AirPlaneSequence() {
   if (progress._AirPlaneCamera) progress._AirPlaneCamera->SetEnabled(true);
-  AudioManager::Instance()->PlaySound(SoundName::kRadio, 1.0f, 0.5f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kRadio, 1.0f, 0.5f);
   progress._IsFertilizing = true;
   // The plane is shown before its engine starts: a source on a hidden object stays silent.
   if (progress._AirPlane) progress._AirPlane->SetActive(true);

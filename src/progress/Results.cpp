@@ -79,7 +79,7 @@ void CloverManager::UpdatePostGame() {
       if (progress._PostGameCloverParticle && clover) {
         GameObject& sparkle = progress._PostGameCloverParticle->gameObject();
         sparkle.SetParent(clover);
-        const Camera* camera = Camera::main();
+        const Camera* camera = Camera::main(scene());
         const RectTransform* rect = clover->GetComponent<RectTransform>();
         if (camera && rect) {
           const Rect r = rect->GetScreenRect();

@@ -136,22 +136,22 @@ void CloverManager::InitializeWheel() {
 void CloverManager::CheckStreak() {
   switch (_Streak) {
     case 12:
-      AudioManager::Instance()->PlaySound(SoundName::kVoiceGood);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceGood);
       break;
     case 25:
-      AudioManager::Instance()->PlaySound(SoundName::kVoiceWellDone);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceWellDone);
       break;
     case 45:
-      AudioManager::Instance()->PlaySound(SoundName::kVoiceVeryGood);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceVeryGood);
       break;
     case 65:
-      AudioManager::Instance()->PlaySound(SoundName::kVoiceExcellent);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceExcellent);
       break;
     case 85:
-      AudioManager::Instance()->PlaySound(SoundName::kVoiceVeryImpressive);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceVeryImpressive);
       break;
     case 105:
-      AudioManager::Instance()->PlaySound(SoundName::kVoicePerfect);
+      AudioManager::Of(scene())->PlaySound(SoundName::kVoicePerfect);
       break;
     default:
       break;
@@ -162,7 +162,7 @@ void CloverManager::CheckStreak() {
     const std::string id = ServiceIds::Current().achievementStreak[_Streak / 50 - 1];
     Leaderboard::ReportProgress(id, 100.0, [this](bool pOk) { AchievementPost(pOk); });
   }
-  AudioManager::Instance()->PlaySound(SoundName::kStreak);
+  AudioManager::Of(scene())->PlaySound(SoundName::kStreak);
   StartSequence(ShowStreakInfo(std::to_string(_Streak) + " Streak"));
 }
 
@@ -178,10 +178,10 @@ Sequence CloverManager::ShowStreakInfo(std::string pText) {
   _IsShowingStreakWheel = true;
   engine().clock().SetTimeScale(kWheelTimeScale);
   if (_DebugText) _DebugText->SetText(pText);
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceStreak);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceStreak);
   const int rPrizeIndex = DrawWheelSegment();
   co_await StreakWheelRotation(rPrizeIndex);
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceClaimReward);
   SetActive(progress._StreakWheelParent, false);
 
   const int kind = progress._WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];
@@ -211,7 +211,7 @@ Sequence CloverManager::SuperReward(int pTargetIndex) {
 
 Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pTargetIndex) {
   SetActive(pPanel, true);
-  AudioManager::Instance()->PlaySound(SoundName::kSpinning);
+  AudioManager::Of(scene())->PlaySound(SoundName::kSpinning);
   AudioSource* s = &gameObject().AddComponent<AudioSource>();
   s->clip = Resources::LoadAudioClip(SoundPath(SoundName::kSpinning));
   s->loop = true;
@@ -235,7 +235,7 @@ Sequence CloverManager::SpinWheel(GameObject* pPanel, GameObject* pWheel, int pT
   }
   s->Stop();
   scene().Destroy(*s);
-  AudioManager::Instance()->PlaySound(SoundName::kSpinWin);
+  AudioManager::Of(scene())->PlaySound(SoundName::kSpinWin);
   co_await Wait(0.01f);
 }
 
@@ -257,7 +257,7 @@ bool CloverManager::BonusWheelOwed() {
 
 Sequence CloverManager::OfferOwedBonusWheel() {
   if (!BonusWheelOwed()) co_return;
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceFourCloverBonus);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceFourCloverBonus);
   co_await SuperRewardSequence();
 }
 
@@ -268,11 +268,11 @@ Sequence CloverManager::SuperRewardSequence() {
   if (progress._SuperRewardText) progress._SuperRewardText->SetText(kBonusCaption);
   int blink = 0;
   while (blink < 7) {
-    AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin, std::pow(1.05946f, static_cast<float>(2 * blink)));
+    AudioManager::Of(scene())->PlayHackedSound(SoundName::kSpinWin, std::pow(1.05946f, static_cast<float>(2 * blink)));
     if (progress._SuperRewardText) progress._SuperRewardText->color = Color(1, 0, 0, 1);
     co_await Wait(0.0025f);
-    AudioManager::Instance()->PlayHackedSound(SoundName::kSpinWin,
-                                              std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
+    AudioManager::Of(scene())->PlayHackedSound(SoundName::kSpinWin,
+                                               std::pow(1.05946f, static_cast<float>(2 * blink + 1)));
     if (progress._SuperRewardText) progress._SuperRewardText->color = Color(0, 1, 0, 1);
     co_await Wait(0.0025f);
     ++blink;
@@ -280,7 +280,7 @@ Sequence CloverManager::SuperRewardSequence() {
   if (progress._SuperRewardText) progress._SuperRewardText->SetText("");
   const int rPrizeIndex = DrawWheelSegment();
   co_await SuperReward(rPrizeIndex);
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceClaimReward);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceClaimReward);
   SetActive(progress._SuperRewardParent, false);
 
   const int kind = progress._WheelPrizeIndexes[static_cast<size_t>(rPrizeIndex)];

@@ -98,26 +98,26 @@ void CloverManager::ShareToFacebook(std::string linkParameter, std::string nameP
                                     std::string descriptionParameter, std::string pictureParameter,
                                     std::string redirectParameter) {
   using Browser::EscapeURL;
-  Browser::OpenURL(FACEBOOK_URL + "?app_id=" + FACEBOOK_APP_ID + "&link=" + EscapeURL(linkParameter) +
-                   "&name=" + EscapeURL(nameParameter) + "&caption=" + EscapeURL(captionParameter) +
-                   "&description=" + EscapeURL(descriptionParameter) + "&picture=" + EscapeURL(pictureParameter) +
-                   "&redirect_uri=" + EscapeURL(redirectParameter));
+  Browser::OpenURL(engine(), FACEBOOK_URL + "?app_id=" + FACEBOOK_APP_ID + "&link=" + EscapeURL(linkParameter) +
+                                 "&name=" + EscapeURL(nameParameter) + "&caption=" + EscapeURL(captionParameter) +
+                                 "&description=" + EscapeURL(descriptionParameter) + "&picture=" +
+                                 EscapeURL(pictureParameter) + "&redirect_uri=" + EscapeURL(redirectParameter));
 }
 
 void CloverManager::Package1Clicked() {
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceTimeClocks);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceTimeClocks);
   ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package2Clicked() {
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceCropDusters);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceCropDusters);
   ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package3Clicked() {
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceGoodWeathers);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceGoodWeathers);
   ToggleContainer(ui._PurchaseContainerSeperate, true);
 }
 void CloverManager::Package4Clicked() {
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceCombiPackage);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceCombiPackage);
   ToggleContainer(ui._PurchaseContainer, true);
 }
 

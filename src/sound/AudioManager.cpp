@@ -18,12 +18,13 @@ namespace pebble {
 
 WeakRef<AudioManager> AudioManager::ms_Instance;
 
-AudioManager* AudioManager::Instance() {
-  if (!ms_Instance) ms_Instance.Reset(Scene::Current().FindObjectOfType<AudioManager>());
+AudioManager* AudioManager::Of(Scene& pScene) {
+  if (ms_Instance && &ms_Instance->scene() == &pScene) return ms_Instance.Get();
+  ms_Instance.Reset(pScene.FindObjectOfType<AudioManager>());
   if (!ms_Instance) {
-    GameObject& o = Scene::Current().CreateObject("Audio Manager");
+    GameObject& o = pScene.CreateObject("Audio Manager");
     o.AddComponent<AudioManager>();
-    ms_Instance.Reset(Scene::Current().FindObjectOfType<AudioManager>());
+    ms_Instance.Reset(pScene.FindObjectOfType<AudioManager>());
   }
   return ms_Instance.Get();
 }
@@ -103,7 +104,7 @@ void AudioManager::Play(const std::string& pName, Settings pSettings, float pPit
   if (pName.starts_with(kVoiceFolder)) {
     const float pitch = std::max(std::abs(source->pitch.get()), 0.01f);
     const float length = source->clip ? source->clip->length() / pitch : 0.0f;
-    VoiceCaption::Said(std::string_view(pName).substr(kVoiceFolder.size()), delay + length);
+    VoiceCaption::Said(scene(), std::string_view(pName).substr(kVoiceFolder.size()), delay + length);
   }
 }
 

@@ -1,6 +1,6 @@
 // The shared sound-effect player: plays short sounds by name from per-name pools of audio sources.
 //
-//   AudioManager::Instance()->PlaySound(SoundName::kCorrect);
+//   AudioManager::Of(scene())->PlaySound(SoundName::kCorrect);
 //
 // A name is a resource path below AudioPath ("Sounds/"). A name asked for again within 0.02 s of scene clock is
 // dropped, so events that fire together in one frame do not stack the same sound. Each name keeps a pool of
@@ -23,8 +23,8 @@ class AudioSource;
 
 class AudioManager : public Component {
  public:
-  // The manager of the current scene, made (on an object named "Audio Manager") on first use.
-  static AudioManager* Instance();
+  // The manager of pScene, made (on an object named "Audio Manager") on first use.
+  static AudioManager* Of(Scene& pScene);
 
   void PlaySound(const std::string& pName);
   void PlaySound(const std::string& pName, float pPitch);
@@ -54,7 +54,7 @@ class AudioManager : public Component {
   AudioSource& NewSource(const std::string& pName);
   Sequence DelayedPlaySound(std::string pName, float pSeconds);
 
-  static WeakRef<AudioManager> ms_Instance;
+  static WeakRef<AudioManager> ms_Instance;  // the last one asked for: one scene at a time plays sound
   // Ordered maps with transparent lookup: a handful of names, looked up by the caller's string without a copy.
   std::map<std::string, std::vector<AudioSource*>, std::less<>> _AudioPool;
   std::map<std::string, float, std::less<>> _AudioTimes;

@@ -31,17 +31,15 @@ void TraceAmbience(const std::string& pClip, const char* pWhat) {
 }
 }  // namespace
 
-float CloverAudioHandler::BackgroundVolume() {
+float CloverAudioHandler::BackgroundVolume(Engine& pEngine) {
   const float volume =
       SaveDataHandler::Data ? static_cast<float>(SaveDataHandler::Data->VolumeBackground) * 0.01f : 0.0f;
   // However many layers the weather has stacked, together they sound no louder than one loop at this volume.
-  if (Engine::Exists()) Engine::Current().mixer().SetBusCeiling(AudioBus::AMBIENCE, volume);
+  pEngine.mixer().SetBusCeiling(AudioBus::AMBIENCE, volume);
   return volume;
 }
 
-void CloverAudioHandler::Start() {
-  if (Engine::Exists()) ApplyGameMix(Engine::Current().mixer());
-}
+void CloverAudioHandler::Start() { ApplyGameMix(engine().mixer()); }
 
 void CloverAudioHandler::RegisterNewWeatherState(WEATHERSTATE pState) {
   const bool stormEnding = IsStorm(_State) && pState == WEATHERSTATE::NORMAL;
@@ -78,13 +76,13 @@ Sequence CloverAudioHandler::FadeInAudio(std::string pName) {
   float p = 0;
   do {
     p = std::min(p + engine().clock().deltaTime() * _SmoothSpeed, 1.0f);
-    if (source) source->volume = p * BackgroundVolume();
+    if (source) source->volume = p * BackgroundVolume(engine());
     co_await NextFrame();
   } while (p < 1);
   float tWait = 0;
   const float tWaitTime = engine().random().Range(0.75f * timeToWaitForLoop, 0.9f * timeToWaitForLoop);
   while (tWait < tWaitTime) {
-    if (source) source->volume = BackgroundVolume();
+    if (source) source->volume = BackgroundVolume(engine());
     tWait += engine().clock().deltaTime();
     co_await NextFrame();
   }
@@ -99,7 +97,7 @@ Sequence CloverAudioHandler::FadeOutAudio(WeakRef<AudioSource> pSource) {
   do {
     p = std::min(p + engine().clock().deltaTime() * _SmoothSpeed, 1.0f);
     if (Gone(pSource)) co_return;
-    pSource->volume = (1 - p) * BackgroundVolume();
+    pSource->volume = (1 - p) * BackgroundVolume(engine());
     co_await NextFrame();
   } while (p < 1);
   if (Gone(pSource)) co_return;

@@ -26,7 +26,7 @@ class CloverAudioHandler : public Component {
   float _SmoothSpeed = 0.1f;                         // per second: a fade takes 10 s
 
   // The player's ambience volume (0 to 1), which the rain follows too.
-  static float BackgroundVolume();
+  static float BackgroundVolume(Engine& pEngine);
 };
 
 }  // namespace pebble

@@ -1,6 +1,6 @@
 // The names of every sound the game plays (the table is SoundNames.inc), and the pack paths they are found under.
 //
-//   AudioManager::Instance()->PlaySound(SoundName::kCorrect);          // effects and voices, by name
+//   AudioManager::Of(scene())->PlaySound(SoundName::kCorrect);          // effects and voices, by name
 //   Resources::LoadAudioClip(SoundPath(SoundName::kRain));              // loops and tracks, by path
 //
 // A name is relative to kSoundFolder; voice lines sit one folder further down, in kVoiceFolder.

@@ -6,7 +6,7 @@
 namespace pebble {
 
 void Billboard::LateUpdate() {
-  if (const Camera* camera = Camera::main()) transform().SetRotation(camera->transform().rotation());
+  if (const Camera* camera = Camera::main(scene())) transform().SetRotation(camera->transform().rotation());
 }
 
 }  // namespace pebble

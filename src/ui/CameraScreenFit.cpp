@@ -23,7 +23,7 @@ void CameraScreenFit::Start() {
 // Every frame, since the window can change shape at any time; it costs two trigonometric calls.
 void CameraScreenFit::Update() {
   if (!_Camera) return;
-  _Camera->fieldOfView = FieldOfViewFor(_Camera->Aspect(Engine::Current().backend().ScreenSize()));
+  _Camera->fieldOfView = FieldOfViewFor(_Camera->Aspect(engine().backend().ScreenSize()));
 }
 
 }  // namespace pebble

@@ -7,8 +7,8 @@
 
 namespace pebble {
 
-bool GUIAspectHelper::ScreenIsLandscape() {
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+bool GUIAspectHelper::ScreenIsLandscape() const {
+  const Vector2 screen = engine().backend().ScreenSize();
   return screen.x > screen.y;
 }
 
@@ -23,7 +23,7 @@ void GUIAspectHelper::Update() {
 
 void GUIAspectHelper::Initialize() {
   if (_Initialized) return;
-  if (!_GUICamera) _GUICamera = Camera::main();
+  if (!_GUICamera) _GUICamera = Camera::main(scene());
   if (!_GUICamera) return;  // no camera yet: the next placement tries again
   // The world z distance, which is the depth in front of an interface camera that looks along +z; in front of a
   // tilted camera the object is placed at that depth along the view, nearer than it started.
@@ -43,7 +43,7 @@ void GUIAspectHelper::UpdatePosition(bool pLandscape) {
   const Rect viewport = _GUICamera->rect;
   const bool partial = viewport.x != 0.0f || viewport.y != 0.0f || viewport.width != 1.0f || viewport.height != 1.0f;
   if (partial) _GUICamera->rect = {0, 0, 1, 1};
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  const Vector2 screen = engine().backend().ScreenSize();
   const Vector3 p = _GUICamera->ScreenToWorldPoint({screenpos.x * screen.x, screenpos.y * screen.y, _ZOffset});
   transform().SetPosition({p.x + offset.x, p.y + offset.y, p.z});
   if (partial) _GUICamera->rect = viewport;

@@ -35,7 +35,7 @@ class GUIAspectHelper : public Component {
   void Initialize();
   void UpdatePosition(bool pLandscape);
   // Whether the backend's screen is wider than tall.
-  static bool ScreenIsLandscape();
+  bool ScreenIsLandscape() const;
 };
 
 }  // namespace pebble

@@ -10,7 +10,7 @@
 namespace pebble {
 
 void GUIRectAnchor::LateUpdate() {
-  Camera* camera = _Camera ? _Camera : Camera::main();
+  Camera* camera = _Camera ? _Camera : Camera::main(scene());
   if (!_Target || !camera) return;
   // It shows with its spot: while the interface around it is hidden (under a screen), so is it.
   if (!_Target->gameObject().activeInHierarchy()) {
@@ -18,7 +18,7 @@ void GUIRectAnchor::LateUpdate() {
     return;
   }
   const Rect spot = _Target->GetScreenRect();
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  const Vector2 screen = engine().backend().ScreenSize();
   if (spot.height <= 0.0f || screen.y <= 0.0f) return;
   const Vector3 centre = camera->ScreenToWorldPoint({spot.x + 0.5f * spot.width, spot.y + 0.5f * spot.height, _Depth});
   transform().SetPosition(centre);

@@ -16,7 +16,7 @@ void HudColumn::Update() {
   if (!rect) return;
   const float perReference = rect->ScreenScale().x;
   if (perReference <= 0.0f) return;
-  const float available = Engine::Current().backend().ScreenSize().x / perReference;
+  const float available = engine().backend().ScreenSize().x / perReference;
   rect->sizeDelta.x = std::clamp(available, _MinWidth, std::max(_MinWidth, _MaxWidth));
 }
 
@@ -32,7 +32,7 @@ void HudOffPanels::LateUpdate() {
   for (Component* c : _Hidden) c->SetEnabled(true);
   _Hidden.clear();
   if (!_Hud || !_Hud->activeInHierarchy()) return;
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  const Vector2 screen = engine().backend().ScreenSize();
   std::vector<Rect> panels;
   const std::function<void(const GameObject&)> findPanels = [&](const GameObject& pObject) {
     if (!pObject.activeSelf()) return;

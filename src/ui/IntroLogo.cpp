@@ -65,7 +65,7 @@ Sequence CloverManager::LogoAnimation() {
 
   // Studio logo. The intro's own sounds lie under the voice: a chime with the emblem, sparkles as the logo rises,
   // a breath of air as it sinks, so the launch and the wait for the menu's tune are not silent.
-  AudioManager::Instance()->PlaySound(SoundName::kIntroChime, 1.0f, 0.6f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kIntroChime, 1.0f, 0.6f);
   SetSortingOrder(ui._LogoAnimationQuenwick, 50);
   SetActive(ui._LogoAnimationQuenwick, true);
   SetSortingOrder(ui.LogoBack, 49);
@@ -98,8 +98,8 @@ Sequence CloverManager::LogoAnimation() {
   co_await Wait(0.5f);
 
   // Entrance.
-  AudioManager::Instance()->PlaySound(SoundName::kVoiceWelcome);
-  AudioManager::Instance()->PlaySound(SoundName::kIntroSparkle, 1.0f, 0.45f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kVoiceWelcome);
+  AudioManager::Of(scene())->PlaySound(SoundName::kIntroSparkle, 1.0f, 0.45f);
   for (ParticleSystem* p : sparkles) p->Play();
   SetActive(ui._LogoAnimationLogo, true);
   SetActive(ui._LogoAnimationText, true);
@@ -115,7 +115,7 @@ Sequence CloverManager::LogoAnimation() {
   co_await Wait(4.0f);
 
   // Exit.
-  AudioManager::Instance()->PlaySound(SoundName::kIntroWhoosh, 1.0f, 0.5f);
+  AudioManager::Of(scene())->PlaySound(SoundName::kIntroWhoosh, 1.0f, 0.5f);
   verticalOffset = 6.0f;
   if (ui._LogoAnimationLogo) {
     ObjectExtender::PlayLocalMoveAnimation(*ui._LogoAnimationLogo, startLogoPos, startLogoPos - up * verticalOffset,

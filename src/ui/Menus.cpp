@@ -46,16 +46,16 @@ void SetText(Text* pText, const std::string& pValue) {
 
 std::string Percent(int pValue) { return std::to_string(pValue) + "%"; }
 
-void OpenPage(const char* pAddress) { Browser::OpenURL(pAddress); }
+void OpenPage(Engine& pEngine, const char* pAddress) { Browser::OpenURL(pEngine, pAddress); }
 
-void QuitApplication(const char* pWhy) {
+void QuitApplication(Engine& pEngine, const char* pWhy) {
   if (Trace::Enabled()) Trace::Event("quit").Str("by", pWhy).Emit();
-  Application::Quit();
+  Application::Quit(pEngine);
 }
 
-void Reload() {
+void Reload(Engine& pEngine) {
   if (Trace::Enabled()) Trace::Event("reload").Bool("StartLevel", CloverManager::StartLevel).Emit();
-  Application::ReloadScene();
+  Application::ReloadScene(pEngine);
 }
 
 // A two-way row of the settings screen, kept as 0 or 1 under its key; its button reads "NAME ON" or "NAME OFF" (or
@@ -97,7 +97,7 @@ void CloverManager::SubscribeMenuButtonEvents() {
   Wire(ui._MenuMainUpgradesButton, [this] { MenuMainUpgradesClicked(); });
   Wire(ui._MenuMainHighScoreButton, [this] { MenuMainHighScoreClicked(); });
   Wire(ui._MenuMainRateButton, [this] { MenuMainRateClicked(); });
-  Wire(ui._MenuMainQuitButton, [] { QuitApplication("button"); });
+  Wire(ui._MenuMainQuitButton, [this] { QuitApplication(engine(), "button"); });
   Wire(ui._PauseContinueButton, [this] { PauseContinueClicked(); });
   Wire(ui._PauseSettingsButton, [this] { SettingsButtonClicked(); });
   Wire(ui._PauseQuitButton, [this] { PauseQuitClicked(); });
@@ -187,17 +187,17 @@ void CloverManager::PauseQuitConfirmNoClicked() {
 
 void CloverManager::PauseQuitConfirmYesClicked() {
   StartLevel = false;
-  Reload();
+  Reload(engine());
 }
 
 void CloverManager::PostGameRetryClicked() {
   StartLevel = true;
-  Reload();
+  Reload(engine());
 }
 
 void CloverManager::PostGameMenuClicked() {
   StartLevel = false;
-  Reload();
+  Reload(engine());
 }
 
 // ---- Settings.
@@ -244,7 +244,7 @@ void CloverManager::SettingsSocialClicked() {
   SetText(ui._SettingsSocialDisplay, wasOn ? "AUTO LOGIN OFF" : "AUTO LOGIN ON");
 }
 
-void CloverManager::SettingsPrivacyClicked() { OpenPage(kPrivacyPage); }
+void CloverManager::SettingsPrivacyClicked() { OpenPage(engine(), kPrivacyPage); }
 
 // The window reads it within a couple of seconds.
 void CloverManager::SettingsQualityClicked() {
@@ -264,11 +264,11 @@ void CloverManager::SettingsTextSizeClicked() {
 
 // ---- About.
 
-void CloverManager::AboutPebbletonClicked() { OpenPage(kSocialPage); }
-void CloverManager::AboutQuenwickClicked() { OpenPage(kStudioSite); }
-void CloverManager::AboutRateClicked() { OpenPage(kStorePage); }
-void CloverManager::AboutAldousClicked() { OpenPage(kComposerSite); }
-void CloverManager::TessalyClicked() { OpenPage(kArtistSite); }
+void CloverManager::AboutPebbletonClicked() { OpenPage(engine(), kSocialPage); }
+void CloverManager::AboutQuenwickClicked() { OpenPage(engine(), kStudioSite); }
+void CloverManager::AboutRateClicked() { OpenPage(engine(), kStorePage); }
+void CloverManager::AboutAldousClicked() { OpenPage(engine(), kComposerSite); }
+void CloverManager::TessalyClicked() { OpenPage(engine(), kArtistSite); }
 
 // ---- Back.
 
@@ -300,7 +300,7 @@ void CloverManager::BackFunction() {
     // otherwise end the application while the menu is only the hidden, last-toggled screen.
     if (_GameStarted && !_GameEnded && !_GameOver) return;
     applied(2, "quit");
-    QuitApplication("back");
+    QuitApplication(engine(), "back");
   } else if (active == ui._UpgradesContainer) {
     if (!_GameStarted) {
       applied(3, "menu");

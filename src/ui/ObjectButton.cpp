@@ -36,7 +36,7 @@ void ObjectButton::OnClick() {
   if (!_Started) Start();
   StopSequence(seqname::ScaleAnimation);
   StartSequence(seqname::ScaleAnimation, ScaleAnimation());
-  AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
+  AudioManager::Of(scene())->PlaySound(_ButtonDefaultSound);
   if (_RepeatWhileHeld) {
     StopSequence(seqname::HoldRepeatSequence);
     StartSequence(seqname::HoldRepeatSequence, HoldRepeatSequence());
@@ -59,7 +59,7 @@ Sequence ObjectButton::HoldRepeatSequence() {
   while (true) {
     co_await NextFrame();
     const InputState& input = engine().input();
-    if (!input.pointerHeld || FindClickTarget(input.pointerPosition) != this) co_return;
+    if (!input.pointerHeld || FindClickTarget(engine(), input.pointerPosition) != this) co_return;
     const float dt = engine().clock().unscaledDeltaTime();
     held += dt;
     untilNext -= dt;
@@ -68,7 +68,7 @@ Sequence ObjectButton::HoldRepeatSequence() {
       const float ramp = std::clamp((held - kRepeatDelay) / kRepeatRamp, 0.0f, 1.0f);
       untilNext += 1.0f / (kRepeatSlow + (kRepeatFast - kRepeatSlow) * ramp);
       if (sinceSound >= kRepeatSoundGap) {
-        AudioManager::Instance()->PlaySound(_ButtonDefaultSound);
+        AudioManager::Of(scene())->PlaySound(_ButtonDefaultSound);
         sinceSound = 0.0f;
       }
       OnClicked.Raise();

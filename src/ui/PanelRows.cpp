@@ -36,7 +36,7 @@ void PanelRows::Update() {
   if (!canvas || canvas->scaleFactor() <= 0.0f) return;
   if (!_Designed) Design(*panel);
   const float k = std::max(canvas->textScale, 1.0f);
-  const float room = Engine::Current().backend().ScreenSize().y / canvas->scaleFactor() - 2.0f * _Margin;
+  const float room = engine().backend().ScreenSize().y / canvas->scaleFactor() - 2.0f * _Margin;
   const float spread = _Height > 0.0f ? std::clamp(room / _Height, 1.0f, k) : 1.0f;
   panel->sizeDelta.y = _Height * spread;
   for (const Row& row : _Rows) row.rect->anchoredPosition.y = row.y * spread;

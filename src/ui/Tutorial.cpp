@@ -127,7 +127,7 @@ void CloverManager::CheckTutorial(TUTORIALSTATE pState) {
   if (flags.size() < 10) flags.resize(10, '0');
   if (flags[static_cast<size_t>(index)] != '0') return;
   const Hint& hint = kHints[static_cast<size_t>(index)];
-  if (hint.voice[0] != '\0') AudioManager::Instance()->PlaySound(hint.voice);
+  if (hint.voice[0] != '\0') AudioManager::Of(scene())->PlaySound(hint.voice);
   OpenTutorialPanel(pState, hint.text, hint.panel, hint.arrow, hint.arrowAt, hint.arrowAngles);
   SetDimmer(ui._TutorialBGFade, hint.dimmer);
   flags[static_cast<size_t>(index)] = '1';

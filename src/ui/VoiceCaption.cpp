@@ -22,11 +22,11 @@ void TraceCaption(const std::string& pWords, bool pShown) {
 
 }  // namespace
 
-void VoiceCaption::Said(std::string_view pClip, float pSeconds) {
+void VoiceCaption::Said(Scene& pScene, std::string_view pClip, float pSeconds) {
   if (!Accessibility::CaptionsOn()) return;
   const VoiceLine* line = FindVoiceLine(pClip);
   if (!line) return;
-  if (VoiceCaption* caption = Scene::Current().FindObjectOfType<VoiceCaption>()) caption->Show(line->words, pSeconds);
+  if (VoiceCaption* caption = pScene.FindObjectOfType<VoiceCaption>()) caption->Show(line->words, pSeconds);
 }
 
 void VoiceCaption::Show(std::string_view pWords, float pSeconds) {

@@ -1,7 +1,7 @@
 // The caption of a voice line: its words on a panel near the top of the screen for as long as the clip plays (at
 // least 1.2 s, so a short cheer can still be read), over every screen but under the player's notices.
 //
-//   VoiceCaption::Said("Good", clipSeconds);   // the sound player calls this for every clip under voices/
+//   VoiceCaption::Said(scene(), "Good", clipSeconds);   // the sound player calls this for every clip under voices/
 //
 // Real time, as the voice is heard: a hint's caption stays its length while the hint freezes the game. A new line
 // replaces the one shown. Captions off in the settings: nothing shows. Traced as `caption` (text, shown).
@@ -22,7 +22,7 @@ class VoiceCaption : public Component {
   static constexpr float kMinSeconds = 1.2f;
 
   // Shows the words of voices/pClip on the scene's caption, if it has one and captions are on.
-  static void Said(std::string_view pClip, float pSeconds);
+  static void Said(Scene& pScene, std::string_view pClip, float pSeconds);
 
   GameObject* _Panel = nullptr;  // scene: shown while a caption is
   Text* _Text = nullptr;         // scene

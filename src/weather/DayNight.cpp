@@ -77,7 +77,7 @@ Sequence CloverManager::NightAndDaySequenceFast() {
     if (text != prevTime) {
       if (text.find("06:00") != std::string::npos) {
         ShowIndicator(weather._DayNightIndicator, weather._DayNight_DayTexture);
-        AudioManager::Instance()->PlaySound(SoundName::kRooster, 1.0f, 0.4f);
+        AudioManager::Of(scene())->PlaySound(SoundName::kRooster, 1.0f, 0.4f);
       } else if (text.find("22:00") != std::string::npos) {
         ShowIndicator(weather._DayNightIndicator, weather._DayNight_NightTexture);
         StartSequence(OwlAnimationSequence());

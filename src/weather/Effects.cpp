@@ -58,7 +58,7 @@ OwlFlight PlaceOwl(GameObject& pOwl, Vector3 pRest, const CloverManager& pManage
   constexpr float kFill = 0.85f;      // of the strip's height
   constexpr float kGap = 0.01f;       // of the screen's height, under the texts
   OwlFlight flight{{-3, pRest.y, pRest.z}, {3, pRest.y, pRest.z}};
-  const Camera* camera = Camera::main();
+  const Camera* camera = Camera::main(pManager.scene());
   const RectTransform* lowestRow = pManager._StreakMultiplierDisplay
                                        ? pManager._StreakMultiplierDisplay->gameObject().GetComponent<RectTransform>()
                                        : nullptr;
@@ -70,7 +70,7 @@ OwlFlight PlaceOwl(GameObject& pOwl, Vector3 pRest, const CloverManager& pManage
     cloverTop = std::max(cloverTop, ScreenSpanY(leaf->gameObject(), *camera).y);
   const float skyTop = lowestRow->GetScreenRect().y;
   const Vector2 whole = ScreenSpanY(pOwl, *camera);
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  const Vector2 screen = pManager.engine().backend().ScreenSize();
   const float tall = std::max(1.0f, whole.y - whole.x);
   flight.scale = std::min(1.0f, std::max(kFill * (skyTop - cloverTop), kSmallest * screen.y) / tall);
   const float middleY = std::min(0.5f * (skyTop + cloverTop), skyTop - kGap * screen.y - 0.5f * flight.scale * tall);
@@ -131,7 +131,7 @@ Sequence CloverManager::RainFade(bool pEnabled) {
   do {
     p = std::min(p + engine().clock().deltaTime() * 0.2f, 1.0f);
     const float f = pEnabled ? p : 1 - p;
-    if (sound._RainAudioSource) sound._RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume();
+    if (sound._RainAudioSource) sound._RainAudioSource->volume = f * CloverAudioHandler::BackgroundVolume(engine());
     if (weather._RainParticle) weather._RainParticle->emission.rateOverTime = weather._RainParticleEmitAmount * f;
     co_await NextFrame();
   } while (p < 1);
@@ -163,7 +163,7 @@ Sequence CloverManager::LightningSequence() {
       p = std::min(p + engine().clock().deltaTime(), 1.0f);
       if (p > 0.25f && !played) {
         played = true;
-        AudioManager::Instance()->PlaySound(SoundName::kLightning);
+        AudioManager::Of(scene())->PlaySound(SoundName::kLightning);
         if (Trace::Enabled()) Trace::Event("lightning").Str("thunder", "played").Emit();
       }
       co_await NextFrame();
@@ -188,7 +188,7 @@ Sequence CloverManager::OwlAnimationSequence() {
     if (p > 1) p = 1;
     if ((p >= 1 || p > 0.25f) && !played) {
       played = true;
-      AudioManager::Instance()->PlaySound(SoundName::kOwl);
+      AudioManager::Of(scene())->PlaySound(SoundName::kOwl);
     }
     weather._OwlParent->transform().SetLocalPosition(start + (end - start) * std::clamp(p, 0.0f, 1.0f));
     co_await NextFrame();

@@ -317,7 +317,7 @@ Sequence CloverManager::StormSequence() {
 }
 
 Sequence CloverManager::GoodWeatherSequence() {
-  AudioManager::Instance()->PlaySound(SoundName::kGoodWeather);
+  AudioManager::Of(scene())->PlaySound(SoundName::kGoodWeather);
   for (ParticleSystem* s : {weather._MistParticle, weather._RainParticle, weather._SnowParticle,
                             weather._SnowParticleStorm, weather._MistParticleStorm}) {
     Stop(s);

@@ -82,13 +82,13 @@ TEST_F(AutoplayTest, TheBotTapsThePartOfALeafThatNoButtonCovers) {
 
   const Vector2 middle = *ScreenPointOf(leaf->gameObject());
   MoveUiOnto(m.progress._I_Fertilizer->gameObject(), middle);
-  ASSERT_EQ(FindClickTarget(middle), static_cast<Clickable*>(m.progress._I_Fertilizer))
+  ASSERT_EQ(FindClickTarget(*engine, middle), static_cast<Clickable*>(m.progress._I_Fertilizer))
       << "the button covers the leaf's middle";
   ASSERT_TRUE(TapPointOnLeaf(m, *leaf).has_value());
   for (int key = 1; key <= m._NumClovers; ++key) {  // the digit keys of a window run aim the same way
     const std::optional<Vector2> p = KeyboardPlayer::TargetOf(m, key);
     ASSERT_TRUE(p.has_value()) << key;
-    EXPECT_EQ(FindClickTarget(*p), nullptr) << key;
+    EXPECT_EQ(FindClickTarget(*engine, *p), nullptr) << key;
   }
 
   for (int i = 0; i < 120 && Count("answer") == 0; ++i) Step();

@@ -44,7 +44,7 @@ TEST_P(ButtonOverALeafTest, TakesTheTapAndTheLeafUnderItAnswersNothing) {
   GameObject& button = *GetParam().button(m);
   const Vector2 middle = *ScreenPointOf(leaf->gameObject());
   MoveUiOnto(button, middle);
-  ASSERT_EQ(&FindClickTarget(middle)->gameObject(), &button) << "the button covers the leaf's middle";
+  ASSERT_EQ(&FindClickTarget(*engine, middle)->gameObject(), &button) << "the button covers the leaf's middle";
   trace.clear();
   headless->QueueTap(middle);
   Step(2);

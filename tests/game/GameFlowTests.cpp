@@ -213,7 +213,7 @@ TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedF
     StepSeconds(4.5);
     WinGame();
     Step();
-    const Transform& camera = Camera::main()->transform();
+    const Transform& camera = Camera::main(engine->scene())->transform();
     const Vector3 at = camera.position();
     const Quaternion turn = camera.rotation();
     const RectTransform& title =
@@ -239,7 +239,8 @@ TEST_F(GameFlowTest, ReducedMotionHoldsTheSuccessScreensCameraStillOnTheBloomedF
       EXPECT_LT(turned, 1e-6f);
       EXPECT_EQ(titleMoved, 0.0f);
       // The bloomed flower in the middle of the view.
-      const Vector3 flower = Camera::main()->WorldToScreenPoint(M()._FlowerObject->transform().position(), {1, 1});
+      const Vector3 flower =
+          Camera::main(engine->scene())->WorldToScreenPoint(M()._FlowerObject->transform().position(), {1, 1});
       EXPECT_NEAR(flower.x, 0.5f, 0.1f);
       EXPECT_NEAR(flower.y, 0.5f, 0.25f);
       EXPECT_GT(flower.z, 0.0f);

@@ -56,7 +56,8 @@ class LeafLayoutTest : public GameFixture, public ::testing::WithParamInterface<
   // The leaves a ray through a screen point hits.
   std::vector<CloverDrop*> LeavesAt(Vector2 pScreen) {
     std::vector<CloverDrop*> leaves;
-    for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay(pScreen))) {
+    for (const RaycastHit& hit :
+         Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay(pScreen))) {
       if (CloverDrop* d = hit.collider->gameObject().GetComponent<CloverDrop>()) leaves.push_back(d);
     }
     return leaves;
@@ -102,7 +103,7 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
           const float k = std::sqrt(x * x + z * z);
           if (k > 0.95f) continue;
           const Vector3 top{x * radius, height * std::sqrt(1.0f - k * k), z * radius};
-          const Vector3 s = Camera::main()->WorldToScreenPoint(d->transform().TransformPoint(top));
+          const Vector3 s = Camera::main(engine->scene())->WorldToScreenPoint(d->transform().TransformPoint(top));
           answered += !LeavesAt({s.x, s.y}).empty();
         }
       }
@@ -112,8 +113,8 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
         const float x = (area.x + area.width * u - 0.5f) * 2.0f * radius,
                     z = (area.y + area.height * v - 0.5f) * 2.0f * radius;
         const float k = std::min(1.0f, (x * x + z * z) / (radius * radius));
-        return Vector2(
-            Camera::main()->WorldToScreenPoint(d->transform().TransformPoint({x, height * std::sqrt(1.0f - k), z})));
+        return Vector2(Camera::main(engine->scene())
+                           ->WorldToScreenPoint(d->transform().TransformPoint({x, height * std::sqrt(1.0f - k), z})));
       };
       EXPECT_GE(Across(onDome), 90.0f);
       continue;
@@ -126,12 +127,14 @@ TEST_P(LeafLayoutTest, EveryPictureIsWholeSquareLargeAndOnlyItsOwnLeafTakesItsTa
     };
     const float w = glm::length(world(1, 0.5f) - world(0, 0.5f)), h = glm::length(world(0.5f, 1) - world(0.5f, 0));
     EXPECT_NEAR(w / h, 1.0f, 0.01f);
-    const auto screen = [&](float u, float v) { return Vector2(Camera::main()->WorldToScreenPoint(world(u, v))); };
+    const auto screen = [&](float u, float v) {
+      return Vector2(Camera::main(engine->scene())->WorldToScreenPoint(world(u, v)));
+    };
     EXPECT_GE(Across(screen), 90.0f);
     int wrong = 0;
     for (int i = 1; i < 10; ++i) {
       for (int j = 1; j < 10; ++j) {
-        const Vector3 s = Camera::main()->WorldToScreenPoint(world(i / 10.0f, j / 10.0f));
+        const Vector3 s = Camera::main(engine->scene())->WorldToScreenPoint(world(i / 10.0f, j / 10.0f));
         const std::vector<CloverDrop*> hit = LeavesAt({s.x, s.y});
         wrong += hit.size() != 1 || hit[0] != d;
       }

@@ -186,8 +186,9 @@ TEST_F(FeedbackTest, WrongAnswerMarksTheTappedLeafWithACrossAndTheRightOneWithAT
     EXPECT_TRUE(pMark->activeInHierarchy());
     EXPECT_GE(badge->material().GetColor("_Color").a, 0.99f);
     EXPECT_GE(badge->transform().localScale().x, 1.0f);
-    const Vector3 s = Camera::main()->WorldToScreenPoint(pMark->transform().position());
-    for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({s.x, s.y}))) {
+    const Vector3 s = Camera::main(engine->scene())->WorldToScreenPoint(pMark->transform().position());
+    for (const RaycastHit& hit :
+         Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({s.x, s.y}))) {
       if (hit.collider->gameObject().GetComponent<CloverDrop>()) return &hit.collider->gameObject();
     }
     return nullptr;
@@ -218,8 +219,8 @@ TEST_F(FeedbackTest, WrongAnswerMarksTheTappedLeafWithACrossAndTheRightOneWithAT
   EnsureTurn(true);
   m.StartSequence(m.WrongDropAnimation(nullptr));
   EXPECT_TRUE(m._WrongMark->activeSelf());
-  const Vector3 centre = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
-  const Vector3 cross = Camera::main()->WorldToScreenPoint(m._WrongMark->transform().position());
+  const Vector3 centre = Camera::main(engine->scene())->WorldToScreenPoint(m._CenterDrop->transform().position());
+  const Vector3 cross = Camera::main(engine->scene())->WorldToScreenPoint(m._WrongMark->transform().position());
   EXPECT_LT(glm::length(Vector2(cross - centre)), 0.15f * static_cast<float>(headless->ScreenSize().x));  // on the drop
   EXPECT_EQ(under(m._RightMark), &Matching()->gameObject());
 

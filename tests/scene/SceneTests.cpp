@@ -133,7 +133,7 @@ TEST_F(GameSceneTest, StartUpFindsEveryReferenceItNeeds) {
   EXPECT_EQ(m._Timer->_TimerText->gameObject().name(), "_TimerText");
   ASSERT_NE(m._Timer->_MinuteWijzer, nullptr);
   ASSERT_NE(m._Timer->_SecondWijzer, nullptr);
-  EXPECT_EQ(Camera::main(), m._Camera->gameObject().GetComponent<Camera>());
+  EXPECT_EQ(Camera::main(engine->scene()), m._Camera->gameObject().GetComponent<Camera>());
   EXPECT_NE(m._Camera->_LookAt, nullptr);
   EXPECT_EQ(m.ui._BackButtons.size(), 6u);
   for (ObjectButton* back : m.ui._BackButtons) EXPECT_NE(back, nullptr);
@@ -251,7 +251,7 @@ TEST_F(GameSceneTest, EveryLaidOutLeafIsHitByATapOnItsCentre) {
     m.LayoutLeaves();
     Step(2);
     ASSERT_EQ(m._Drops.size(), static_cast<size_t>(n));
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::main(engine->scene());
     ASSERT_NE(camera, nullptr);
     for (int c = 0; c < n; ++c) {
       const GameObject& leaf = m._Drops[c]->gameObject();
@@ -262,7 +262,7 @@ TEST_F(GameSceneTest, EveryLaidOutLeafIsHitByATapOnItsCentre) {
       EXPECT_GT(point->y, 60.0f) << c;
       EXPECT_LT(point->y, 1860.0f) << c;
       EXPECT_EQ(UiCovering(*point), std::vector<std::string>{}) << c;
-      const std::vector<RaycastHit> hits = Physics::RaycastAll(camera->ScreenPointToRay(*point));
+      const std::vector<RaycastHit> hits = Physics::RaycastAll(engine->scene(), camera->ScreenPointToRay(*point));
       ASSERT_FALSE(hits.empty()) << c;
       EXPECT_EQ(hits.front().collider, m._CloverColliders[c])
           << c << " hit " << hits.front().collider->gameObject().name();

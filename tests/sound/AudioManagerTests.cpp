@@ -32,14 +32,14 @@ class AudioManagerTest : public test::EngineFixture {
     Resources::ClearCache();
   }
   size_t PoolSize(const std::string& pName) {
-    auto* pool = AudioManager::Instance()->PoolOf(pName);
+    auto* pool = AudioManager::Of(engine->scene())->PoolOf(pName);
     return pool ? pool->size() : 0;
   }
   std::vector<std::string> sounds;
 };
 
 TEST_F(AudioManagerTest, SameFrameRequestsPlayOnceAndOverlapsGetTheirOwnSource) {
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlaySound("correct");
   m->PlaySound("correct");
   EXPECT_EQ(sounds.size(), 1u);
@@ -58,7 +58,7 @@ TEST_F(AudioManagerTest, SameFrameRequestsPlayOnceAndOverlapsGetTheirOwnSource) 
 }
 
 TEST_F(AudioManagerTest, RepeatRuleFollowsTheSceneClock) {
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlaySound("beep1");
   Step(1, 0.01);  // 0.01 s: dropped, and the recorded time stays
   m->PlaySound("beep1");
@@ -78,7 +78,7 @@ TEST_F(AudioManagerTest, RepeatRuleFollowsTheSceneClock) {
 }
 
 TEST_F(AudioManagerTest, PooledSourceKeepsItsLastPitch) {
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlaySound("beep1", 2.0f, 1.0f);
   Step(40);
   m->PlaySound("beep1");
@@ -90,7 +90,7 @@ TEST_F(AudioManagerTest, PooledSourceKeepsItsLastPitch) {
 }
 
 TEST_F(AudioManagerTest, HackedSoundSkipsTheRepeatRule) {
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlayHackedSound("spinwin", 1.0f);
   m->PlayHackedSound("spinwin", 1.2f);
   EXPECT_EQ(PoolSize("spinwin"), 2u);
@@ -99,7 +99,7 @@ TEST_F(AudioManagerTest, HackedSoundSkipsTheRepeatRule) {
 
 TEST_F(AudioManagerTest, MissingResourceIsSilentAndPooledOnce) {
   auto& log = CaptureLog();
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlaySound("no such sound");
   Step(2);
   m->PlaySound("no such sound");
@@ -109,18 +109,18 @@ TEST_F(AudioManagerTest, MissingResourceIsSilentAndPooledOnce) {
 }
 
 TEST_F(AudioManagerTest, ReloadMakesAFreshManager) {
-  AudioManager* before = AudioManager::Instance();
+  AudioManager* before = AudioManager::Of(engine->scene());
   before->PlaySound("correct");
   scene().RequestReload();
   Step();
-  AudioManager* after = AudioManager::Instance();
+  AudioManager* after = AudioManager::Of(engine->scene());
   EXPECT_EQ(PoolSize("correct"), 0u);
   after->PlaySound("correct");  // plays at once, though "correct" was accepted a moment ago
   EXPECT_EQ(sounds.size(), 2u);
 }
 
 TEST_F(AudioManagerTest, DelayedRequestAppliesTheRuleWhenItFires) {
-  AudioManager* m = AudioManager::Instance();
+  AudioManager* m = AudioManager::Of(engine->scene());
   m->PlaySoundWithDelay("correct", 0.1f);
   EXPECT_TRUE(sounds.empty());
   Step(5);

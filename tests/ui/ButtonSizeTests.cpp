@@ -74,7 +74,7 @@ class ButtonSizeTest : public test::GameFixture {
       EXPECT_GE(std::min(r.width, r.height), FingertipSize::kMinimumPixels - 0.01f) << name;
       EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= pShape.x + 0.5f && r.yMax() <= pShape.y + 0.5f) << name;
       // A hint's panel over the pause button takes its taps while it is up; nothing else may take them.
-      const Clickable* target = FindClickTarget({r.x + 0.5f * r.width, r.y + 0.5f * r.height});
+      const Clickable* target = FindClickTarget(*engine, {r.x + 0.5f * r.width, r.y + 0.5f * r.height});
       if (!target) continue;
       EXPECT_EQ(target, button) << name;
       // Its panel: the nearest opaque picture under it that does not fill the screen.

@@ -32,7 +32,7 @@ Rect ProjectedBounds(const CloverDrop& pLeaf, Vector2 pCentre, float pGrow) {
   const Transform& t = pLeaf.transform();
   Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
   for (const Vector3& v : renderer->mesh->vertices()) {
-    const Vector3 s = Camera::main()->WorldToScreenPoint(t.TransformPoint(v));
+    const Vector3 s = Camera::main(pLeaf.scene())->WorldToScreenPoint(t.TransformPoint(v));
     const Vector2 p = pCentre + (Vector2(s.x, s.y) - pCentre) * pGrow;
     low = glm::min(low, p);
     high = glm::max(high, p);
@@ -50,7 +50,7 @@ Rect WorldBounds(const GameObject& pObject) {
   const std::function<void(const GameObject&)> walk = [&](const GameObject& pPart) {
     if (const auto* r = pPart.GetComponent<MeshRenderer>(); r && r->mesh) {
       for (const Vector3& v : r->mesh->vertices()) {
-        const Vector3 s = Camera::main()->WorldToScreenPoint(pPart.transform().TransformPoint(v));
+        const Vector3 s = Camera::main(pObject.scene())->WorldToScreenPoint(pPart.transform().TransformPoint(v));
         low = glm::min(low, Vector2(s.x, s.y));
         high = glm::max(high, Vector2(s.x, s.y));
       }
@@ -150,7 +150,7 @@ TEST_P(HudLayoutTest, NoButtonLiesOverALeafAndTheItemsAreLargeEnough) {
       for (float y : {-kSway, 0.0f, kSway}) {
         for (float z : {-kSway, 0.0f, kSway}) {
           m._CloverParent->transform().SetRotation(EulerToQuaternion({x, y, z}));
-          const Vector3 c = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
+          const Vector3 c = Camera::main(engine->scene())->WorldToScreenPoint(m._CenterDrop->transform().position());
           for (const CloverDrop* leaf : m._Drops) {
             const Rect bounds = ProjectedBounds(*leaf, {c.x, c.y}, kAhead);
             for (const auto& [name, rect] : marks) {
@@ -217,9 +217,10 @@ TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
   ASSERT_TRUE(flight.isActiveAndEnabled());
   EXPECT_FALSE(flight.clearColor);
   EXPECT_EQ(flight.rect, Rect(0, 0, 1, 1));
-  EXPECT_NEAR(glm::length(flight.transform().position() - Camera::main()->transform().position()), 0.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(flight.fieldOfView, Camera::main()->fieldOfView);
-  const std::vector<Camera*> cameras = Camera::allCameras();
+  EXPECT_NEAR(glm::length(flight.transform().position() - Camera::main(engine->scene())->transform().position()), 0.0f,
+              1e-4f);
+  EXPECT_FLOAT_EQ(flight.fieldOfView, Camera::main(engine->scene())->fieldOfView);
+  const std::vector<Camera*> cameras = Camera::allCameras(engine->scene());
   ASSERT_EQ(cameras.size(), 2u);
   int plane = 0, rest = 0;
   engine->scene().ForEachComponent([&](const Component& pComponent) {
@@ -228,14 +229,15 @@ TEST_F(HudHintTest, TheFlightsCameraDrawsOnlyThePlaneAndItsDust) {
     for (const GameObject* o = &pComponent.gameObject(); o; o = o->parent()) underPlane |= o == m.progress._AirPlane;
     (underPlane ? plane : rest) += 1;
     EXPECT_EQ(flight.Draws(pComponent.gameObject(), cameras), underPlane) << pComponent.gameObject().name();
-    EXPECT_EQ(Camera::main()->Draws(pComponent.gameObject(), cameras), !underPlane) << pComponent.gameObject().name();
+    EXPECT_EQ(Camera::main(engine->scene())->Draws(pComponent.gameObject(), cameras), !underPlane)
+        << pComponent.gameObject().name();
   });
   EXPECT_GE(plane, 6);  // body, wings, tailplane, fin, cockpit, propeller, dust
   EXPECT_GT(rest, 10);
   const ParticleSystem& dust = *m.progress._AirPlaneParticles.front();
   EXPECT_TRUE(dust.isPlaying());
   // The plane is in view, over the clover's middle third.
-  const Vector3 seen = Camera::main()->WorldToScreenPoint(m.progress._AirPlane->transform().position());
+  const Vector3 seen = Camera::main(engine->scene())->WorldToScreenPoint(m.progress._AirPlane->transform().position());
   const Vector2 screen = headless->ScreenSize();
   EXPECT_GT(seen.x, 0.0f);
   EXPECT_LT(seen.x, screen.x);
@@ -324,7 +326,7 @@ TEST_F(HudHintTest, TheOwlFliesAcrossOpenSky) {
           if (Overlap(owl, rect) && under++ == 0) first = "under " + name;
         }
         EXPECT_GE(owl.height, 0.04f * shape.y) << "too small to read";
-        const Vector3 c = Camera::main()->WorldToScreenPoint(m._CenterDrop->transform().position());
+        const Vector3 c = Camera::main(engine->scene())->WorldToScreenPoint(m._CenterDrop->transform().position());
         for (const CloverDrop* leaf : m._Drops) {
           if (Overlap(owl, ProjectedBounds(*leaf, {c.x, c.y}, 1.0f)) && ++behind == 1) {
             firstBehind = leaf->gameObject().name();

@@ -58,7 +58,8 @@ TEST_F(IntroTest, FirstCreationPlaysTheIntroThenTheMenuAndMusic) {
   EXPECT_NEAR(TimeOf("sound", "Welcome to Pebbleton"), 3.5, 0.02);
   EXPECT_NEAR(TimeOf("screen", "\"container\":\"_MenuMainContainer\",\"active\":true"), 9.0, 0.02);
   // The logo and title sank out of view: below the bottom of the screen.
-  const Vector3 logo = Camera::main()->WorldToScreenPoint(m.ui._LogoAnimationLogo->transform().position());
+  const Vector3 logo =
+      Camera::main(engine->scene())->WorldToScreenPoint(m.ui._LogoAnimationLogo->transform().position());
   EXPECT_LT(logo.y, 0.0f);
   EXPECT_FALSE(CloverManager::IsFirstBoot);
 }

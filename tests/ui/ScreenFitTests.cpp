@@ -164,7 +164,7 @@ void ScreenShapesTest::CheckEveryScreen() {
       EXPECT_GT(p->x, 0.08f * shape.x);
       EXPECT_LT(p->x, 0.92f * shape.x);
     }
-    const Vector3 watch = Camera::main()->WorldToScreenPoint(m._Timer->transform().position());
+    const Vector3 watch = Camera::main(engine->scene())->WorldToScreenPoint(m._Timer->transform().position());
     EXPECT_GT(watch.x, 0.0f);
     EXPECT_LT(watch.y, shape.y);
 
@@ -205,7 +205,7 @@ void ScreenShapesTest::CheckEveryScreen() {
         EXPECT_GE(r.height, 48.0f * std::min(shape.x / 540.0f, shape.y / 960.0f) - 0.5f)
             << buttons[i].second->gameObject().name();
         const Vector2 centre{r.x + 0.5f * r.width, r.y + 0.5f * r.height};
-        EXPECT_EQ(FindClickTarget(centre), buttons[i].second) << buttons[i].second->gameObject().name();
+        EXPECT_EQ(FindClickTarget(*engine, centre), buttons[i].second) << buttons[i].second->gameObject().name();
         for (size_t j = i + 1; j < buttons.size(); ++j) {
           const Rect& o = buttons[j].first;
           const bool apart = r.xMax() <= o.x || o.xMax() <= r.x || r.yMax() <= o.y || o.yMax() <= r.y;
@@ -240,7 +240,8 @@ TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
       int overLeaf = 0;
       for (float y = r.y; y <= r.yMax(); y += 2.0f) {
         for (float x = r.x; x <= r.xMax(); x += 2.0f) {
-          for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({x, y}))) {
+          for (const RaycastHit& hit :
+               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
             overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
           }
         }
@@ -273,7 +274,8 @@ TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
       int overLeaf = 0;
       for (float y = r.y; y <= r.yMax(); y += 3.0f) {
         for (float x = r.x; x <= r.xMax(); x += 3.0f) {
-          for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({x, y}))) {
+          for (const RaycastHit& hit :
+               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
             overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
           }
         }

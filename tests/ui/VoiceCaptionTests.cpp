@@ -77,7 +77,7 @@ TEST_F(VoiceCaptionTest, ACaptionShowsTheLinesWordsForTheClipsLengthAndAtLeastOn
     SCOPED_TRACE(c.clip);
     const std::string words(FindVoiceLine(c.clip)->words);
     trace.clear();
-    AudioManager::Instance()->PlaySound(std::string("voices/") + c.clip);
+    AudioManager::Of(engine->scene())->PlaySound(std::string("voices/") + c.clip);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Caption()._Text->text(), words);
     EXPECT_EQ(Count("caption", "\"text\":\"" + words + "\",\"shown\":true"), 1);
@@ -95,9 +95,9 @@ TEST_F(VoiceCaptionTest, ACaptionShowsTheLinesWordsForTheClipsLengthAndAtLeastOn
 
 TEST_F(VoiceCaptionTest, ANewLineTakesThePlaceOfTheOneShownAndCaptionsOffShowNone) {
   Boot();
-  AudioManager::Instance()->PlaySound("voices/Good");
+  AudioManager::Of(engine->scene())->PlaySound("voices/Good");
   Step();
-  AudioManager::Instance()->PlaySound("voices/Perfect");
+  AudioManager::Of(engine->scene())->PlaySound("voices/Perfect");
   EXPECT_EQ(Caption()._Text->text(), "Perfect!");
   EXPECT_EQ(Count("caption", "\"text\":\"Good!\",\"shown\":false"), 1);
   StepSeconds(1.3);
@@ -105,7 +105,7 @@ TEST_F(VoiceCaptionTest, ANewLineTakesThePlaceOfTheOneShownAndCaptionsOffShowNon
 
   SettingsStore::Current().SetInt(SettingsKey::kCaptions, 0);
   trace.clear();
-  AudioManager::Instance()->PlaySound("voices/Well done");
+  AudioManager::Of(engine->scene())->PlaySound("voices/Well done");
   EXPECT_FALSE(Shown());
   EXPECT_EQ(Count("caption"), 0);
   EXPECT_EQ(Count("sound", "voices/Well done"), 1);
@@ -153,7 +153,7 @@ void VoiceCaptionTest::CheckThePlace() {
         m.CheckTutorial(TUTORIALSTATE::FIRSTMATCH);
         ASSERT_TRUE(m.ui._TutorialParent->activeSelf());
       } else {
-        AudioManager::Instance()->PlaySound("voices/Excellent... this is your four clover bonus");
+        AudioManager::Of(engine->scene())->PlaySound("voices/Excellent... this is your four clover bonus");
       }
       Step(2);
       ASSERT_TRUE(Shown());
@@ -165,14 +165,15 @@ void VoiceCaptionTest::CheckThePlace() {
         if (!clickable || !rect || !pComponent.gameObject().activeInHierarchy()) return;
         const Rect b = rect->GetScreenRect();
         // One under the hint's panel takes no tap while the hint is up.
-        if (FindClickTarget({b.x + 0.5f * b.width, b.y + 0.5f * b.height}) != clickable) return;
+        if (FindClickTarget(*engine, {b.x + 0.5f * b.width, b.y + 0.5f * b.height}) != clickable) return;
         const bool apart = r.xMax() <= b.x || b.xMax() <= r.x || r.yMax() <= b.y || b.yMax() <= r.y;
         EXPECT_TRUE(apart) << pComponent.gameObject().name();
       });
       int onLeaves = 0;
       for (float x = r.x; x <= r.xMax(); x += 6) {
         for (float y = r.y; y <= r.yMax(); y += 6) {
-          for (const RaycastHit& hit : Physics::RaycastAll(Camera::main()->ScreenPointToRay({x, y}))) {
+          for (const RaycastHit& hit :
+               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
             onLeaves += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
           }
         }

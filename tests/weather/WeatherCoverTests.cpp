@@ -18,7 +18,7 @@ class WeatherCoverTest : public test::GameFixture {
   std::array<int, 5> Fifths(const ParticleSystem& pSystem, Vector2 pScreen) const {
     std::array<int, 5> fifths{};
     for (int i = 0; i < pSystem.particleCount(); ++i) {
-      const Vector3 s = Camera::main()->WorldToScreenPoint(pSystem.WorldPosition(pSystem.particle(i)));
+      const Vector3 s = Camera::main(engine->scene())->WorldToScreenPoint(pSystem.WorldPosition(pSystem.particle(i)));
       if (s.z <= 0 || s.x < 0 || s.x >= pScreen.x || s.y < 0 || s.y >= pScreen.y) continue;
       ++fifths[static_cast<size_t>(5 * s.y / pScreen.y)];
     }

@@ -53,6 +53,13 @@ struct Run {
   double qualityAt = 0.0;
 };
 
+// The page's one run: the browser calls back into it (each frame, and the page tests' pebble_web_locate) with no
+// context of its own, and it must outlive main, which returns while the page plays on.
+Run& TheRun() {
+  static Run run;
+  return run;
+}
+
 void End(Run& pRun, int pExitCode) {
   if (pRun.ended) return;
   pRun.ended = true;
@@ -125,11 +132,12 @@ void Frame(void* pRun) {
 // when it is not on the screen. Tests touch the page there.
 extern "C" EMSCRIPTEN_KEEPALIVE int pebble_web_locate(const char* pName, int pLeaf, float* pOut) {
   using namespace pebble;
-  if (!Engine::Exists()) return 0;
+  if (!TheRun().engine) return 0;
+  Scene& scene = TheRun().engine->scene();
   std::optional<Vector2> point;
   if (pName && *pName) {
-    if (const GameObject* object = Engine::Current().scene().Find(pName)) point = ScreenPointOf(*object);
-  } else if (const auto* manager = Engine::Current().scene().FindObjectOfType<CloverManager>();
+    if (const GameObject* object = scene.Find(pName)) point = ScreenPointOf(*object);
+  } else if (const auto* manager = scene.FindObjectOfType<CloverManager>();
              manager && pLeaf >= 0 && pLeaf < static_cast<int>(manager->_Drops.size())) {
     point = TapPointOnLeaf(*manager, *manager->_Drops[static_cast<size_t>(pLeaf)]);
   }
@@ -159,7 +167,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pebbleton: %s\n", parsed.error.c_str());
     return 2;
   }
-  static Run run;
+  Run& run = TheRun();
   run.options = *parsed.options;
   // Set before the run's set-up, which looks for the pack beside an executable the page does not have.
   Assets::SetPackFolder(kPackFolder);
@@ -181,7 +189,7 @@ int main(int argc, char** argv) {
   // A stepped run hears nothing: its sounds end on the step's clock, as headless.
   if (run.step == 0) run.backend->StartAudio(run.engine->mixer());
   run.backend->SetHiddenHook([] {
-    Frame(&run);
+    Frame(&TheRun());
     pebble_web_persist();
   });
   // 0 frames a second: the browser's animation frame paces the loop, and stops it while the page is hidden.

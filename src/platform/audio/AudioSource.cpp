@@ -12,8 +12,7 @@
 namespace pebble {
 
 void AudioSource::StartVoice(int64_t pDelayFrames) {
-  if (!Engine::Exists()) return;
-  Mixer& mixer = Engine::Current().mixer();
+  Mixer& mixer = engine().mixer();
   mixer.Stop(_Voice);  // one voice per source: playing again restarts
   _Voice = {};
   if (!clip) return;
@@ -32,19 +31,17 @@ void AudioSource::PlayDelayed(float pSeconds) {
 }
 
 void AudioSource::Stop() {
-  if (_Voice && Engine::Exists()) Engine::Current().mixer().Stop(_Voice);
+  if (_Voice) engine().mixer().Stop(_Voice);
   _Voice = {};
 }
 
-bool AudioSource::isPlaying() const {
-  return clip && _Voice && Engine::Exists() && Engine::Current().mixer().IsPlaying(_Voice);
-}
+bool AudioSource::isPlaying() const { return clip && _Voice && engine().mixer().IsPlaying(_Voice); }
 
 float AudioSource::clipLength() const { return clip ? clip->length() : 0.0f; }
 
 void AudioSource::ApplySetting(const void* pSetting) {
-  if (!_Voice || !Engine::Exists()) return;
-  Mixer& mixer = Engine::Current().mixer();
+  if (!_Voice) return;
+  Mixer& mixer = engine().mixer();
   if (pSetting == &volume) {
     mixer.SetVolume(_Voice, volume);
   } else if (pSetting == &pitch) {

@@ -21,10 +21,10 @@ float Canvas::ScaleFactorFor(Vector2 pScreenSize) const {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-float Canvas::scaleFactor() const { return ScaleFactorFor(Engine::Current().backend().ScreenSize()); }
+float Canvas::scaleFactor() const { return ScaleFactorFor(engine().backend().ScreenSize()); }
 
 Rect Canvas::screenRect() const {
-  const Vector2 screen = Engine::Current().backend().ScreenSize();
+  const Vector2 screen = engine().backend().ScreenSize();
   return {0.0f, 0.0f, screen.x, screen.y};
 }
 

@@ -28,7 +28,8 @@ std::optional<FocusTarget> ReachableButton(Engine& pEngine, Clickable& pClickabl
   // A button still popping in from nothing, or wholly off the screen, is not there yet.
   if (rect.width < 1.0f || rect.height < 1.0f) return std::nullopt;
   const Vector2 tap = Middle(rect);
-  if (!Rect(0, 0, screen.x, screen.y).Contains(tap) || FindClickTarget(tap) != &pClickable) return std::nullopt;
+  if (!Rect(0, 0, screen.x, screen.y).Contains(tap) || FindClickTarget(pEngine, tap) != &pClickable)
+    return std::nullopt;
   return FocusTarget{&object, rect, tap, 0};
 }
 

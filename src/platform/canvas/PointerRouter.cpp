@@ -77,16 +77,17 @@ Target Find(Engine& pEngine, Vector2 pScreen) {
     if (hit) return {ClickableAbove(*hit, &root), true};
   }
 
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::main(pEngine.scene());
   if (!camera) return {};
   RaycastHit nearest;
-  if (!Physics::Raycast(camera->ScreenPointToRay(pScreen, screenSize), nearest, camera->farClip)) return {};
+  if (!Physics::Raycast(pEngine.scene(), camera->ScreenPointToRay(pScreen, screenSize), nearest, camera->farClip))
+    return {};
   return {ClickableAbove(nearest.collider->gameObject(), nullptr), false};
 }
 
 }  // namespace
 
-Clickable* FindClickTarget(Vector2 pScreen) { return Find(Engine::Current(), pScreen).clickable; }
+Clickable* FindClickTarget(Engine& pEngine, Vector2 pScreen) { return Find(pEngine, pScreen).clickable; }
 
 void RoutePointer(Engine& pEngine) {
   InputState& input = pEngine.input();
@@ -108,14 +109,15 @@ void InstallPointerRouting(Engine& pEngine) { pEngine.AddInputHook(RoutePointer)
 
 std::optional<Vector2> ScreenPointOf(const GameObject& pObject) {
   if (!pObject.activeInHierarchy()) return std::nullopt;
-  const Vector2 screenSize = Engine::Current().backend().ScreenSize();
+  Engine& engine = pObject.scene().engine();
+  const Vector2 screenSize = engine.backend().ScreenSize();
   UIFrame frame;
   if ((pObject.GetComponent<RectTransform>() || pObject.GetComponent<Canvas>()) &&
       RectTransform::FrameOf(pObject, screenSize, frame)) {
     const Rect r = frame.ScreenRect();
     return Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
   }
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::main(engine.scene());
   if (!camera) return std::nullopt;
   Vector3 world = pObject.transform().position();
   if (auto* box = pObject.GetComponent<BoxCollider>()) {

@@ -62,7 +62,7 @@ bool RectTransform::FrameOf(const GameObject& pObject, Vector2 pScreenSize, UIFr
 
 namespace {
 bool FrameOfOwner(const RectTransform& pRect, UIFrame& pFrame) {
-  return RectTransform::FrameOf(pRect.gameObject(), Engine::Current().backend().ScreenSize(), pFrame);
+  return RectTransform::FrameOf(pRect.gameObject(), pRect.engine().backend().ScreenSize(), pFrame);
 }
 }  // namespace
 

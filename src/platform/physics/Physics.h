@@ -10,9 +10,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Ray.h"
 
+namespace pebble {
+class Scene;
+}
+
 namespace pebble::Physics {
 
-std::vector<RaycastHit> RaycastAll(const Ray& pRay, float pMaxDistance = INFINITY);
-bool Raycast(const Ray& pRay, RaycastHit& pHit, float pMaxDistance = INFINITY);
+// Against the colliders of pScene.
+std::vector<RaycastHit> RaycastAll(const Scene& pScene, const Ray& pRay, float pMaxDistance = INFINITY);
+bool Raycast(const Scene& pScene, const Ray& pRay, RaycastHit& pHit, float pMaxDistance = INFINITY);
 
 }  // namespace pebble::Physics

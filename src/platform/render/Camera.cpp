@@ -13,8 +13,6 @@ namespace pebble {
 
 namespace {
 
-Vector2 BackendScreenSize() { return Engine::Current().backend().ScreenSize(); }
-
 // Every active, enabled camera of every scene: the game asks for the main camera every frame, and a walk of the whole
 // scene for it cost more than the rest of an idle frame.
 std::vector<Camera*>& EnabledCameras() {
@@ -28,19 +26,18 @@ void Camera::OnEnable() { EnabledCameras().push_back(this); }
 
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
-Camera* Camera::main() {
-  const Scene& scene = Scene::Current();
+Camera* Camera::main(const Scene& pScene) {
   Camera* only = nullptr;
   int candidates = 0;
   for (Camera* camera : EnabledCameras()) {
-    if (&camera->scene() != &scene || !(camera->isMain || camera->gameObject().name() == "Main Camera")) continue;
+    if (&camera->scene() != &pScene || !(camera->isMain || camera->gameObject().name() == "Main Camera")) continue;
     only = camera;
     ++candidates;
   }
   if (candidates <= 1) return only;
   // Several: the first in scene order, which only a walk knows.
   Camera* found = nullptr;
-  Scene::Current().ForEachComponent([&](Component& pComponent) {
+  pScene.ForEachComponent([&](Component& pComponent) {
     if (found || !pComponent.isActiveAndEnabled()) return;
     auto* camera = dynamic_cast<Camera*>(&pComponent);
     if (camera && (camera->isMain || camera->gameObject().name() == "Main Camera")) found = camera;
@@ -48,9 +45,9 @@ Camera* Camera::main() {
   return found;
 }
 
-std::vector<Camera*> Camera::allCameras() {
+std::vector<Camera*> Camera::allCameras(const Scene& pScene) {
   std::vector<Camera*> out;
-  Scene::Current().ForEachComponent([&](Component& pComponent) {
+  pScene.ForEachComponent([&](Component& pComponent) {
     if (!pComponent.isActiveAndEnabled()) return;
     if (auto* camera = dynamic_cast<Camera*>(&pComponent)) out.push_back(camera);
   });
@@ -141,8 +138,14 @@ Matrix4 Camera::ViewMatrix() const {
   return glm::inverse(cameraToWorld);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 pScreen) const { return ScreenToWorldPoint(pScreen, BackendScreenSize()); }
-Ray Camera::ScreenPointToRay(Vector2 pScreen) const { return ScreenPointToRay(pScreen, BackendScreenSize()); }
-Vector3 Camera::WorldToScreenPoint(Vector3 pWorld) const { return WorldToScreenPoint(pWorld, BackendScreenSize()); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 pScreen) const {
+  return ScreenToWorldPoint(pScreen, engine().backend().ScreenSize());
+}
+Ray Camera::ScreenPointToRay(Vector2 pScreen) const {
+  return ScreenPointToRay(pScreen, engine().backend().ScreenSize());
+}
+Vector3 Camera::WorldToScreenPoint(Vector3 pWorld) const {
+  return WorldToScreenPoint(pWorld, engine().backend().ScreenSize());
+}
 
 }  // namespace pebble

@@ -29,9 +29,9 @@ class Texture;
 class Camera : public Component {
  public:
   // The first active, enabled camera in scene order whose object is named "Main Camera" or whose isMain is set.
-  static Camera* main();
+  static Camera* main(const Scene& pScene);
   // Every active, enabled camera, by depth (then scene order): the order to draw them in.
-  static std::vector<Camera*> allCameras();
+  static std::vector<Camera*> allCameras(const Scene& pScene);
 
   // screen: pixels, and z = distance in front of the camera along its forward axis.
   Vector3 ScreenToWorldPoint(Vector3 pScreen) const;

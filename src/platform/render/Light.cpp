@@ -4,9 +4,9 @@
 
 namespace pebble {
 
-Light* Light::main() {
+Light* Light::main(const Scene& pScene) {
   Light* found = nullptr;
-  Scene::Current().ForEachComponent([&](Component& pComponent) {
+  pScene.ForEachComponent([&](Component& pComponent) {
     if (found || !pComponent.isActiveAndEnabled()) return;
     found = dynamic_cast<Light*>(&pComponent);
   });

@@ -11,7 +11,7 @@ enum class LightType { DIRECTIONAL };
 class Light : public Component {
  public:
   // The first active, enabled light in scene order, or null.
-  static Light* main();
+  static Light* main(const Scene& pScene);
 
   Vector3 direction() const;  // world direction the light travels
 

@@ -8,21 +8,9 @@
 
 namespace pebble {
 
-namespace {
-Scene* g_CurrentScene = nullptr;
-}
+Scene::Scene(Engine& pEngine) : _Engine(pEngine) {}
 
-Scene::Scene(Engine& pEngine) : _Engine(pEngine), _Previous(g_CurrentScene) { g_CurrentScene = this; }
-
-Scene::~Scene() {
-  Clear();
-  g_CurrentScene = _Previous;
-}
-
-Scene& Scene::Current() {
-  assert(g_CurrentScene && "no scene");
-  return *g_CurrentScene;
-}
+Scene::~Scene() { Clear(); }
 
 void Scene::Load() {
   _ReloadRequested = false;

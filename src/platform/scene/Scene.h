@@ -21,7 +21,6 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  static Scene& Current();  // the engine's
   Engine& engine() const { return _Engine; }
 
   // The builder makes the scene's content; it runs again on every reload.
@@ -117,7 +116,6 @@ class Scene {
   bool _PendingFree = false;
   bool _Clearing = false;
   uint64_t _LoadCount = 0;
-  Scene* _Previous = nullptr;
 };
 
 }  // namespace pebble

@@ -4,10 +4,10 @@
 
 namespace pebble::Application {
 
-void Quit() { Engine::Current().RequestQuit(); }
-void ReloadScene() { Engine::Current().scene().RequestReload(); }
-void SetKeepScreenAwake(bool pOn) { Engine::Current().SetKeepAwake(pOn); }
-std::string PlatformName() { return Engine::Current().backend().Name(); }
+void Quit(Engine& pEngine) { pEngine.RequestQuit(); }
+void ReloadScene(Engine& pEngine) { pEngine.scene().RequestReload(); }
+void SetKeepScreenAwake(Engine& pEngine, bool pOn) { pEngine.SetKeepAwake(pOn); }
+std::string PlatformName(Engine& pEngine) { return pEngine.backend().Name(); }
 bool IsAndroid() { return false; }
 bool IsEditor() { return false; }
 

@@ -3,13 +3,17 @@
 
 #include <string>
 
+namespace pebble {
+class Engine;
+}
+
 namespace pebble::Application {
 
-void Quit();
-void ReloadScene();
-void SetKeepScreenAwake(bool pOn);
-std::string PlatformName();  // the backend's name: "headless" or "desktop"
-bool IsAndroid();            // never, on the platforms we build for
+void Quit(Engine& pEngine);
+void ReloadScene(Engine& pEngine);
+void SetKeepScreenAwake(Engine& pEngine, bool pOn);
+std::string PlatformName(Engine& pEngine);  // the backend's name: "headless" or "desktop"
+bool IsAndroid();                           // never, on the platforms we build for
 bool IsEditor();
 
 }  // namespace pebble::Application

@@ -55,7 +55,7 @@ std::string FindOpener() {
 
 }  // namespace
 
-void OpenURL(const std::string& pAddress) {
+void OpenURL(Engine& pEngine, const std::string& pAddress) {
   Log::Info("Opening " + pAddress);
   if (Trace::Enabled()) Trace::Event("url").Str("address", pAddress).Emit();
   if (TestOpener()) {
@@ -72,7 +72,7 @@ void OpenURL(const std::string& pAddress) {
     Warned() = true;
     return;
   }
-  if (!Engine::Exists() || Application::PlatformName() == "headless") return;
+  if (Application::PlatformName(pEngine) == "headless") return;
   const pid_t pid = StartOpener(opener, pAddress);
   if (pid <= 0) return;
   // Reap it off the frame thread: the opener returns when the browser has the address, or later.

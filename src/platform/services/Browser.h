@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 
+namespace pebble {
+class Engine;
+}
+
 namespace pebble::Browser {
 
 // Starts `xdg-open ADDRESS` as a program with its own argument vector (no shell sees the address), logs the address
 // and traces it as "url". Without an xdg-open on PATH: one warning for the run, nothing opened. The headless backend
 // has no desktop to open it on, so there it is only logged and traced.
-void OpenURL(const std::string& pAddress);
+void OpenURL(Engine& pEngine, const std::string& pAddress);
 
 // Starts pProgram with the one argument pAddress, no shell between; the child's id, or -1 (and a warning).
 pid_t StartOpener(const std::string& pProgram, const std::string& pAddress);

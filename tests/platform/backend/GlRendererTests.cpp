@@ -156,7 +156,7 @@ class GlRendererGameTest : public test::GameFixture {
     } else {
       local = test::LocalAtUv(*r.mesh, uv);
     }
-    return Vector2(Camera::main()->WorldToScreenPoint(pDrop.transform().TransformPoint(local)));
+    return Vector2(Camera::main(pDrop.scene())->WorldToScreenPoint(pDrop.transform().TransformPoint(local)));
   }
   // Five small discs of a picture, in the middle and a quarter out each way: a signature of what it shows.
   static constexpr Vector2 kSpots[] = {{0.5f, 0.5f}, {0.3f, 0.5f}, {0.7f, 0.5f}, {0.5f, 0.3f}, {0.5f, 0.7f}};
@@ -206,7 +206,7 @@ TEST_F(GlRendererGameTest, EachLeafAndTheCentreShowTheirOwnPicture) {
 TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackgroundShadedByHeightAndLight) {
   REQUIRE_GPU(gpu);
   BootIntoTurn();
-  Camera& camera = *Camera::main();
+  Camera& camera = *Camera::main(engine->scene());
   // Corners below the HUD and beside the GO button hold nothing but sky: the background, shaded the same way
   // whatever its colour, darker at the top (where the HUD's texts sit) than at the bottom.
   const std::vector<Vector2> corners = {Vector2(20, 20), Vector2(1060, 20), Vector2(20, 1900), Vector2(1060, 1900)};
@@ -228,13 +228,13 @@ TEST_F(GlRendererGameTest, TheSkyIsTheCameraBackgroundShadedByHeightAndLight) {
 
   // By night the light's deep blue darkens the sky and leaves it blue.
   camera.backgroundColor = skies[0];
-  Light::main()->color = {0.22f, 0.28f, 0.55f, 1};
+  Light::main(engine->scene())->color = {0.22f, 0.28f, 0.55f, 1};
   const Rgb night = Draw(gpu, engine->scene()).At(20, 1900);
   EXPECT_LT(night.b, seen[0][2].b * 0.85f);
   EXPECT_GT(night.b, night.r * 2);
 
   // A storm's cover lies over the sky in the same pass, as a layer blended over it would; gone at alpha 0.
-  Light::main()->color = {1, 1, 1, 1};
+  Light::main(engine->scene())->color = {1, 1, 1, 1};
   const Rgb clear = Draw(gpu, engine->scene()).At(20, 1900);
   auto white = std::make_shared<Texture>(2, 2, "White");
   for (int y = 0; y < 2; ++y) {

@@ -55,7 +55,7 @@ class SdlBackendTest : public GameFixture {
   };
   std::vector<LeafView> ViewLeaves() {
     std::vector<LeafView> views;
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::main(engine->scene());
     EXPECT_NE(camera, nullptr);
     if (!camera) return views;
     for (CloverDrop* drop : M()._Drops) {
@@ -144,7 +144,7 @@ TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
   StepSeconds(4.5);
   ASSERT_TRUE(M()._GameStarted);
   const Vector2 headlessScreen = engine->backend().ScreenSize();
-  const Matrix4 headlessProjection = Camera::main()->ProjectionMatrix(headlessScreen);
+  const Matrix4 headlessProjection = Camera::main(engine->scene())->ProjectionMatrix(headlessScreen);
   const std::vector<LeafView> headlessLeaves = ViewLeaves();
   engine.reset();
 
@@ -167,7 +167,7 @@ TEST_F(SdlBackendTest, HeadlessAndWindowProjectEveryLeafAlike) {
   StepSeconds(4.5 - 1.0 / 60);
   ASSERT_TRUE(M()._GameStarted) << "a mouse click on start starts the game";
   EXPECT_EQ(size, headlessScreen);
-  EXPECT_EQ(Camera::main()->ProjectionMatrix(size), headlessProjection);
+  EXPECT_EQ(Camera::main(engine->scene())->ProjectionMatrix(size), headlessProjection);
   const std::vector<LeafView> windowLeaves = ViewLeaves();
 
   ASSERT_EQ(windowLeaves.size(), headlessLeaves.size());

@@ -43,7 +43,7 @@ class PointerRouterTest : public EngineFixture {
   }
   // A box in front of the main camera (60 degrees, at z = -10) at the screen's centre, pDistance away.
   Counter& WorldButton(const std::string& pName, float pDistance) {
-    if (!Camera::main()) Make("Main Camera").AddComponent<Camera>().transform().SetPosition({0, 0, -10});
+    if (!Camera::main(engine->scene())) Make("Main Camera").AddComponent<Camera>().transform().SetPosition({0, 0, -10});
     GameObject& o = Make(pName);
     o.transform().SetPosition({0, 0, pDistance - 10});
     o.AddComponent<BoxCollider>().size = {4, 4, 1};  // about 740 px tall on screen at 5 units
@@ -61,40 +61,40 @@ class PointerRouterTest : public EngineFixture {
 TEST_F(PointerRouterTest, TopmostElementTakesTheTap) {
   Counter& under = Button("under", {400, 400});
   Counter& over = Button("over", {200, 200});  // the later sibling draws on top
-  EXPECT_EQ(FindClickTarget(centre), &over);
-  EXPECT_EQ(FindClickTarget(centre + Vector2(150, 0)), &under);  // outside the smaller one
-  EXPECT_EQ(FindClickTarget(centre + Vector2(250, 0)), nullptr);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &over);
+  EXPECT_EQ(FindClickTarget(*engine, centre + Vector2(150, 0)), &under);  // outside the smaller one
+  EXPECT_EQ(FindClickTarget(*engine, centre + Vector2(250, 0)), nullptr);
 
   Counter& child = Button("child", {50, 50}, &under.gameObject());  // children draw over their parent...
-  EXPECT_EQ(FindClickTarget(centre), &over);                        // ...but not over a later sibling of the parent
+  EXPECT_EQ(FindClickTarget(*engine, centre), &over);               // ...but not over a later sibling of the parent
   over.gameObject().SetActive(false);
-  EXPECT_EQ(FindClickTarget(centre), &child);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &child);
 
   // A canvas with a higher sorting order wins though it comes first in the scene; among equals the later one.
   GameObject& low = Make("low canvas");
   low.AddComponent<Canvas>().sortingOrder = -1;
   Button("low", {1000, 1000}, &low);
-  EXPECT_EQ(FindClickTarget(centre), &child);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &child);
   GameObject& equal = Make("equal canvas");
   equal.AddComponent<Canvas>();
   Counter& later = Button("later", {1000, 1000}, &equal);
-  EXPECT_EQ(FindClickTarget(centre), &later);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &later);
   canvas->sortingOrder = 1;
-  EXPECT_EQ(FindClickTarget(centre), &child);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &child);
 }
 
 TEST_F(PointerRouterTest, InactiveAndDisabledElementsLetTheTapThrough) {
   Counter& under = Button("under", {400, 400});
   Counter& over = Button("over", {400, 400});
   over.SetEnabled(false);
-  EXPECT_EQ(FindClickTarget(centre), &under);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &under);
   over.SetEnabled(true);
   canvas->gameObject().SetActive(false);
-  EXPECT_EQ(FindClickTarget(centre), nullptr);
+  EXPECT_EQ(FindClickTarget(*engine, centre), nullptr);
   canvas->gameObject().SetActive(true);
   Ui("off parent", {1000, 1000}).SetActive(false);
   Button("in off parent", {400, 400}, canvas->gameObject().children().back());
-  EXPECT_EQ(FindClickTarget(centre), &over);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &over);
 }
 
 TEST_F(PointerRouterTest, RaycastTargetsBlockOrPassTaps) {
@@ -102,33 +102,33 @@ TEST_F(PointerRouterTest, RaycastTargetsBlockOrPassTaps) {
   Counter& button = Button("button", {400, 400});
   GameObject& icon = Ui("icon", {100, 100}, &button.gameObject());
   icon.AddComponent<Image>();
-  EXPECT_EQ(FindClickTarget(centre), &button);  // an image on a button passes the tap up to it
+  EXPECT_EQ(FindClickTarget(*engine, centre), &button);  // an image on a button passes the tap up to it
 
   Image& veil = Ui("veil", {1080, 1920}).AddComponent<Image>();
-  EXPECT_EQ(FindClickTarget(centre), nullptr);  // swallowed: neither button nor world
-  EXPECT_EQ(FindClickTarget({10, 10}), nullptr);
+  EXPECT_EQ(FindClickTarget(*engine, centre), nullptr);  // swallowed: neither button nor world
+  EXPECT_EQ(FindClickTarget(*engine, {10, 10}), nullptr);
   veil.raycastTarget = false;
-  EXPECT_EQ(FindClickTarget(centre), &button);
-  EXPECT_EQ(FindClickTarget({540, 1500}), &world);  // no UI there: the world behind
+  EXPECT_EQ(FindClickTarget(*engine, centre), &button);
+  EXPECT_EQ(FindClickTarget(*engine, {540, 1500}), &world);  // no UI there: the world behind
 
   Ui("label", {1080, 1920}).AddComponent<Text>().SetText("Score: 0");  // labels never block
-  EXPECT_EQ(FindClickTarget(centre), &button);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &button);
 }
 
 TEST_F(PointerRouterTest, WorldClickablesTakeTapsThatMissTheUi) {
   Counter& far = WorldButton("far", 8);
-  EXPECT_EQ(FindClickTarget(centre), &far);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &far);
   Counter& near = WorldButton("near", 4);
-  EXPECT_EQ(FindClickTarget(centre), &near);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &near);
   // The nearest collider decides, even without a Clickable of its own; a Clickable above it takes the tap.
   near.SetEnabled(false);
-  EXPECT_EQ(FindClickTarget(centre), nullptr);
+  EXPECT_EQ(FindClickTarget(*engine, centre), nullptr);
   Counter& holder = Make("holder").AddComponent<Counter>();
   near.gameObject().SetParent(&holder.gameObject(), true);
-  EXPECT_EQ(FindClickTarget(centre), &holder);
+  EXPECT_EQ(FindClickTarget(*engine, centre), &holder);
   near.gameObject().SetActive(false);
-  EXPECT_EQ(FindClickTarget(centre), &far);
-  EXPECT_EQ(FindClickTarget({100, 100}), nullptr);  // misses everything
+  EXPECT_EQ(FindClickTarget(*engine, centre), &far);
+  EXPECT_EQ(FindClickTarget(*engine, {100, 100}), nullptr);  // misses everything
 }
 
 TEST_F(PointerRouterTest, EachTapClicksOnce) {
@@ -212,7 +212,7 @@ TEST_F(PointerRouterTest, ScreenPointOfFindsUiAndWorldObjects) {
   EXPECT_NEAR(at->y, centre.y, 1e-2f);
   for (const GameObject* o : {&corner, &world.gameObject()}) {
     SCOPED_TRACE(o->name());
-    EXPECT_EQ(FindClickTarget(*ScreenPointOf(*o)), o->GetComponent<Counter>());
+    EXPECT_EQ(FindClickTarget(*engine, *ScreenPointOf(*o)), o->GetComponent<Counter>());
   }
 
   world.gameObject().transform().SetPosition({0, 0, -20});  // behind the camera

@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, RotatedBoxScaledThroughItsParent) {
   box.transform().SetLocalEulerAngles({0, 30, 0});
   auto& collider = box.AddComponent<BoxCollider>();
 
-  const auto hits = Physics::RaycastAll(kAlongZ);
+  const auto hits = Physics::RaycastAll(engine->scene(), kAlongZ);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].collider, &collider);
   EXPECT_NEAR(hits[0].distance, 9.0f, 1e-4f);
@@ -45,9 +45,9 @@ TEST_F(PhysicsTest, RotatedBoxScaledThroughItsParent) {
   collider.center = {0, 0, 1};
   const Vector3 worldCenter{1.5f, 0, 10 + 3 * 0.8660254f};
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({{1.5f, 0, 0}, {0, 0, 1}}, hit));
+  ASSERT_TRUE(Physics::Raycast(engine->scene(), {{1.5f, 0, 0}, {0, 0, 1}}, hit));
   EXPECT_NEAR(hit.distance, worldCenter.z - 1.0f, 1e-4f);
-  EXPECT_FALSE(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, hit));
+  EXPECT_FALSE(Physics::Raycast(engine->scene(), {{3, 0, 0}, {0, 0, 1}}, hit));
 }
 
 TEST_F(PhysicsTest, PolygonIsHitOnItsOutlineFromEitherSideThroughItsTransform) {
@@ -72,7 +72,7 @@ TEST_F(PhysicsTest, PolygonIsHitOnItsOutlineFromEitherSideThroughItsTransform) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(glm::to_string(c.origin) + " " + glm::to_string(c.direction));
-    const auto hits = Physics::RaycastAll({c.origin, c.direction});
+    const auto hits = Physics::RaycastAll(engine->scene(), {c.origin, c.direction});
     ASSERT_EQ(hits.size(), c.hit ? 1u : 0u);
     if (!c.hit) continue;
     EXPECT_NEAR(hits[0].distance, std::abs(5.0f - c.origin.z), 1e-4f);
@@ -102,7 +102,7 @@ TEST_F(PhysicsTest, SphereRadiusScalesByTheLargestAxis) {
   for (const Case& c : cases) {
     SCOPED_TRACE(glm::to_string(c.ray.origin) + " " + glm::to_string(c.ray.direction));
     RaycastHit hit;
-    ASSERT_EQ(Physics::Raycast(c.ray, hit), c.hit);
+    ASSERT_EQ(Physics::Raycast(engine->scene(), c.ray, hit), c.hit);
     if (!c.hit) continue;
     EXPECT_EQ(hit.collider, &sphere);
     EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, HitsComeNearestFirstWithinTheDistance) {
   auto& mid = boxObject.AddComponent<BoxCollider>();
   MakeSphere("aside", {5, 0, 15});
 
-  const auto hits = Physics::RaycastAll(kAlongZ);
+  const auto hits = Physics::RaycastAll(engine->scene(), kAlongZ);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].collider, &near);
   EXPECT_EQ(hits[1].collider, &mid);
@@ -127,11 +127,11 @@ TEST_F(PhysicsTest, HitsComeNearestFirstWithinTheDistance) {
   EXPECT_FLOAT_EQ(hits[1].distance, 19.5f);
   EXPECT_FLOAT_EQ(hits[2].distance, 29.5f);
 
-  EXPECT_EQ(Physics::RaycastAll(kAlongZ, 19.5f).size(), 2u);
+  EXPECT_EQ(Physics::RaycastAll(engine->scene(), kAlongZ, 19.5f).size(), 2u);
   RaycastHit first;
-  ASSERT_TRUE(Physics::Raycast(kAlongZ, first, 100.0f));
+  ASSERT_TRUE(Physics::Raycast(engine->scene(), kAlongZ, first, 100.0f));
   EXPECT_EQ(first.collider, &near);
-  EXPECT_FALSE(Physics::Raycast(kAlongZ, first, 9.0f));
+  EXPECT_FALSE(Physics::Raycast(engine->scene(), kAlongZ, first, 9.0f));
 }
 
 TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreSkipped) {
@@ -144,13 +144,13 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreSkipped) {
   hiddenParent.SetActive(false);
   disabled.SetEnabled(false);
 
-  auto hits = Physics::RaycastAll(kAlongZ);
+  auto hits = Physics::RaycastAll(engine->scene(), kAlongZ);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].collider, &live);
 
   hiddenParent.SetActive(true);
   disabled.SetEnabled(true);
-  hits = Physics::RaycastAll(kAlongZ);
+  hits = Physics::RaycastAll(engine->scene(), kAlongZ);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].collider, &child);
   EXPECT_EQ(hits[1].collider, &disabled);

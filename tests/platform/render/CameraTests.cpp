@@ -125,18 +125,18 @@ TEST_F(CameraTest, ProjectionAndViewMatricesAgreeWithTheScreenConversion) {
 TEST_F(CameraTest, MainIsTheFirstLiveCameraNamedOrFlaggedSo) {
   GameObject& other = Make("Overlay");
   other.AddComponent<Camera>();
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(engine->scene()), nullptr);
 
   Camera& hidden = MakeCamera({0, 0, 0}, {0, 0, 0});
   hidden.gameObject().SetActive(false);
   Camera& flagged = Make("Game View").AddComponent<Camera>();
   flagged.isMain = true;
-  EXPECT_EQ(Camera::main(), &flagged);
+  EXPECT_EQ(Camera::main(engine->scene()), &flagged);
 
   hidden.gameObject().SetActive(true);
-  EXPECT_EQ(Camera::main(), &hidden);
+  EXPECT_EQ(Camera::main(engine->scene()), &hidden);
   hidden.SetEnabled(false);
-  EXPECT_EQ(Camera::main(), &flagged);
+  EXPECT_EQ(Camera::main(engine->scene()), &flagged);
 }
 
 }  // namespace

@@ -111,12 +111,12 @@ TEST_F(RenderDataTest, MeshRendererWorldBoundsFollowTheTransform) {
 }
 
 TEST_F(RenderDataTest, MainLightIsTheFirstLiveOne) {
-  EXPECT_EQ(Light::main(), nullptr);
+  EXPECT_EQ(Light::main(engine->scene()), nullptr);
   auto& off = Make("off").AddComponent<Light>();
   off.SetEnabled(false);
   auto& sun = Make("sun").AddComponent<Light>();
   sun.color = Color(1, 0.9f, 0.8f, 1);
-  EXPECT_EQ(Light::main(), &sun);
+  EXPECT_EQ(Light::main(engine->scene()), &sun);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Engine.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/services/Browser.h"
 #include "platform/services/LocalGameService.h"
@@ -269,8 +271,9 @@ TEST(BrowserTest, TheOpenerGetsTheAddressAsOneArgumentWithNoShell) {
   });
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (dir / "empty").string().c_str(), 1);
-  Browser::OpenURL("https://a.test/1");
-  Browser::OpenURL("https://a.test/2");
+  Engine engine(std::make_unique<HeadlessBackend>());  // no desktop: nothing would be opened after the warning
+  Browser::OpenURL(engine, "https://a.test/1");
+  Browser::OpenURL(engine, "https://a.test/2");
   ::setenv("PATH", path.c_str(), 1);
   Log::SetListener(nullptr);
   Log::SetPrintLevel(LogLevel::INFO);
