@@ -15,6 +15,7 @@
 #include "platform/backend/gl/GlCover.h"
 #include "platform/backend/gl/GlOffscreen.h"
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/gl/GlResources.h"
 #include "platform/backend/gl/GlShaders.h"
 #include "platform/backend/gl/GlText.h"
 #include "platform/canvas/Animator.h"
@@ -471,6 +472,49 @@ TEST_F(GlRendererGameTest, TheAtlasHoldsEveryCharacterOfTheGamesTextsInBothFaces
   EXPECT_GT(texts.size(), 100u);
   EXPECT_EQ(missing, "");
   LocalGameService::Shutdown();
+}
+
+// A picture sent in bands over several calls (warming frames) is the picture sent whole, every smaller copy
+// included, and a draw that needs it before it is all up finishes it.
+TEST_F(GlRendererTest, APictureSentInBandsIsThePictureSentWhole) {
+  REQUIRE_GPU(gpu);
+  // Odd sides, several bands and an odd last one; straight alpha, so premultiplying shows.
+  auto picture = std::make_shared<Texture>(301, 517, "Bands");
+  for (int y = 0; y < picture->height(); ++y) {
+    for (int x = 0; x < picture->width(); ++x) {
+      picture->SetPixel(x, y,
+                        {static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x ^ y),
+                         static_cast<uint8_t>(x + 2 * y > 300 ? 255 : (x * y) % 256)});
+    }
+  }
+  const auto levels = [&](GLuint pTexture) {
+    std::vector<std::vector<uint8_t>> out;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int n = 0, w = picture->width(), h = picture->height();; ++n, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pTexture, n);
+      std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      out.push_back(std::move(texels));
+      if (w == 1 && h == 1) break;
+    }
+    glDeleteFramebuffers(1, &framebuffer);
+    gpu.target.Bind();
+    return out;
+  };
+  gl::TextureCache whole, bands, finished;
+  const std::vector<std::vector<uint8_t>> expected = levels(whole.Get(picture));
+  ASSERT_EQ(expected.size(), 10u);
+  const auto past = gl::TextureCache::Clock::now() - std::chrono::seconds(1);  // one band a call
+  int calls = 1;
+  while (!bands.UploadPart(picture, past)) ++calls;
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(levels(bands.Get(picture)) == expected);
+  EXPECT_EQ(bands.Opaque(picture), whole.Opaque(picture));
+  EXPECT_FALSE(finished.UploadPart(picture, past));
+  EXPECT_TRUE(levels(finished.Get(picture)) == expected) << "a draw finishes what warming began";
+  EXPECT_TRUE(finished.UploadPart(picture, past));
 }
 
 // The font baked ahead on a worker is the font baked in place, and a bake ahead of another file is not taken.

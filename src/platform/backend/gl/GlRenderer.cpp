@@ -142,10 +142,14 @@ void GlRenderer::Impl::MakeVeiledPrograms() {
   }
 }
 
-bool GlRenderer::Impl::WarmOnce(uint64_t pKey) {
+bool GlRenderer::Impl::Warmed(uint64_t pKey) const {
   pKey ^= (static_cast<uint64_t>(warmingInto) + 1) * 0x9e3779b97f4a7c15ull;
-  if (std::find(warmed.begin(), warmed.end(), pKey) != warmed.end()) return false;
-  warmed.push_back(pKey);
+  return std::find(warmed.begin(), warmed.end(), pKey) != warmed.end();
+}
+
+bool GlRenderer::Impl::WarmOnce(uint64_t pKey) {
+  if (Warmed(pKey)) return false;
+  warmed.push_back(pKey ^ ((static_cast<uint64_t>(warmingInto) + 1) * 0x9e3779b97f4a7c15ull));
   return true;
 }
 
@@ -178,10 +182,17 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
     DrawItem(item, pStats);
   };
 
-  // Pictures the game holds for later (the second atlas waits for a turn that picks from it) go up now.
+  // Pictures the game holds for later (the second atlas waits for a turn that picks from it) go up now, a big one
+  // over several frames.
+  const auto until = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(kWarmBudgetSeconds));
   for (const std::shared_ptr<Texture>& picture : LoadedTextures()) {
-    if (!complete || !WarmOnce(WarmKey(picture.get(), 16, 0))) continue;
-    textures.Get(picture);
+    if (!complete || Warmed(WarmKey(picture.get(), 16, 0))) continue;
+    if (!textures.UploadPart(picture, until)) {
+      complete = false;
+      continue;
+    }
+    WarmOnce(WarmKey(picture.get(), 16, 0));
     if (spent()) complete = false;
   }
   // Both sets of the world's programs, the veiled one once it is made, into the frame's target and the world's own.

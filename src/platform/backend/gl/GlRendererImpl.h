@@ -106,6 +106,7 @@ struct GlRenderer::Impl {
   uint64_t warmedAtLoad = 0;                      // frame of the last full look over the scene that found nothing new
   bool Warm(const Scene& pScene, Stats& pStats);  // true once everything the scene holds is warm
   bool WarmOnce(uint64_t pKey);                   // false when done before, into the framebuffer warmed into
+  bool Warmed(uint64_t pKey) const;               // whether WarmOnce has taken it already
   GLuint warmingInto = 0;  // a software rasterizer compiles its variants per target format as well
   // What of a camera's view a pass draws: all of it, or with the world drawn below the screen's size, the world
   // (sky included) and then, at the screen's size over the stretched world, what hangs from the camera itself (the

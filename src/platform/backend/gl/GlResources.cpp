@@ -19,20 +19,28 @@ namespace {
 // last row or column is folded in by clamping). Made here rather than by the driver, which renders the copies and
 // leaves the texture marked as drawn into: sampling it then flushes the frame half-drawn, on a software rasterizer
 // a wait for every tile drawn so far.
+void HalveRow(const uint8_t* pRow0, const uint8_t* pRow1, int pWidth, uint8_t* pOut) {
+  const int w = std::max(1, pWidth / 2);
+  for (int x = 0; x < w; ++x) {
+    const int x0 = std::min(2 * x, pWidth - 1) * 4, x1 = std::min(2 * x + 1, pWidth - 1) * 4;
+    for (int c = 0; c < 4; ++c) {
+      pOut[x * 4 + c] = static_cast<uint8_t>((pRow0[x0 + c] + pRow0[x1 + c] + pRow1[x0 + c] + pRow1[x1 + c] + 2) / 4);
+    }
+  }
+}
+
 void Halve(const uint8_t* pFrom, int pWidth, int pHeight, uint8_t* pTo) {
   const int w = std::max(1, pWidth / 2), h = std::max(1, pHeight / 2);
   for (int y = 0; y < h; ++y) {
     const uint8_t* row0 = pFrom + static_cast<size_t>(std::min(2 * y, pHeight - 1)) * pWidth * 4;
     const uint8_t* row1 = pFrom + static_cast<size_t>(std::min(2 * y + 1, pHeight - 1)) * pWidth * 4;
-    uint8_t* out = pTo + static_cast<size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
-      const int x0 = std::min(2 * x, pWidth - 1) * 4, x1 = std::min(2 * x + 1, pWidth - 1) * 4;
-      for (int c = 0; c < 4; ++c) {
-        out[x * 4 + c] = static_cast<uint8_t>((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
-      }
-    }
+    HalveRow(row0, row1, pWidth, pTo + static_cast<size_t>(y) * w * 4);
   }
 }
+
+// Rows go up in bands of about this many texels: a big picture is sent over several warming frames, and the staging
+// copy stays small.
+constexpr size_t kBandTexels = size_t{1} << 16;
 
 }  // namespace
 
@@ -54,17 +62,26 @@ void TextureCache::Release() {
 
 GLuint TextureCache::Get(const std::shared_ptr<Texture>& pTexture) {
   if (!pTexture || pTexture->width() <= 0 || pTexture->height() <= 0) return _White;
+  return Bring(pTexture, nullptr).id;
+}
+
+bool TextureCache::UploadPart(const std::shared_ptr<Texture>& pTexture, Clock::time_point pUntil) {
+  if (!pTexture || pTexture->width() <= 0 || pTexture->height() <= 0) return true;
+  return !Bring(pTexture, &pUntil).partial;
+}
+
+TextureCache::Entry& TextureCache::Bring(const std::shared_ptr<Texture>& pTexture, const Clock::time_point* pUntil) {
   Entry& entry = _Entries[pTexture.get()];
   // A texture freed and another made at the same address is a new texture.
   if (entry.id != 0 && entry.source.expired()) {
     glDeleteTextures(1, &entry.id);
     entry = Entry{};
   }
-  if (entry.id == 0 || entry.version != pTexture->version()) {
+  if (entry.id == 0 || entry.version != pTexture->version() || entry.partial) {
     entry.source = pTexture;
-    Upload(*pTexture, entry);
+    Upload(*pTexture, entry, pUntil);
   }
-  return entry.id;
+  return entry;
 }
 
 bool TextureCache::Opaque(const std::shared_ptr<Texture>& pTexture) {
@@ -73,72 +90,102 @@ bool TextureCache::Opaque(const std::shared_ptr<Texture>& pTexture) {
   return found != _Entries.end() && found->second.id != 0 && found->second.opaque;
 }
 
-void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
-  // A picture drawn before by another renderer of this process has given its pixels back.
-  if (!pTexture.HasPixels() && !RestoreTexturePixels(pTexture) && !pTexture.HasPixels()) return;
-  ++_Uploads;
+void TextureCache::Upload(Texture& pTexture, Entry& pEntry, const Clock::time_point* pUntil) {
   const int w = pTexture.width(), h = pTexture.height();
-  std::vector<Color32>& pixels = pTexture.pixels();
-  bool opaque = true;
-  // A texture that gives its pixels back after the upload is premultiplied where it lies: no staging copy.
-  uint8_t* staged = reinterpret_cast<uint8_t*>(pixels.data());
-  if (pTexture.readable) {
-    _Scratch.resize(pixels.size() * 4);
-    staged = _Scratch.data();
-  }
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const Color32 p = pixels[i];
-    uint8_t* out = &staged[i * 4];
-    if (pTexture.premultiplied || p.a == 255) {
-      out[0] = p.r, out[1] = p.g, out[2] = p.b;
-    } else {
-      // Rounded, so an opaque-looking edge does not darken by a step.
-      out[0] = static_cast<uint8_t>((p.r * p.a + 127) / 255);
-      out[1] = static_cast<uint8_t>((p.g * p.a + 127) / 255);
-      out[2] = static_cast<uint8_t>((p.b * p.a + 127) / 255);
-    }
-    out[3] = p.a;
-    opaque &= p.a == 255;
-  }
-  pEntry.opaque = opaque;
   const bool point = pTexture.filter == TextureFilter::POINT;
   const bool mipmaps = !point && pTexture.mipmaps;
-  // Storage for every copy at once, fixed: given level by level, the driver would hold each copy apart until the
-  // first draw gathered them (at start-up, megabytes twice over). A change of size or of copies takes a new texture.
-  if (pEntry.id != 0 && (pEntry.width != w || pEntry.height != h || pEntry.mipmaps != mipmaps)) {
-    glDeleteTextures(1, &pEntry.id);
-    pEntry.id = 0;
+  const int halfWidth = std::max(1, w / 2), halfHeight = std::max(1, h / 2);
+  // Another renderer of this process may have finished the same picture meanwhile and given its pixels back.
+  if (!pEntry.partial || pEntry.version != pTexture.version() || !pTexture.HasPixels()) {
+    // A picture drawn before by another renderer of this process has given its pixels back.
+    if (!pTexture.HasPixels() && !RestoreTexturePixels(pTexture) && !pTexture.HasPixels()) return;
+    ++_Uploads;
+    // Storage for every copy at once, fixed: given level by level, the driver would hold each apart until the
+    // first draw gathered them (at start-up, megabytes twice over). A change of size or of copies takes a new
+    // texture.
+    if (pEntry.id != 0 && (pEntry.width != w || pEntry.height != h || pEntry.mipmaps != mipmaps)) {
+      glDeleteTextures(1, &pEntry.id);
+      pEntry.id = 0;
+    }
+    const bool fresh = pEntry.id == 0;
+    if (fresh) glGenTextures(1, &pEntry.id);
+    glBindTexture(GL_TEXTURE_2D, pEntry.id);
+    if (fresh) {
+      int levels = 1;
+      if (mipmaps) {
+        for (int side = std::max(w, h); side > 1; side /= 2) ++levels;
+      }
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+    }
+    pEntry.width = w;
+    pEntry.height = h;
+    pEntry.mipmaps = mipmaps;
+    pEntry.version = pTexture.version();
+    pEntry.partial = true;
+    pEntry.rowsSent = 0;
+    pEntry.opaque = true;
+    pEntry.half.assign(mipmaps ? static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight) * 4 : 0, 0);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, pEntry.id);
   }
-  const bool fresh = pEntry.id == 0;
-  if (fresh) glGenTextures(1, &pEntry.id);
-  glBindTexture(GL_TEXTURE_2D, pEntry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (fresh) {
-    int levels = 1;
-    if (mipmaps) {
-      for (int side = std::max(w, h); side > 1; side /= 2) ++levels;
-    }
-    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
-  }
-  const auto level = [&](int pLevel, int pWidth, int pHeight, const uint8_t* pTexels) {
+  const auto level = [&](int pLevel, int pY, int pWidth, int pHeight, const uint8_t* pTexels) {
     // Rows go up bottom first, as the texture holds them: v = 0 is the bottom row in both.
-    glTexSubImage2D(GL_TEXTURE_2D, pLevel, 0, 0, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
+    glTexSubImage2D(GL_TEXTURE_2D, pLevel, 0, pY, pWidth, pHeight, GL_RGBA, GL_UNSIGNED_BYTE, pTexels);
   };
-  level(0, w, h, staged);
+
+  // Level 0 band by band, premultiplied into the staging copy; the next smaller copy is made from each band as it
+  // passes (bands start on even rows, so each of its rows finds both rows under it in one band).
+  const std::vector<Color32>& pixels = pTexture.pixels();
+  const int band = std::max(2, static_cast<int>(kBandTexels / static_cast<size_t>(w)) & ~1);
+  while (pEntry.rowsSent < h) {
+    const int y0 = pEntry.rowsSent, y1 = std::min(h, y0 + band);
+    const size_t first = static_cast<size_t>(y0) * static_cast<size_t>(w);
+    const size_t count = static_cast<size_t>(y1 - y0) * static_cast<size_t>(w);
+    _Scratch.resize(count * 4);
+    bool opaque = true;
+    for (size_t i = 0; i < count; ++i) {
+      const Color32 p = pixels[first + i];
+      uint8_t* out = &_Scratch[i * 4];
+      if (pTexture.premultiplied || p.a == 255) {
+        out[0] = p.r, out[1] = p.g, out[2] = p.b;
+      } else {
+        // Rounded, so an opaque-looking edge does not darken by a step.
+        out[0] = static_cast<uint8_t>((p.r * p.a + 127) / 255);
+        out[1] = static_cast<uint8_t>((p.g * p.a + 127) / 255);
+        out[2] = static_cast<uint8_t>((p.b * p.a + 127) / 255);
+      }
+      out[3] = p.a;
+      opaque &= p.a == 255;
+    }
+    pEntry.opaque = pEntry.opaque && opaque;
+    level(0, y0, w, y1 - y0, _Scratch.data());
+    if (mipmaps) {
+      const size_t rowBytes = static_cast<size_t>(w) * 4;
+      for (int y = y0 / 2; y < halfHeight && std::min(2 * y + 1, h - 1) < y1; ++y) {
+        HalveRow(&_Scratch[static_cast<size_t>(2 * y - y0) * rowBytes],
+                 &_Scratch[static_cast<size_t>(std::min(2 * y + 1, h - 1) - y0) * rowBytes], w,
+                 &pEntry.half[static_cast<size_t>(y) * static_cast<size_t>(halfWidth) * 4]);
+      }
+    }
+    pEntry.rowsSent = y1;
+    if (pUntil && y1 < h && Clock::now() >= *pUntil) return;  // the rest in a later frame
+  }
   if (mipmaps) {
-    std::vector<uint8_t> copy, next;
-    const uint8_t* source = staged;
-    for (int n = 1, lw = w, lh = h; lw > 1 || lh > 1; ++n) {
+    level(1, 0, halfWidth, halfHeight, pEntry.half.data());
+    std::vector<uint8_t> copy = std::move(pEntry.half), next;
+    for (int n = 2, lw = halfWidth, lh = halfHeight; lw > 1 || lh > 1; ++n) {
       next.resize(static_cast<size_t>(std::max(1, lw / 2)) * std::max(1, lh / 2) * 4);
-      Halve(source, lw, lh, next.data());
+      Halve(copy.data(), lw, lh, next.data());
       lw = std::max(1, lw / 2), lh = std::max(1, lh / 2);
-      level(n, lw, lh, next.data());
+      level(n, 0, lw, lh, next.data());
       copy.swap(next);
-      source = copy.data();
     }
   }
+  std::vector<uint8_t>().swap(pEntry.half);
+  pEntry.partial = false;
   // A big staging copy is given back rather than kept for a next upload that may never come.
-  constexpr size_t kKeptScratchBytes = size_t{1} << 20;
+  constexpr size_t kKeptScratchBytes = kBandTexels * 4;
   if (_Scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_Scratch);
   if (!pTexture.readable) pTexture.ReleasePixels();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -149,10 +196,6 @@ void TextureCache::Upload(Texture& pTexture, Entry& pEntry) {
   const GLint wrap = pTexture.wrap == TextureWrap::CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  pEntry.width = w;
-  pEntry.height = h;
-  pEntry.mipmaps = mipmaps;
-  pEntry.version = pTexture.version();
 }
 
 void TextureCache::Collect() {

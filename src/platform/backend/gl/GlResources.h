@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,8 +27,14 @@ class TextureCache {
 
   void Create();
   void Release();
-  // The texture's GL name, uploaded first if it changed; a plain white texel for none.
+  using Clock = std::chrono::steady_clock;
+
+  // The texture's GL name, uploaded first if it changed (or finished, if it went up in part); a plain white texel for
+  // none.
   GLuint Get(const std::shared_ptr<Texture>& pTexture);
+  // Uploads what it can of the texture until pUntil, in bands of rows, for a picture held for later: true once it is
+  // all up. A big picture then never takes one frame's whole time.
+  bool UploadPart(const std::shared_ptr<Texture>& pTexture, Clock::time_point pUntil);
   GLuint white() const { return _White; }
   // Whether every texel is fully opaque (uploading it first if it changed); none is plain white, so opaque.
   bool Opaque(const std::shared_ptr<Texture>& pTexture);
@@ -44,8 +51,15 @@ class TextureCache {
     bool opaque = false;  // every alpha 255
     bool mipmaps = false;
     std::weak_ptr<Texture> source;
+    // An upload under way across frames: the rows of the picture sent so far, and its next smaller copy so far.
+    bool partial = false;
+    int rowsSent = 0;
+    std::vector<uint8_t> half;
   };
-  void Upload(Texture& pTexture, Entry& pEntry);
+  // The texture's entry, uploaded (all of it, or with pUntil what fits before then) if it changed or is partly up.
+  Entry& Bring(const std::shared_ptr<Texture>& pTexture, const Clock::time_point* pUntil);
+  // The whole upload, or (pUntil given) what fits before then.
+  void Upload(Texture& pTexture, Entry& pEntry, const Clock::time_point* pUntil);
 
   std::unordered_map<const Texture*, Entry> _Entries;
   std::vector<uint8_t> _Scratch;
