@@ -10,6 +10,7 @@
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/canvas/Clickable.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -213,6 +214,9 @@ void FocusPlayer::OnInput(Engine& pEngine) {
   size_t index = at == targets.end() ? 0 : static_cast<size_t>(at - targets.begin());
   // The first key only brings the ring up where the focus is; a lost focus starts again at the top.
   if (move && wasShown && at != targets.end()) index = MoveFocus(targets, index, *move);
+  if (_Focused.Get() != targets[index].object && Trace::Enabled()) {
+    Trace::Event("focus").Str("object", targets[index].object->name()).Emit();
+  }
   _Focused.Reset(targets[index].object);
   FocusRing::In(scene).Show(targets[index].rect);
   if (press && wasShown && at != targets.end()) Tap(input, targets[index].tap);

@@ -309,18 +309,18 @@ test('without a pointer: the keys move the focus and press, and so does a gamepa
   const menu = await h.until(page, (l) => l.find((e) => e.event === 'back' && e.frame > settings.frame), 'back', 5);
 
   // The pad: the focus is back at the top (START); the D-pad's down takes it to the row below, A presses, B is back.
-  const press = async (button) => {
+  // Each button is held until the game has seen it: a loaded machine may draw few frames a second.
+  const hold = async (button, seen, what) => {
     await page.evaluate((b) => { window.testPad.buttons[b].pressed = true; window.testPad.buttons[b].value = 1; }, button);
-    await page.waitForTimeout(120);
+    const found = await h.until(page, seen, what, 10);
     await page.evaluate((b) => { window.testPad.buttons[b].pressed = false; window.testPad.buttons[b].value = 0; }, button);
-    await page.waitForTimeout(120);
+    return found;
   };
-  await press(13);
-  await press(0);
-  const again = await h.until(page, clicked('_MenuMainSettingsButton', menu.frame), 'SETTINGS by the pad', 10);
-  await press(1);
-  await h.until(page, (l) => l.find((e) => e.event === 'back' && e.frame > again.frame && e.action === 'menu'),
-    'back by B', 5);
+  const focused = (name, after) => (l) => l.find((e) => e.event === 'focus' && e.object === name && e.frame > after);
+  const top = await h.until(page, focused('_MenuMainStartButton', menu.frame - 1), 'the focus back on START', 10);
+  await hold(13, focused('_MenuMainSettingsButton', top.frame), 'the focus moved down by the pad');
+  const again = await hold(0, clicked('_MenuMainSettingsButton', menu.frame), 'SETTINGS by the pad');
+  await hold(1, (l) => l.find((e) => e.event === 'back' && e.frame > again.frame && e.action === 'menu'), 'back by B');
   assert.deepEqual(page.lines.filter((line) => line.startsWith('pageerror')), []);
   await context.close();
 });
