@@ -20,11 +20,11 @@ namespace {
 // The game's warm accent for the band, the text outline's near-black for its edges.
 constexpr Color kBand{1.0f, 0.82f, 0.18f, 1.0f};
 constexpr Color kEdge{0.02f, 0.05f, 0.03f, 1.0f};
-// In screen pixels at 540 wide (a phone's width), scaled with the screen's smaller side.
+// In screen pixels at 540 x 960, scaled as the interface is (its whole reference screen kept on every shape).
 constexpr float kGap = 4.0f, kBandWidth = 4.0f, kEdgeWidth = 2.0f;
 constexpr float kGlideSeconds = 0.12f;
 
-float Unit(Vector2 pScreen) { return std::min(pScreen.x, pScreen.y) / 540.0f; }
+float Unit(Vector2 pScreen) { return std::min(pScreen.x / 540.0f, pScreen.y / 960.0f); }
 
 Rect Grown(const Rect& pRect, float pBy) {
   return {pRect.x - pBy, pRect.y - pBy, pRect.width + 2 * pBy, pRect.height + 2 * pBy};
