@@ -39,9 +39,13 @@ void PanelRows::Update() {
   const float room = engine().backend().ScreenSize().y / canvas->scaleFactor() - 2.0f * _Margin;
   const float spread = _Height > 0.0f ? std::clamp(room / _Height, 1.0f, k) : 1.0f;
   panel->sizeDelta.y = _Height * spread;
-  for (const Row& row : _Rows) row.rect->anchoredPosition.y = row.y * spread;
+  for (const Row& row : _Rows) {
+    if (RectTransform* rect = row.rect.Get()) rect->anchoredPosition.y = row.y * spread;
+  }
   const float tallest = k > 1.0f && _Spacing > 0.0f ? _Spacing * spread - _Gap : 0.0f;
-  for (ObjectButton* button : _Buttons) button->_MaxHeight = tallest;
+  for (const WeakRef<ObjectButton>& button : _Buttons) {
+    if (ObjectButton* b = button.Get()) b->_MaxHeight = tallest;
+  }
 }
 
 }  // namespace pebble

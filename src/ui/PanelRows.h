@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/WeakRef.h"
 
 namespace pebble {
 
@@ -26,13 +27,13 @@ class PanelRows : public Component {
 
  private:
   struct Row {
-    RectTransform* rect;
+    WeakRef<RectTransform> rect;
     float y;
   };
   void Design(RectTransform& pPanel);
 
   std::vector<Row> _Rows;
-  std::vector<ObjectButton*> _Buttons;
+  std::vector<WeakRef<ObjectButton>> _Buttons;
   float _Height = 0;
   float _Spacing = 0;  // the closest two rows' centres come, laid out
   bool _Designed = false;
