@@ -6,6 +6,7 @@ if(NOT TARGET pebble_sdl)
 endif()
 target_link_libraries(render_bench PRIVATE pebble_sdl stb)
 target_link_libraries(weather_bench PRIVATE pebble_sdl stb)
+pebble_use_fonts(startup_bench)  # its text atlas rows bake the renderer's fonts
 
 add_executable(startup_floor ${CMAKE_CURRENT_LIST_DIR}/floor/StartupFloor.cpp)
 target_compile_options(startup_floor PRIVATE ${PEBBLE_WARNINGS})

@@ -22,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/Resources.h"
+#include "platform/backend/gl/FontBake.h"
 #include "platform/backend/gl/GlOffscreen.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/canvas/PointerRouter.h"
@@ -185,6 +186,26 @@ void BM_PreloadSounds(benchmark::State& pState) {
 }
 // Arg: the longest clip preloaded, in seconds (0: no limit, as before the start-up left long clips out).
 BENCHMARK(BM_PreloadSounds)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The text atlas the renderer starts with: both faces baked with FreeType (/0, what start-up did before the pack
+// carried it, on helper threads as many as the machine has cores), or read from the pack with the fonts' key
+// checked (/1). Wall time, and the CPU of every thread (the helpers').
+void BM_TextAtlas(benchmark::State& pState) {
+  const gl::FontFiles fonts{PEBBLE_BODY_FONT, PEBBLE_DISPLAY_FONT};
+  const std::filesystem::path packed = PackFolder() / "Fonts" / "text.atlas";
+  if (pState.range(0) == 1 && !std::filesystem::exists(packed))
+    return pState.SkipWithError("no pack beside this program");
+  for (auto _ : pState) {
+    gl::BakedFont font;
+    std::string error;
+    gl::FontKey key;
+    const bool ok = pState.range(0) == 1 ? gl::KeyOf(fonts, key, &error) && gl::ReadBakedFont(packed, key, font, &error)
+                                         : gl::BakeFont(fonts, font, &error);
+    if (!ok) return pState.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(font.pixels.data());
+  }
+}
+BENCHMARK(BM_TextAtlas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace pebble
