@@ -4,6 +4,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/Rules.h"
 #include "platform/Engine.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/input/Input.h"
@@ -67,17 +68,17 @@ void CloverManager::CorrectAnswer(bool pAddTime) {
   CheckStreak();
 
   const int s = _Streak;
-  if (s < 50) {
+  if (s < Rules::kStreakPerMultiplier) {
     _CurrentScoreMultiplier = 1;
     if (_StreakMultiplierDisplay) {
       _StreakMultiplierDisplay->SetText("");
       _StreakMultiplierDisplay->gameObject().SetActive(false);
     }
   } else {
-    const int multiplier = s / 50 + 1;
-    const std::string text = s < 100   ? "DOUBLE POINTS"
-                             : s < 150 ? "TRIPLE POINTS"
-                                       : "POINTS X " + std::to_string(multiplier);
+    const int multiplier = Rules::PointsMultiplier(s);
+    const std::string text = multiplier == 2   ? "DOUBLE POINTS"
+                             : multiplier == 3 ? "TRIPLE POINTS"
+                                               : "POINTS X " + std::to_string(multiplier);
     if (_StreakMultiplierDisplay) {
       if (_StreakMultiplierDisplay->text() != text) StartSequence(BlinkPointMultiplierText());
       _StreakMultiplierDisplay->SetText(text);

@@ -3,6 +3,7 @@
 
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
+#include "game/Rules.h"
 #include "game/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
@@ -61,14 +62,14 @@ Sequence CloverManager::StartupSequence() {
   SaveDataHandler::LoadSettings();
   if (IsFirstBoot) SaveDataHandler::SaveSettings();
   const int completed = SaveDataHandler::CompletedCount();
-  _NumClovers = 4 + completed % 4;
-  _D_ScoreToAchieve = static_cast<int>(std::min<int64_t>(500LL * completed + 500, 20000));  // no overflow at any n
+  _NumClovers = Rules::LeafCount(completed);
+  _D_ScoreToAchieve = Rules::ScoreTarget(completed);
   if (_BarProgressBar) {
     if (Image* bar = _BarProgressBar->GetComponent<Image>()) bar->SetFillAmount(0.0f);
   }
-  if (_BarProgressClover && static_cast<int>(_CloverIconTextures.size()) > _NumClovers - 4) {
+  if (_BarProgressClover && static_cast<int>(_CloverIconTextures.size()) > _NumClovers - Rules::kFewestLeaves) {
     if (RawImage* icon = _BarProgressClover->GetComponent<RawImage>()) {
-      icon->texture = _CloverIconTextures[static_cast<size_t>(_NumClovers - 4)];
+      icon->texture = _CloverIconTextures[static_cast<size_t>(_NumClovers - Rules::kFewestLeaves)];
     }
   }
   _CurrentRandomFlowerId = engine().random().Range(0, static_cast<int>(_FlowerColors.size()));

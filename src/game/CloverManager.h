@@ -58,6 +58,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Rules.h"
 #include "platform/core/Math.h"
 #include "platform/render/Rect.h"
 #include "platform/scene/Component.h"
@@ -111,7 +112,7 @@ class CloverManager : public Component {
   int _D_ScoreToSubtractDay = 50;
   int _D_ScoreToSubtractNight = 30;
   int _D_TimeToAddForClock = 60;
-  int _D_ScoreToAchieve = 20000;
+  int _D_ScoreToAchieve = Rules::kScoreTargetCap;
   float _D_MinScaleInfluence = 0.0022f;
   float _D_MaxScaleInfluence = 0.011f;
   float _D_ScaleMultiplierInfluence = 0.0005f;

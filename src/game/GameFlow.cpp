@@ -4,6 +4,7 @@
 #include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/Rules.h"
 #include "game/SequenceNames.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
@@ -111,7 +112,7 @@ Sequence CloverManager::GameSequence() {
   }
   if (Renderer* r = _CenterDrop->gameObject().GetComponent<Renderer>()) r->SetEnabled(false);
   SaveDataHandler::AddCompletedClover(_CurrentRandomFlowerId);
-  if (SaveDataHandler::CompletedCount() % 4 == 0) NoteBonusWheelEarned();
+  if (Rules::EndsASet(SaveDataHandler::CompletedCount())) NoteBonusWheelEarned();
   SaveDataHandler::SaveSettings();
   Leaderboard::ReportProgress(ServiceIds::Current().achievementCompletedClover, 100.0,
                               [this](bool pOk) { AchievementPost(pOk); });
@@ -130,7 +131,7 @@ Sequence CloverManager::GameSequence() {
   co_await Wait(2.0f);
 
   const int k = SaveDataHandler::CompletedCount();
-  if (k % 4 != 0) {
+  if (!Rules::EndsASet(k)) {
     AudioManager::Of(scene())->PlaySound(SoundName::kVoiceCongratulations);
   } else if (engine().random().Range(0, 2) != 0 && k > 4) {
     AudioManager::Of(scene())->PlaySound(SoundName::kVoiceFourCloverBonus);

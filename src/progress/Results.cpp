@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/CloverManager.h"
+#include "game/Rules.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/core/Log.h"
@@ -41,7 +42,7 @@ struct SetOfFour {
 SetOfFour CurrentSet() {
   const int n = SaveDataHandler::CompletedCount();
   // (n - 1) / 4 rounds toward zero, so b is 0 for n = 0 as well.
-  return {n, n % 4, ((n - 1) / 4) * 4};
+  return {n, n % Rules::kCloversPerSet, ((n - 1) / Rules::kCloversPerSet) * Rules::kCloversPerSet};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
+#include "game/Rules.h"
 #include "game/SettingsKeys.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
@@ -134,27 +135,8 @@ void CloverManager::InitializeWheel() {
 }
 
 void CloverManager::CheckStreak() {
-  switch (_Streak) {
-    case 12:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceGood);
-      break;
-    case 25:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceWellDone);
-      break;
-    case 45:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceVeryGood);
-      break;
-    case 65:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceExcellent);
-      break;
-    case 85:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoiceVeryImpressive);
-      break;
-    case 105:
-      AudioManager::Of(scene())->PlaySound(SoundName::kVoicePerfect);
-      break;
-    default:
-      break;
+  for (const Rules::StreakPraise& praise : Rules::kStreakPraise) {
+    if (_Streak == praise.streak) AudioManager::Of(scene())->PlaySound(praise.voice);
   }
   if (std::find(progress._StreakArray.begin(), progress._StreakArray.end(), _Streak) == progress._StreakArray.end())
     return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/CloverManager.h"
+#include "game/Rules.h"
 #include "game/SequenceNames.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
@@ -142,7 +143,7 @@ Sequence CloverManager::StormSpawnSequence() {
   if (level == 0) co_return;  // a player's first game stays calm
   int customWeatherIndex = 0;
   for (int i = 0; i <= level; ++i) {
-    const int weatherChange = 1000 * i + 1000;
+    const int weatherChange = Rules::WeatherStepScore(i);
     while (weather._IsGoodWeatherActive) co_await NextFrame();
     while (_Score < weatherChange) co_await NextFrame();
     while (weather._IsGoodWeatherActive) co_await NextFrame();
