@@ -81,10 +81,10 @@ Sequence CloverManager::StartupSequence() {
   if (_ChangeFlowerColorButton) _ChangeFlowerColorButton->OnClicked.Subscribe([this] { ChangeFlowerColor(); });
   LayoutLeaves();
   if (weather._RainParticle) weather._RainParticleEmitAmount = weather._RainParticle->emission.rateOverTime;
-  UpdateInventoryButtonVisibleEnabled(0, true);
-  UpdateInventoryButtonVisibleEnabled(1, true);
-  UpdateInventoryButtonVisibleEnabled(2, true);
-  UpdateInventoryButtonVisibleEnabled(3, false);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::CLOCK, true);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::FERTILIZER, true);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::VITAMIN, true);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::STORM, false);
   ToggleInGameControls(false);
   if (_GoCollider) _GoCollider->OnClicked.Subscribe([this] { GoButtonClicked(); });
   StartSequence(NightAndDaySequenceFast());

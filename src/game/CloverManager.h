@@ -348,7 +348,7 @@ class CloverManager : public Component {
   Sequence OfferOwedBonusWheel();            // ends at once when none is owed
   static inline std::string BonusWheelSpun;  // class-wide: the stored note of the wheel this run has spun
   void ToggleInventoryButtons(bool pEnabled);
-  void UpdateInventoryButtonVisibleEnabled(int pId, bool pEnabled);
+  void UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE pId, bool pEnabled);
   void UpdateInventory();
   void UpdateHighScoreContainer();
   void UpdatePostGame();

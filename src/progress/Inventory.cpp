@@ -49,11 +49,12 @@ void CloverManager::ToggleInventoryButtons(bool pEnabled) {
   }
 }
 
-void CloverManager::UpdateInventoryButtonVisibleEnabled(int pId, bool pEnabled) {
+void CloverManager::UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE pId, bool pEnabled) {
   InventoryButton* const buttons[] = {progress._I_Clock, progress._I_Fertilizer, progress._I_Vitamin,
                                       progress._I_Storm};
-  if (pId < 0 || pId > 3 || !buttons[pId]) return;
-  buttons[pId]->SetVisibleEnabled(pEnabled);
+  const int i = static_cast<int>(pId);  // a purchase (or any other value) has no button here
+  if (i < 0 || i > 3 || !buttons[i]) return;
+  buttons[i]->SetVisibleEnabled(pEnabled);
 }
 
 void CloverManager::UpdateInventory() {

@@ -12,6 +12,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/time/Time.h"
 #include "progress/InventoryButton.h"
+#include "progress/InventoryType.h"
 #include "progress/SaveDataHandler.h"
 #include "sound/AudioManager.h"
 #include "sound/CloverAudioHandler.h"
@@ -20,11 +21,6 @@
 namespace pebble {
 
 namespace {
-
-// Item types of the buttons the weather shows and hides.
-constexpr int kFertilizer = 1;
-constexpr int kVitamin = 2;
-constexpr int kStorm = 3;
 
 const char* StateName(WEATHERSTATE pState) {
   switch (pState) {
@@ -73,7 +69,7 @@ void TraceScript(const char* pName) {
 // What scripts 2 to 11 do first; the storm chaser hint comes with the bad weather from script 3 on.
 void BadWeatherPrologue(CloverManager& pM, bool pHint) {
   pM.weather._IsBadWeather = true;
-  pM.UpdateInventoryButtonVisibleEnabled(kStorm, true);
+  pM.UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::STORM, true);
   if (pHint) pM.CheckTutorial(TUTORIALSTATE::FIRSTSTORMCHASER);
 }
 
@@ -285,9 +281,9 @@ Sequence CloverManager::Weather11() {
 
 Sequence CloverManager::StormSequence() {
   weather._IsStorming = true;
-  UpdateInventoryButtonVisibleEnabled(kFertilizer, false);
-  UpdateInventoryButtonVisibleEnabled(kVitamin, false);
-  UpdateInventoryButtonVisibleEnabled(kStorm, true);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::FERTILIZER, false);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::VITAMIN, false);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::STORM, true);
   Stop(weather._SnowParticle);
   Play(weather._WindParticle);
   SetWind(*this, 3, 4);
@@ -300,8 +296,8 @@ Sequence CloverManager::StormSequence() {
       weather._IsStorming = false;
       ToggleLightning(false);
       ToggleRain(false);
-      UpdateInventoryButtonVisibleEnabled(kFertilizer, true);
-      UpdateInventoryButtonVisibleEnabled(kVitamin, true);
+      UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::FERTILIZER, true);
+      UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::VITAMIN, true);
       if (sound._WeatherAudioHandler) sound._WeatherAudioHandler->RegisterNewWeatherState(WEATHERSTATE::NORMAL);
       if (Trace::Enabled()) Trace::Event("weather").Bool("storm_ended", true).Emit();
       co_return;
@@ -328,13 +324,13 @@ Sequence CloverManager::GoodWeatherSequence() {
   ToggleRain(false);
   ToggleLightning(false);
   if (progress._I_Storm) progress._I_Storm->SetCanClick(false);
-  UpdateInventoryButtonVisibleEnabled(kStorm, false);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::STORM, false);
   weather._IsGoodWeatherActive = true;
   const int target = _Score + 1000;
   while (_Score < target) co_await Wait(1.0f);
   weather._IsGoodWeatherActive = false;
   if (progress._I_Storm) progress._I_Storm->SetCanClick(weather._IsBadWeather);
-  UpdateInventoryButtonVisibleEnabled(kStorm, weather._IsBadWeather);
+  UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::STORM, weather._IsBadWeather);
 }
 
 }  // namespace pebble

@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "progress/InventoryButton.h"
+#include "progress/InventoryType.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
 
@@ -39,7 +40,7 @@ TEST_F(InventoryTest, ButtonsShowTheRecordAndPlusAtZero) {
   EXPECT_FALSE(m.progress._I_Storm->gameObject().activeSelf()) << "good weather shows only in bad weather";
   InventoryButton& shop = *m.progress._PurchaseInventory1;
   EXPECT_EQ(shop._AmountDisplayNew->text(), "x5");
-  m.UpdateInventoryButtonVisibleEnabled(7, false);  // no such button: nothing
+  m.UpdateInventoryButtonVisibleEnabled(INVENTORYTYPE::PURCHASE, false);  // no such button: nothing
   m.ToggleInventoryButtons(false);
   EXPECT_FALSE(m.progress._I_Clock->CanClick());
   EXPECT_TRUE(m.progress._PostGameInventoryButton->CanClick())
