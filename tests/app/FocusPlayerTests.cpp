@@ -160,6 +160,10 @@ TEST_F(FocusPlayerTest, TheRingComesWithTheFirstKeyAndGoesWithATap) {
   EXPECT_EQ(Count("button"), 0);
   Do(kKeyboard.next);
   EXPECT_EQ(focus.focused(), targets[1].object);
+  headless->Hold(KeyCode::SHIFT, true);  // Shift-Tab goes back
+  Do(kKeyboard.next);
+  headless->Hold(KeyCode::SHIFT, false);
+  EXPECT_EQ(focus.focused(), targets[0].object);
   Tap(M().ui._MenuMainSettingsButton->gameObject());
   Step();
   EXPECT_FALSE(Ring()->showing());
