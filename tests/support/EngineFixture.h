@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace pebble::test {
 
@@ -18,11 +19,14 @@ class EngineFixture : public ::testing::Test {
   EngineFixture() {
     auto backend = std::make_unique<HeadlessBackend>();
     headless = backend.get();
+    // Components read settings (reduced motion, captions); a test's own are kept in memory.
+    SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
     engine = std::make_unique<Engine>(std::move(backend));
     engine->LoadScene(nullptr);
   }
   ~EngineFixture() override {
     engine.reset();
+    SettingsStore::SetCurrent(nullptr);
     Log::SetListener(nullptr);
   }
 

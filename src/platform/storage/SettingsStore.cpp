@@ -1,9 +1,11 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/storage/StoreFile.h"
 
 namespace pebble {
@@ -103,7 +105,11 @@ std::unique_ptr<SettingsStore>& TheCurrent() {
 }  // namespace
 
 SettingsStore& SettingsStore::Current() {
-  if (!TheCurrent()) TheCurrent() = std::make_unique<SettingsStore>();
+  // A stand-in made here would take the player's settings and lose them at exit without a word.
+  if (!TheCurrent()) {
+    Log::Error("No settings store: the run sets one up before the game asks for a setting");
+    std::abort();
+  }
   return *TheCurrent();
 }
 

@@ -49,8 +49,9 @@ class SettingsStore {
   // Tests: waits for the write in flight and says its outcome.
   void WaitForWrites();
 
-  static SettingsStore& Current();  // makes an in-memory store on first use if none was set
-  static void SetCurrent(std::unique_ptr<SettingsStore> pStore);  // nullptr: the next Current() starts afresh
+  // The store the run set up; asking with none set is a fault: one error line, and the program stops.
+  static SettingsStore& Current();
+  static void SetCurrent(std::unique_ptr<SettingsStore> pStore);  // nullptr: none until the next one is set
 
  private:
   // A value of another storage class (REAL, BLOB, NULL) read from the file: the key exists, reads give defaults.

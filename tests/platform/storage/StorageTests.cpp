@@ -196,19 +196,17 @@ TEST_F(SettingsStoreTest, FailureWhileRunningKeepsValuesInMemoryUntilTheFileCanB
   EXPECT_EQ(_Errors.size(), 1u);
 }
 
-TEST_F(SettingsStoreTest, CurrentIsLazyAndReplaceable) {
+// No silent stand-in: a setting asked for with no store set would be kept nowhere.
+TEST_F(SettingsStoreTest, CurrentWithoutAStoreStopsTheProgramAndSetCurrentReplacesIt) {
   SettingsStore::SetCurrent(nullptr);
-  SettingsStore::Current().SetInt("K", 1);
-  EXPECT_TRUE(SettingsStore::Current().InMemory());
-  EXPECT_EQ(SettingsStore::Current().GetInt("K", 0), 1);
+  EXPECT_DEATH(SettingsStore::Current().SetInt("K", 1), "No settings store");
 
   SettingsStore::SetCurrent(std::make_unique<SettingsStore>(_Dir / SettingsStore::FileName));
   EXPECT_FALSE(SettingsStore::Current().InMemory());
-  EXPECT_FALSE(SettingsStore::Current().HasKey("K"));
   SettingsStore::Current().SetInt("K", 2);
-  SettingsStore::SetCurrent(nullptr);
-  EXPECT_FALSE(SettingsStore::Current().HasKey("K"));  // a fresh in-memory store
-  EXPECT_EQ(SettingsStore(_Dir / SettingsStore::FileName).GetInt("K", 0), 2);
+  SettingsStore::SetCurrent(std::make_unique<SettingsStore>());
+  EXPECT_FALSE(SettingsStore::Current().HasKey("K"));
+  EXPECT_EQ(SettingsStore(_Dir / SettingsStore::FileName).GetInt("K", 0), 2) << "replacing it wrote what was pending";
   SettingsStore::SetCurrent(nullptr);
 }
 
