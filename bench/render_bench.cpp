@@ -8,10 +8,12 @@
 //
 // BM_ScaledFrame draws a calm or a storm frame with the world at a scale below 1 (stretched over the screen, the
 // interface at the screen's size); BM_ScaleAtOne measures what the mechanism costs at scale 1, each frame drawn by a
-// renderer that never scales and by one prepared to, in interleaved pairs.
+// renderer that never scales and by one prepared to, in interleaved pairs. BM_EffectsAtTheFloor draws the world at
+// its floor at each level of the effects' budget, interleaved.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +228,20 @@ std::unique_ptr<bench::StormGame> WeatherGame(bool pStorm) {
   return game;
 }
 
+// The rig at the benchmark's first two arguments and a game in it, calm or in the storm; null, the benchmark
+// skipped, without a GPU.
+std::unique_ptr<bench::StormGame> WeatherGameIn(benchmark::State& pState, bool pStorm) {
+  Gpu& gpu = TheGpu();
+  if (!gpu.ok) {
+    pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
+    return nullptr;
+  }
+  gpu.Size(static_cast<int>(pState.range(0)), static_cast<int>(pState.range(1)));
+  auto game = WeatherGame(pStorm);
+  gpu.target.Bind();
+  return game;
+}
+
 void GameFrame(bench::StormGame& pGame, bool pStorm) {
   if (pStorm) {
     pGame.Frame();
@@ -236,13 +252,11 @@ void GameFrame(bench::StormGame& pGame, bool pStorm) {
 
 // Args: width, height, the scale in thousandths, storm (1) or calm (0).
 void BM_ScaledFrame(benchmark::State& pState) {
-  Gpu& gpu = TheGpu();
-  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
-  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
   const bool storm = pState.range(3) != 0;
-  gpu.Size(w, h);
-  auto game = WeatherGame(storm);
-  gpu.target.Bind();
+  auto game = WeatherGameIn(pState, storm);
+  if (!game) return;
+  Gpu& gpu = TheGpu();
+  const int w = gpu.target.width(), h = gpu.target.height();
   gpu.renderer.SetWorldScale(static_cast<float>(pState.range(2)) / 1000.0f);
   for (int i = 0; i < 10; ++i) DrawnFrame(gpu, gpu.renderer, *game, w, h);
   if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) WritePng(gpu, png);
@@ -276,16 +290,62 @@ BENCHMARK(BM_ScaledFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Args: width, height, storm (1) or calm (0). The world at its floor, each game frame drawn at every level of the
+// effects' budget, the order turned every frame; "e0_ms" is the whole effects, then one counter a level.
+void BM_EffectsAtTheFloor(benchmark::State& pState) {
+  const bool storm = pState.range(2) != 0;
+  auto game = WeatherGameIn(pState, storm);
+  if (!game) return;
+  Gpu& gpu = TheGpu();
+  const int w = gpu.target.width(), h = gpu.target.height();
+  gpu.renderer.SetWorldScale(RenderScaleGovernor::kScales.back());
+  constexpr size_t kLevels = RenderScaleGovernor::kEffectLevels;
+  const auto drawAt = [&](size_t pLevel) {
+    const RenderScaleGovernor::Effects& e = RenderScaleGovernor::kEffects[pLevel];
+    gpu.renderer.SetEffects(e.particles, e.filtered);
+    return DrawnFrame(gpu, gpu.renderer, *game, w, h);
+  };
+  for (int i = 0; i < 10; ++i) {
+    for (size_t level = 0; level < kLevels; ++level) drawAt(level);
+  }
+  // With PEBBLE_RENDER_PNG=name, name-e0.png and on: the same frame at each level, to look at.
+  if (const char* png = std::getenv("PEBBLE_RENDER_PNG")) {
+    for (size_t level = 0; level < kLevels; ++level) {
+      drawAt(level);
+      WritePng(gpu, (std::string(png) + "-e" + std::to_string(level) + ".png").c_str());
+    }
+  }
+  std::array<double, kLevels> seconds{};
+  size_t turn = 0;
+  for (auto _ : pState) {
+    GameFrame(*game, storm);
+    for (size_t k = 0; k < kLevels; ++k) {
+      const size_t level = (k + turn) % kLevels;
+      seconds[level] += drawAt(level);
+    }
+    ++turn;
+  }
+  gpu.renderer.SetEffects(1.0f, true);
+  gpu.renderer.SetWorldScale(1.0f);
+  const auto n = static_cast<double>(pState.iterations());
+  for (size_t level = 0; level < kLevels; ++level) {
+    pState.counters["e" + std::to_string(level) + "_ms"] = 1000.0 * seconds[level] / n;
+  }
+}
+BENCHMARK(BM_EffectsAtTheFloor)
+    ->Args({2 * kWidth, 2 * kHeight, 0})
+    ->Args({2 * kWidth, 2 * kHeight, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
 // Args: width, height, storm (1) or calm (0). Each game frame is drawn by both renderers, the order swapped every
 // frame, so a machine whose speed drifts moves both alike; "ratio" is the prepared one's time over the plain one's.
 void BM_ScaleAtOne(benchmark::State& pState) {
-  Gpu& gpu = TheGpu();
-  if (!gpu.ok) return pState.SkipWithError(("no OpenGL ES 3 context: " + gpu.why).c_str());
-  const int w = static_cast<int>(pState.range(0)), h = static_cast<int>(pState.range(1));
   const bool storm = pState.range(2) != 0;
-  gpu.Size(w, h);
-  auto game = WeatherGame(storm);
-  gpu.target.Bind();
+  auto game = WeatherGameIn(pState, storm);
+  if (!game) return;
+  Gpu& gpu = TheGpu();
+  const int w = gpu.target.width(), h = gpu.target.height();
   GlRenderer plain, prepared;
   std::string why;
   if (!plain.Init(&why) || !prepared.Init(&why)) return pState.SkipWithError(why.c_str());

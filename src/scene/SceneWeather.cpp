@@ -232,6 +232,7 @@ ParticleSystem& Precipitation(Scene& pScene, GameObject& pHolder, const char* pN
   p.colorOverLifetime.fadeIn = 0.08f;  // born near the camera at the bottom of the view: no flake pops in
   p.material = NewMaterial(Shading::PARTICLE, Color::White(), true);
   p.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+  p.budgeted = true;
   return p;
 }
 
@@ -293,6 +294,7 @@ void BuildParticles(Scene& pScene, CloverManager& pManager) {
   w.colorOverLifetime.end = Color(1, 1, 1, 0);
   w.material = NewMaterial(Shading::PARTICLE, Color::White(), true);
   w.material->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+  w.budgeted = true;
   pManager.weather._WindParticle = &w;
 }
 

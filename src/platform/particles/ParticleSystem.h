@@ -162,6 +162,9 @@ class ParticleSystem : public Component {
   // What draws the particles; the game tints it ("_TintColor"). Higher sorting orders draw later.
   std::shared_ptr<Material> material;
   int sortingOrder = 0;
+  // Set on effects that still read with fewer particles (weather): a renderer short of time may draw only a share
+  // of them, picked by each particle's seed. The simulation is never thinned.
+  bool budgeted = false;
 
   void Play();
   void Stop(bool pClear = false);

@@ -864,7 +864,26 @@ TEST_F(GlRendererTest, TheWorldIsDrawnAtItsScaleAndTheInterfaceAtTheScreens) {
     EXPECT_NEAR(redFrom(frame), sharpEdge, 1.5f / scale);
     EXPECT_LT(frame.At(540, 960).DistanceTo({1, 0, 0}), 0.01f);
     EXPECT_LT(frame.At(20, 1500).DistanceTo(sharp.At(20, 1500)), 0.02f) << "the sky's gradient";
+    // The target still holds the larger scale's world past the part in use, the red quad among it: none bleeds in.
+    EXPECT_LT(frame.At(1079, 960).DistanceTo(sharp.At(1079, 960)), 0.02f) << "the right edge";
+    EXPECT_LT(frame.At(540, 1919).DistanceTo(sharp.At(540, 1919)), 0.02f) << "the top edge";
   }
+  // Unfiltered, each texel of the world at 0.5 covers a whole two by two block, the interface still the same.
+  gpu.renderer.SetEffects(1.0f, false);
+  const Frame blocky = Draw(gpu, scene());
+  gpu.renderer.SetEffects(1.0f, true);
+  EXPECT_TRUE(panelOf(blocky) == sharpPanel);
+  int edges = 0;
+  for (int y = 900; y < 1020; y += 2) {
+    for (int x = (sharpEdge - 40) / 2 * 2; x < sharpEdge + 40; x += 2) {
+      const Rgb c = blocky.At(x, y);
+      edges += c.DistanceTo(blocky.At(x - 1, y)) > 0.1f;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+        ASSERT_LT(c.DistanceTo(blocky.At(x + dx, y + dy)), 1e-6f) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(edges, 0) << "the quad's edge lies in the rows looked at";
   gpu.renderer.SetWorldScale(1.0f);
   const Frame again = Draw(gpu, scene());
   EXPECT_EQ(gpu.renderer.stats().worldWidth, 1080);
@@ -1062,6 +1081,63 @@ TEST_F(GlRendererTest, ParticlesDrawAtTheirPlaceAndSizeAndStreakAlongTheirMotion
   EXPECT_LT(seen(streak, 0, 1.2f, halfAlong), 0.02f);
   EXPECT_LT(seen(streak, 1.5f, 0), 0.02f);
   EXPECT_EQ(gpu.renderer.stats().particlesDrawn, 7);
+}
+
+// The effects' budget draws a share of a budgeted system's particles, picked by their own seeds: as some die and
+// others take their places in the arrays, those drawn stay drawn and those left out stay out. Other systems and a
+// share of 1 draw everything.
+TEST_F(GlRendererTest, ThinnedWeatherLeavesOutTheSameParticlesFrameAfterFrame) {
+  REQUIRE_GPU(gpu);
+  struct Restore {
+    GlRenderer& r;
+    ~Restore() { r.SetEffects(1.0f, true); }
+  } restore{gpu.renderer};
+  MakeCamera({0, 0, 0, 1});
+  const auto system = [&](const char* pName, bool pBudgeted, int pCount) -> ParticleSystem& {
+    auto& ps = Make(pName).AddComponent<ParticleSystem>();
+    ps.main.playOnAwake = false;
+    ps.main.startLifetime = {0.2f, 20};  // a tenth of them gone after a second
+    ps.main.startSpeed = 0;
+    ps.main.startSize = 0.06f;
+    ps.shape.shapeType = ParticleShapeType::BOX;
+    ps.shape.size = {3, 5, 0};  // inside the view
+    ps.material = std::make_shared<Material>(Shading::PARTICLE);
+    ps.material->transparent = true;
+    ps.budgeted = pBudgeted;
+    ps.Emit(pCount);
+    return ps;
+  };
+  ParticleSystem& snow = system("Snow", true, 400);
+  system("Sparks", false, 50);
+  // Warmed first: the warming's own draws are counted too.
+  int guard = 0;
+  do {
+    Draw(gpu, scene());
+  } while (gpu.renderer.stats().firstDraws > 0 && ++guard < 30);
+  EXPECT_EQ(gpu.renderer.stats().particlesDrawn, 450);
+  EXPECT_EQ(gpu.renderer.stats().particlesThinned, 0);
+
+  gpu.renderer.SetEffects(0.4f, true);
+  const Frame thinned = Draw(gpu, scene());
+  const GlRenderer::Stats before = gpu.renderer.stats();
+  EXPECT_EQ(before.particlesDrawn + before.particlesThinned, 450);
+  EXPECT_NEAR(before.particlesDrawn - 50, 160, 40) << "about 0.4 of the snow, all the sparks";
+  snow.Simulate(1.0f);
+  ASSERT_LT(snow.particleCount(), 390);
+  const Frame later = Draw(gpu, scene());
+  int appeared = 0, lit = 0;
+  for (size_t i = 0; i < later.pixels.size(); i += 4) {
+    lit += later.pixels[i] > 60;
+    appeared += later.pixels[i] > thinned.pixels[i] + 2;
+  }
+  EXPECT_GT(lit, 1000);
+  EXPECT_EQ(appeared, 0) << "a particle left out came into sight as others died";
+  EXPECT_LT(gpu.renderer.stats().particlesDrawn, before.particlesDrawn);
+
+  gpu.renderer.SetEffects(1.0f, true);
+  Draw(gpu, scene());
+  EXPECT_EQ(gpu.renderer.stats().particlesThinned, 0);
+  EXPECT_EQ(gpu.renderer.stats().particlesDrawn, snow.particleCount() + 50);
 }
 
 TEST_F(GlRendererTest, ImagesFillAndTextsDrawInsideTheirRectangle) {

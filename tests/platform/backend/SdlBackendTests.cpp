@@ -131,6 +131,16 @@ TEST_F(SdlBackendTest, SlowFramesLowerTheWorldsScaleAndTraceIt) {
   EXPECT_EQ(sdl->renderer().stats().worldHeight, 480);
   EXPECT_EQ(sdl->governor().tally().changes, 1u);
   EXPECT_EQ(sdl->governor().tally().frames[RenderScaleGovernor::kLevels - 1], 1u);
+  // Nothing fits at the floor either: the effects give way next, traced alike.
+  lines.clear();
+  Trace::SetListener([&](std::string_view pLine) {
+    if (pLine.find("\"effects_share\"") != std::string_view::npos) lines.emplace_back(pLine);
+  });
+  for (int i = 0; i < 600 && lines.empty(); ++i) Step(1);
+  Trace::SetListener(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"particles\":1,\"filtered\":false,\"frame_ms\":"), std::string::npos) << lines[0];
+  EXPECT_EQ(sdl->governor().tally().effectChanges, 1u);
 }
 
 // The bot reads where leaves are on the screen and taps there: both backends must agree to the pixel. Each run

@@ -47,10 +47,17 @@ TEST(RenderScaleGovernorTest, ScriptedFrameTimes) {
       {"frames near the budget lower the scale at once", [](float s, int) { return 14.0 * s * s; }, 0.875f, 2, 3},
       {"a storm that ends gives the sharpness back",
        [](float s, int i) { return i < 600 ? 2.0 + 18.0 * s * s : 1.0 + 6.0 * s * s; }, 1.0f, 8, 3},
-      // Where stretching the smaller world costs what its pixels save (a software rasterizer on two busy cores).
-      {"a step down that does not pay is taken back", [](float s, int) { return s == 1.0f ? 18.0 : 19.0; }, 1.0f, 6, 3},
+      // Where stretching the smaller world costs what its pixels save (a software rasterizer on two busy cores):
+      // two trials a try, the step picked and then the floor, and tries 10 s and 40 s apart.
+      {"a step down that does not pay is taken back", [](float s, int) { return s == 1.0f ? 18.0 : 19.0; }, 1.0f, 12,
+       3},
       {"a storm still lowers it after a step that did not pay",
-       [](float s, int i) { return i < 1000 ? (s == 1.0f ? 18.0 : 19.0) : (s == 1.0f ? 29.0 : 12.0); }, 0.5f, 6, 3},
+       [](float s, int i) { return i < 1000 ? (s == 1.0f ? 18.0 : 19.0) : (s == 1.0f ? 29.0 : 12.0); }, 0.5f, 9, 3},
+      // Where only the deepest step pays for the stretch.
+      {"where a small step does not pay the floor is tried",
+       [](float s, int) { return s == 1.0f  ? 18.0
+                                 : s > 0.5f ? 19.0
+                                            : 11.0; }, 0.5f, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +77,75 @@ TEST(RenderScaleGovernorTest, ScriptedFrameTimes) {
     double least = 1e9;
     for (const float scale : RenderScaleGovernor::kScales) least = std::min(least, c.cost(scale, 60 * 60 + 1));
     EXPECT_LE(c.cost(scales.back(), 60 * 60 + 1), std::max(least, governor.budgetSeconds() / kMs));
+  }
+}
+
+// The effects' budget: past the scale's floor, the world unfiltered and then fewer weather particles. pCost: ms at
+// a scale and effects, frame i.
+struct Rung {
+  float scale;
+  size_t effects;
+};
+std::vector<Rung> DriveEffects(RenderScaleGovernor& pGovernor, int pFrames,
+                               const std::function<double(float, const RenderScaleGovernor::Effects&, int)>& pCost) {
+  std::vector<Rung> rungs;
+  for (int i = 0; i < pFrames; ++i) {
+    rungs.push_back({pGovernor.scale(), pGovernor.effectsLevel()});
+    pGovernor.AddFrame(pCost(pGovernor.scale(), pGovernor.effects(), i) * kMs, kFrame);
+  }
+  return rungs;
+}
+
+TEST(RenderScaleGovernorTest, EffectsGiveWayOnlyAtTheFloorCheapestFirstAndComeBackFirst) {
+  // A frame's cost: a fixed part, and the world's pixels, cheaper unfiltered, and cheaper with fewer particles by
+  // pParticles of it (none for a calm frame).
+  const auto frame = [](double pFixed, double pWorld, double pParticles) {
+    return [=](float s, const RenderScaleGovernor::Effects& e, int) {
+      return pFixed + pWorld * s * s * (e.filtered ? 1.0 : 0.8) * (1.0 - pParticles * (1.0 - e.particles));
+    };
+  };
+  struct Case {
+    std::string name;
+    std::function<double(float, const RenderScaleGovernor::Effects&, int)> cost;
+    float scale;       // of the last frame
+    size_t settlesAt;  // effects level of the last frame
+    uint64_t maxEffectChanges;
+  };
+  const std::vector<Case> cases = {
+      {"the floor fits: effects stay whole", frame(4, 36, 0.3), 0.5f, 0, 0},
+      {"the floor does not fit: the world goes unfiltered", frame(4, 40, 0.3), 0.5f, 1, 1},
+      {"a storm too heavy for that thins its particles", frame(6, 40, 0.3), 0.5f, 2, 2},
+      // The particle step saves nothing: it is taken back, and tried again 10 s and 40 s later.
+      {"calm frames keep their particles", frame(6, 40, 0.0), 0.5f, 1, 7},
+      {"a storm that ends gives the effects back first",
+       [&](float s, const RenderScaleGovernor::Effects& e, int i) {
+         return i < 1200 ? frame(6, 40, 0.3)(s, e, i) : frame(1, 6, 0.3)(s, e, i);
+       },
+       1.0f, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderScaleGovernor governor;
+    const std::vector<Rung> rungs = DriveEffects(governor, 60 * 60, c.cost);
+    EXPECT_EQ(rungs.back().scale, c.scale);
+    EXPECT_EQ(rungs.back().effects, c.settlesAt);
+    uint64_t effectChanges = 0;
+    for (size_t i = 1; i < rungs.size(); ++i) {
+      const Rung& was = rungs[i - 1];
+      const Rung& now = rungs[i];
+      effectChanges += now.effects != was.effects;
+      if (now.effects > 0) {
+        EXPECT_EQ(now.scale, 0.5f) << "frame " << i << ": effects give way at the floor only";
+      }
+      if (now.effects > was.effects) {
+        EXPECT_EQ(now.effects, was.effects + 1) << "frame " << i << ": cheapest first";
+      }
+    }
+    EXPECT_LE(effectChanges, c.maxEffectChanges);
+    EXPECT_EQ(governor.tally().effectChanges, effectChanges);
+    uint64_t frames = 0;
+    for (const uint64_t n : governor.tally().effectFrames) frames += n;
+    EXPECT_EQ(frames, rungs.size());
   }
 }
 

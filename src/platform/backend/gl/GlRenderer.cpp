@@ -319,7 +319,12 @@ bool GlRenderer::Impl::Warm(const Scene& pScene, Stats& pStats) {
     }
     if (scalingPrepared && worldTarget.color && WarmOnce(WarmKey(&programs.stretch, 0, worldTarget.color))) {
       glDisable(GL_BLEND);
-      StretchWorld({1, 1}, {1, 1}, pStats);
+      // Filtered and not: the sampler's state is part of a software rasterizer's variant.
+      const bool filtered = worldFiltered;
+      for (const bool f : {!filtered, filtered}) {
+        worldFiltered = f;
+        StretchWorld({1, 1}, {1, 1}, pStats);
+      }
       glEnable(GL_BLEND);
       glViewport(0, 0, 1, 1);
     }
@@ -424,6 +429,11 @@ void GlRenderer::SetWorldScale(float pScale) {
 
 float GlRenderer::worldScale() const { return _Impl->worldScale; }
 
+void GlRenderer::SetEffects(float pParticleShare, bool pFiltered) {
+  _Impl->particleShare = std::isfinite(pParticleShare) ? std::clamp(pParticleShare, 0.0f, 1.0f) : 1.0f;
+  _Impl->worldFiltered = pFiltered;
+}
+
 void GlRenderer::PrepareWorldScaling() {
   if (_Impl->scalingPrepared) return;
   _Impl->scalingPrepared = true;
@@ -443,6 +453,7 @@ void GlRenderer::Impl::SizeWorldTarget(int pWidth, int pHeight) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    targetFiltered = true;
   }
   worldTarget.width = std::max(worldTarget.width, pWidth);
   worldTarget.height = std::max(worldTarget.height, pHeight);
@@ -472,12 +483,21 @@ void GlRenderer::Impl::StretchWorld(Vector2 pUsed, Vector2 pScreen, Stats& pStat
   glDisable(GL_BLEND);
   blending = false;
   glUseProgram(programs.stretch.id);
-  glUniform4f(programs.stretch.mainST, pUsed.x / size.x, pUsed.y / size.y, (pUsed.x - 0.5f) / size.x,
-              (pUsed.y - 0.5f) / size.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, worldTarget.color);
+  if (targetFiltered != worldFiltered) {
+    targetFiltered = worldFiltered;
+    const GLint filter = worldFiltered ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
+  // Filtered, the corners read the used part's corner texels at their centres, so the filter never reaches the
+  // unused rest; unfiltered, the used part's own edges, so every texel covers the same whole pixels.
+  const float inset = worldFiltered ? 0.5f : 0.0f;
+  glUniform4f(programs.stretch.mainST, inset / size.x, inset / size.y, (pUsed.x - inset) / size.x,
+              (pUsed.y - inset) / size.y);
   glBindVertexArray(0);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   ++pStats.drawCalls;
 }
 

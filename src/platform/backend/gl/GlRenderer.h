@@ -36,6 +36,10 @@ class GlRenderer {
   // drawn over it at the screen's own size; at 1 it is drawn straight into the framebuffer as ever.
   void SetWorldScale(float pScale);
   float worldScale() const;
+  // What a frame may save on effects once the world is at its floor: the share (0 to 1) of the particles of
+  // `budgeted` systems drawn, the same particles frame after frame, and whether the world stretched over the screen
+  // is filtered (off: each texel covers whole pixels, exactly two a side at 0.5). 1 and on draw everything as ever.
+  void SetEffects(float pParticleShare, bool pFiltered);
   // Makes the world target and warms the world's programs into it as well, a few a frame like the rest, so the first
   // frame drawn below 1 compiles nothing: for a caller about to lower the scale.
   void PrepareWorldScaling();
@@ -50,6 +54,7 @@ class GlRenderer {
     int meshesDrawn = 0;
     int meshesCulled = 0;  // out of a camera's view, not drawn
     int particlesDrawn = 0;
+    int particlesThinned = 0;  // of budgeted systems, left out by the effects' share
     int textsDrawn = 0;
     int itemsCovered = 0;  // left out: behind a quad that covers the whole view
     int skyBackdrops = 0;  // blended pictures over the whole view drawn by the sky's pass

@@ -95,6 +95,9 @@ struct GlRenderer::Impl {
   };
   WorldTarget worldTarget;
   float worldScale = 1.0f;
+  float particleShare = 1.0f;
+  bool worldFiltered = true;
+  bool targetFiltered = true;                     // the world target's filter as set on the texture
   bool scalingPrepared = false;                   // the world's programs are warmed into the world target too
   void SizeWorldTarget(int pWidth, int pHeight);  // at least this large
   void ReleaseWorldTarget();
@@ -115,7 +118,7 @@ struct GlRenderer::Impl {
   void DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats& pStats, ViewPart pPart = ViewPart::ALL);
   void BuildStreamed(Item& pItem, const Camera& pCamera);
   // The records of the particles that can show in the view, the rest left out.
-  void BuildParticles(Item& pItem, const Matrix4& pViewProj);
+  void BuildParticles(Item& pItem, const Matrix4& pViewProj, Stats& pStats);
   void PushSky(const Camera& pCamera, float pAspect);  // the first six streamed vertices of a camera with a sky
   // A picture drawn first of the blended items that fills a sky camera's view, lies behind every opaque item and
   // faces the camera (the lightning's flash) is laid over the sky in the sky's own pass instead: one full-screen

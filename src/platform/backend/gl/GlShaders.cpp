@@ -319,26 +319,27 @@ void main() {
 }
 )";
 
-// The world drawn below the screen's size, stretched over the whole screen: one triangle past its corners, read
-// from the part of the texture the world used (uMainST: uv per unit of the screen, then the last texel centre
-// the filter may read, so the unused rest of the texture never bleeds in).
+// The world drawn below the screen's size, stretched over the whole screen as two triangles that make one
+// screen-aligned rectangle, with nothing but the texture read: a software rasterizer copies such a rectangle on a
+// fast path of its own, at half the cost of a shaded pass. uMainST: the uv of the rectangle's corners (the centres of
+// the used part's corner texels, so the filter never reads the unused rest of the texture).
 const char* kStretchVertex = R"(
 uniform vec4 uMainST;
 out vec2 vUv;
 void main() {
-  vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
-  vUv = corner * uMainST.xy;
+  int i = gl_VertexID;
+  vec2 corner = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+  vUv = mix(uMainST.xy, uMainST.zw, corner);
   gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kStretchFragment = R"(
-precision highp float;
+precision mediump float;
 in vec2 vUv;
-uniform vec4 uMainST;
 uniform sampler2D uMainTex;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uMainTex, min(vUv, uMainST.zw)).rgb, 1.0); }
+void main() { fragColor = texture(uMainTex, vUv); }
 )";
 
 // One source, four programs: IMAGE (texture times colour), SHAPE (a rectangle rounded by uRadius, blurred by

@@ -259,7 +259,7 @@ void GlRenderer::Impl::DrawCamera(const Camera& pCamera, Vector2 pScreen, Stats&
   if (sky) PushSky(pCamera, static_cast<float>(w) / static_cast<float>(h));
   for (Item& item : transparent) {
     if (item.kind == ItemKind::GLYPHS) BuildStreamed(item, pCamera);
-    if (item.kind == ItemKind::PARTICLES) BuildParticles(item, viewProj);
+    if (item.kind == ItemKind::PARTICLES) BuildParticles(item, viewProj, pStats);
   }
   if (!worldVertices.empty()) worldStream.Upload(worldVertices);
   if (!particleRecords.empty()) particleBuffer.Upload(particleRecords);
@@ -420,7 +420,7 @@ void GlRenderer::Impl::BuildStreamed(Item& pItem, const Camera& pCamera) {
   pItem.count = static_cast<GLsizei>(worldVertices.size()) - pItem.first;
 }
 
-void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
+void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj, Stats& pStats) {
   const auto& system = *static_cast<const ParticleSystem*>(pItem.source);
   const ParticleData& data = system.particles();
   // A textured particle shows its whole square; a round one only its disc.
@@ -452,8 +452,16 @@ void GlRenderer::Impl::BuildParticles(Item& pItem, const Matrix4& pViewProj) {
   const glm::mat3 turn = local ? glm::mat3(toWorld) : glm::mat3(1.0f);
   const float grow = local ? std::abs(system.transform().lossyScale().y) : 1.0f;
   const Vector3 drift = system.velocityOverLifetime.enabled ? system.velocityOverLifetime.velocity() : Vector3(0);
+  // A particle's own seed picks whether it is drawn, so thinning leaves out the same ones every frame: none flickers.
+  const uint32_t kept = system.budgeted && particleShare < 1.0f
+                            ? static_cast<uint32_t>(std::max(0.0f, particleShare) * 16777216.0f)
+                            : 1u << 24;
   gl::ParticleVertex* out = particleRecords.data() + first;
   for (size_t i = 0; i < n; ++i) {
+    if (kept < 1u << 24 && (data.randomSeed[i] * 2654435761u) >> 8 >= kept) {
+      ++pStats.particlesThinned;
+      continue;
+    }
     const float t = data.lifetime[i] > 0 ? data.age[i] / data.lifetime[i] : 1.0f;
     const Vector3 centre = Vector3(toWorld * Vector4(data.Position(i), 1.0f));
     const Vector3 velocity = turn * (data.Velocity(i) + drift);

@@ -430,6 +430,7 @@ void SdlBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   const uint64_t drawStart = SDL_GetPerformanceCounter();
   _Renderer->SetWorldScale(_Governor.scale());
+  _Renderer->SetEffects(_Governor.effects().particles, _Governor.effects().filtered);
   _Renderer->Draw(pScene, w, h, pTimes.sceneTime);
   // What the drawing cost, to the end of the driver's work: a software rasterizer works behind the calls, and the
   // swap's own wait for the display must not count.
@@ -445,11 +446,21 @@ void SdlBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
     _ScalingPrepared = true;
   }
   if (_Governor.AddFrame(warming || !_ScalingPrepared ? -1.0 : cost, length)) {
-    RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
-    char line[96];
-    std::snprintf(line, sizeof line, "the world is drawn at %g of the window a side (a frame's drawing %.1f ms)",
-                  _Governor.scale(), cost * 1000.0);
-    Log::Info(line);
+    char line[128];
+    if (_Governor.scaleChanged()) {
+      RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
+      std::snprintf(line, sizeof line, "the world is drawn at %g of the window a side (a frame's drawing %.1f ms)",
+                    _Governor.scale(), cost * 1000.0);
+      Log::Info(line);
+    }
+    if (_Governor.effectsChanged()) {
+      const RenderScaleGovernor::Effects& e = _Governor.effects();
+      RenderScaleGovernor::TraceEffects(e, cost);
+      std::snprintf(line, sizeof line,
+                    "effects: %g of the weather's particles, the world %s (a frame's drawing %.1f ms)", e.particles,
+                    e.filtered ? "filtered" : "unfiltered", cost * 1000.0);
+      Log::Info(line);
+    }
   }
   if (_Capturing) {
     // Read before the swap: afterwards the back buffer's content is undefined.

@@ -294,6 +294,7 @@ void WebBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
   if (w <= 0 || h <= 0) return;
   const double drawStart = emscripten_get_now();
   _Renderer->SetWorldScale(_Governor.scale());
+  _Renderer->SetEffects(_Governor.effects().particles, _Governor.effects().filtered);
   // The browser shows the drawing buffer once this animation frame returns: there is nothing to swap.
   _Renderer->Draw(pScene, w, h, pTimes.sceneTime);
   if (_Governor.fixed()) return;
@@ -304,8 +305,14 @@ void WebBackend::Render(const Scene& pScene, const FrameTimes& pTimes) {
   _LastDrawStart = drawStart;
   // A frame that compiled programs is start-up work, not what the scene costs.
   if (_Governor.AddFrame(_Renderer->stats().firstDraws > 0 ? -1.0 : cost, length)) {
-    RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
-    Log::Info("the world is drawn at " + std::to_string(_Governor.scale()) + " of the page a side");
+    if (_Governor.scaleChanged()) {
+      RenderScaleGovernor::TraceChange(_Governor.scale(), cost);
+      Log::Info("the world is drawn at " + std::to_string(_Governor.scale()) + " of the page a side");
+    }
+    if (_Governor.effectsChanged()) {
+      RenderScaleGovernor::TraceEffects(_Governor.effects(), cost);
+      Log::Info("the weather's particles drawn: " + std::to_string(_Governor.effects().particles));
+    }
   }
 }
 
