@@ -631,6 +631,10 @@ void BuildTutorialParts(Scene& pScene, CloverManager& pManager) {
   }
   if (pManager._GoCollider) placer.go = pManager._GoCollider->gameObject().GetComponent<RectTransform>();
   placer.manager = &pManager;
+  if (pManager.ui._TutorialText) placer.text = pManager.ui._TutorialText->gameObject().GetComponent<RectTransform>();
+  if (pManager.ui._TutorialGotItButton) {
+    placer.gotIt = pManager.ui._TutorialGotItButton->gameObject().GetComponent<RectTransform>();
+  }
 }
 
 // ---- The settings screen's two tutorial toggles, in the gap the screen leaves between the volumes and sign-in.

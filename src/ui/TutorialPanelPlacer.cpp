@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/CloverManager.h"
+#include "platform/canvas/Canvas.h"
 #include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/GameObject.h"
@@ -17,11 +18,18 @@ void TutorialPanelPlacer::LateUpdate() {
   const RectTransform* own = gameObject().GetComponent<RectTransform>();
   if (!rect || !own || !arrow || !arrowPicture) return;
   const float height = own->rect().height;
-  if (builtSize.x <= 0) builtSize = rect->sizeDelta;
+  if (builtSize.x <= 0) {
+    builtSize = rect->sizeDelta;
+    if (text) _TextAt = text->anchoredPosition, _TextSize = text->sizeDelta;
+    if (gotIt) _GotItAt = gotIt->anchoredPosition;
+  }
+  const float scale = own->canvas() ? std::max(own->canvas()->textScale, 1.0f) : 1.0f;
   // The lowest slot is a banner over the whole of the HUD's top rows; its arrow, when it has one, stands over GO.
   const bool banner = at.y <= kLowestSlot;
   const float hudWidth = hud ? hud->rect().width : builtSize.x;
-  rect->sizeDelta = banner ? Vector2{std::max(builtSize.x, hudWidth - 2 * kBannerMargin), kBannerHeight} : builtSize;
+  rect->sizeDelta =
+      banner ? Vector2{std::max(builtSize.x * scale, hudWidth - 2 * kBannerMargin), kBannerHeight} : builtSize * scale;
+  GrowWithText(scale, banner, rect->sizeDelta.y);
   const Vector2 half = rect->sizeDelta * 0.5f;
   const Vector3 a = arrow->transform().localPosition();
   RectTransform* arrowRect = arrow->GetComponent<RectTransform>();
@@ -63,6 +71,18 @@ void TutorialPanelPlacer::LateUpdate() {
   // The arrow stands just outside the panel's edge on its side and points away from the panel.
   arrowRect->anchoredPosition = {a.x / 1.5f * (half.x + 70), a.y * half.y};
   arrowPicture->transform().SetLocalEulerAngles({0, 0, std::atan2(a.y * half.y, a.x * half.x) * kRad2Deg});
+}
+
+void TutorialPanelPlacer::GrowWithText(float pScale, bool pBanner, float pHeight) {
+  // The banner keeps its height (a caption stands under it, above the leaves): there GOT IT stays low and the text
+  // comes down to the panel's top edge.
+  if (gotIt) gotIt->anchoredPosition = pBanner ? _GotItAt : _GotItAt * pScale;
+  if (!text) return;
+  Vector2 at = _TextAt * pScale;
+  const Vector2 size = _TextSize * pScale;
+  at.y = std::min(at.y, 0.5f * (pHeight - size.y));
+  text->anchoredPosition = at;
+  text->sizeDelta = size;
 }
 
 // Stands the arrow just above pTarget, in the panel's units (the panel's pop-in scale included).

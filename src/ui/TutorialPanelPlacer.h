@@ -26,6 +26,8 @@ class TutorialPanelPlacer : public Component {
   const RectTransform* hud = nullptr;
   const RectTransform* go = nullptr;
   const CloverManager* manager = nullptr;
+  RectTransform* text = nullptr;
+  RectTransform* gotIt = nullptr;
   Vector2 builtSize{0, 0};
 
   void LateUpdate() override;
@@ -39,9 +41,14 @@ class TutorialPanelPlacer : public Component {
   static constexpr float kArrowRoom = 120.0f;
 
  private:
+  // The text's box and GOT IT spread by the canvas's text scale, as the panel does: the hint's best-fit text has no
+  // room to grow in the box it was laid out in.
+  void GrowWithText(float pScale, bool pBanner, float pHeight);
   static void PointDownAt(const RectTransform& pPanel, RectTransform& pArrow, const RectTransform& pTarget);
   const RectTransform* ItemOfHint() const;
   bool arrowShown() const;
+
+  Vector2 _TextAt{0, 0}, _TextSize{0, 0}, _GotItAt{0, 0};
 };
 
 }  // namespace pebble

@@ -22,6 +22,7 @@
 #include "progress/InventoryButton.h"
 #include "support/GameFixture.h"
 #include "ui/ObjectButton.h"
+#include "ui/TextSize.h"
 
 namespace pebble {
 namespace {
@@ -183,25 +184,30 @@ TEST_F(HudHintTest, EachBoostersHintPointsDownAtItsButton) {
       {TUTORIALSTATE::FIRSTCROPDUSTER, m.progress._I_Fertilizer},
       {TUTORIALSTATE::FIRSTSTORMCHASER, m.progress._I_Storm}};
   m.progress._I_Storm->gameObject().SetActive(true);
-  for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
-    headless->SetScreenSize(shape);
-    for (const auto& [state, button] : hints) {
-      SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + " " + button->gameObject().name());
-      SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
-      m.CheckTutorial(state);
-      StepSeconds(0.5);  // the panel's pop-in, in real time
-      ASSERT_EQ(m._CurrentTutorialState, state);
-      const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
-      const Rect item = button->gameObject().GetComponent<RectTransform>()->GetScreenRect();
-      EXPECT_GE(arrow.y, item.yMax() - 1.0f);
-      EXPECT_LT(arrow.y, item.yMax() + item.height * 0.5f);
-      EXPECT_GT(arrow.x + arrow.width * 0.5f, item.x);
-      EXPECT_LT(arrow.x + arrow.width * 0.5f, item.xMax());
-      const Rect panel =
-          m.ui._TutorialParent->FindChild("TutorialPanel")->GetComponent<RectTransform>()->GetScreenRect();
-      EXPECT_FALSE(Overlap(panel, item)) << "the panel leaves the button in view";
-      m.TutorialGotItButtonClicked();
-      Step();
+  for (int large : {0, 1}) {
+    SettingsStore::Current().SetInt(SettingsKey::kTextSize, large);
+    ApplyTextSize(engine->scene());
+    for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
+      headless->SetScreenSize(shape);
+      for (const auto& [state, button] : hints) {
+        SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + " " + button->gameObject().name() +
+                     (large ? " large" : ""));
+        SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
+        m.CheckTutorial(state);
+        StepSeconds(0.5);  // the panel's pop-in, in real time
+        ASSERT_EQ(m._CurrentTutorialState, state);
+        const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
+        const Rect item = button->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_GE(arrow.y, item.yMax() - 1.0f);
+        EXPECT_LT(arrow.y, item.yMax() + item.height * 0.5f);
+        EXPECT_GT(arrow.x + arrow.width * 0.5f, item.x);
+        EXPECT_LT(arrow.x + arrow.width * 0.5f, item.xMax());
+        const Rect panel =
+            m.ui._TutorialParent->FindChild("TutorialPanel")->GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_FALSE(Overlap(panel, item)) << "the panel leaves the button in view";
+        m.TutorialGotItButtonClicked();
+        Step();
+      }
     }
   }
 }

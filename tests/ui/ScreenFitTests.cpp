@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "game/Accessibility.h"
 #include "game/CloverDrop.h"
 #include "game/CloverTimer.h"
 #include "game/SettingsKeys.h"
@@ -25,6 +27,7 @@
 #include "ui/GUIAspectHelper.h"
 #include "ui/GUIScaleHelper.h"
 #include "ui/ObjectButton.h"
+#include "ui/TextSize.h"
 #include "ui/WobbleScaler.h"
 
 namespace pebble {
@@ -253,44 +256,66 @@ TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
 }
 
 // The hints and wrong-answer messages of the lowest slot lie over the HUD's top rows, never over a leaf, so the
-// pictures they talk about stay in view; the no-match hint's arrow stands over GO.
+// pictures they talk about stay in view; the no-match hint's arrow stands over GO. With large text the panel and
+// its text's box grow with the text, the box still inside the panel and clear of GOT IT.
 TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
   CloverManager::StartLevel = true;
   Boot();
   StepSeconds(4.5);
-  for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
-    for (TUTORIALSTATE state : {TUTORIALSTATE::FIRSTMATCH, TUTORIALSTATE::FIRSTNOMATCH, TUTORIALSTATE::WRONGANSWER1}) {
-      SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + " hint " +
-                   std::to_string(static_cast<int>(state)));
-      headless->SetScreenSize(shape);
-      SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
-      SettingsStore::Current().SetInt("WRONG_PAUSE", 1);
-      CloverManager& m = M();
-      m.CheckTutorial(state);
-      StepSeconds(0.5);  // the panel's pop-in, in real time
-      GameObject* panel = m.ui._TutorialParent->FindChild("TutorialPanel");
-      ASSERT_TRUE(panel && panel->activeInHierarchy());
-      const Rect r = panel->GetComponent<RectTransform>()->GetScreenRect();
-      int overLeaf = 0;
-      for (float y = r.y; y <= r.yMax(); y += 3.0f) {
-        for (float x = r.x; x <= r.xMax(); x += 3.0f) {
-          for (const RaycastHit& hit :
-               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
-            overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
+  std::map<std::pair<float, TUTORIALSTATE>, float> normalBox;
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
+  };
+  for (int large : {0, 1}) {
+    SettingsStore::Current().SetInt(SettingsKey::kTextSize, large);
+    ApplyTextSize(engine->scene());
+    for (Vector2 shape : {Vector2(540, 960), Vector2(360, 800), Vector2(1920, 1080)}) {
+      for (TUTORIALSTATE state :
+           {TUTORIALSTATE::FIRSTMATCH, TUTORIALSTATE::FIRSTNOMATCH, TUTORIALSTATE::WRONGANSWER1}) {
+        SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y) + " hint " +
+                     std::to_string(static_cast<int>(state)) + (large ? " large" : ""));
+        headless->SetScreenSize(shape);
+        SettingsStore::Current().SetString("TUTORIAL_DATA", "0000000000");
+        SettingsStore::Current().SetInt("WRONG_PAUSE", 1);
+        CloverManager& m = M();
+        m.CheckTutorial(state);
+        StepSeconds(0.5);  // the panel's pop-in, in real time
+        GameObject* panel = m.ui._TutorialParent->FindChild("TutorialPanel");
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        const Rect r = panel->GetComponent<RectTransform>()->GetScreenRect();
+        int overLeaf = 0;
+        for (float y = r.y; y <= r.yMax(); y += 3.0f) {
+          for (float x = r.x; x <= r.xMax(); x += 3.0f) {
+            for (const RaycastHit& hit :
+                 Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
+              overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
+            }
           }
         }
+        EXPECT_EQ(overLeaf, 0);
+        const Rect text = m.ui._TutorialText->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+        const Rect gotIt = m.ui._TutorialGotItButton->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_TRUE(text.x >= r.x - 0.5f && text.xMax() <= r.xMax() + 0.5f && text.y >= r.y - 0.5f &&
+                    text.yMax() <= r.yMax() + 0.5f)
+            << "the text's box inside its panel";
+        EXPECT_TRUE(gotIt.y >= r.y - 0.5f && gotIt.yMax() <= r.yMax() + 0.5f) << "GOT IT inside the panel";
+        EXPECT_TRUE(apart(text, gotIt));
+        float& normal = normalBox[{shape.x, state}];
+        if (!large) normal = text.height;
+        EXPECT_NEAR(text.height, normal * (large ? Accessibility::kLargeTextScale : 1.0f), 0.5f)
+            << "the box grows with the text";
+        if (state == TUTORIALSTATE::FIRSTNOMATCH) {
+          const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
+          const Rect go = m._GoCollider->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+          EXPECT_GE(arrow.y, go.yMax() - 1.0f);
+          EXPECT_LT(arrow.y, go.yMax() + go.height);
+          EXPECT_GT(arrow.x + arrow.width * 0.5f, go.x);
+          EXPECT_LT(arrow.x + arrow.width * 0.5f, go.xMax());
+          EXPECT_TRUE(apart(r, go)) << "the panel leaves GO in view";
+        }
+        m.TutorialGotItButtonClicked();
+        Step();
       }
-      EXPECT_EQ(overLeaf, 0);
-      if (state == TUTORIALSTATE::FIRSTNOMATCH) {
-        const Rect arrow = m.ui._TutorialArrow->GetComponent<RectTransform>()->GetScreenRect();
-        const Rect go = m._GoCollider->gameObject().GetComponent<RectTransform>()->GetScreenRect();
-        EXPECT_GE(arrow.y, go.yMax() - 1.0f);
-        EXPECT_LT(arrow.y, go.yMax() + go.height);
-        EXPECT_GT(arrow.x + arrow.width * 0.5f, go.x);
-        EXPECT_LT(arrow.x + arrow.width * 0.5f, go.xMax());
-      }
-      m.TutorialGotItButtonClicked();
-      Step();
     }
   }
 }
