@@ -31,6 +31,7 @@
 #include "sound/SoundNames.h"
 #include "tween/EaseType.h"
 #include "ui/CameraScreenFit.h"
+#include "ui/GrowWithText.h"
 #include "ui/HudColumn.h"
 #include "ui/ObjectButton.h"
 #include "ui/PopIn.h"
@@ -168,6 +169,7 @@ Text& WheelTitle(Scene& pScene, const std::string& pName, GameObject& pParent, c
   Text& title = Label(pScene, pName, pParent, pPlace, "", 110, kTitleInk);
   title.minFontSize = 60;
   title.face = TextFace::DISPLAY;
+  title.gameObject().AddComponent<GrowWithText>();
   return title;
 }
 
@@ -179,6 +181,10 @@ Wheel BuildWheel(Scene& pScene, GameObject& pCanvas, const std::string& pName, c
   group.AddComponent<PopIn>();
   GameObject& panel = RimmedPanel(pScene, pName + "Panel", group, At(kMiddle, kWheelPanelAt, kWheelPanelSize));
   Text& title = WheelTitle(pScene, pName + "Title", panel, At(kMiddle, kWheelTitleAt - kWheelPanelAt, {880, 160}));
+  // Growing mostly downwards, towards the pointer, keeps a large title off the panel's rim.
+  auto* titleRect = title.gameObject().GetComponent<RectTransform>();
+  titleRect->pivot.y = 0.75f;
+  titleRect->anchoredPosition.y += 0.25f * titleRect->sizeDelta.y;
   GameObject& disc = Ui(pScene, pName, group, At(kMiddle, kWheelAt, {kWheelSize, kWheelSize}));
   auto& raw = disc.AddComponent<RawImage>();
   raw.texture = SceneRewardTextures::WheelDisc(pManager.progress._WheelPrizeIndexes);
@@ -206,6 +212,7 @@ std::vector<GameObject*> PrizeIcons(Scene& pScene, GameObject& pParent, const st
                          80, kTitleInk);
     amount.alignment = pAmountX < 0 ? TextAnchor::MIDDLE_RIGHT : TextAnchor::MIDDLE_LEFT;
     amount.face = TextFace::DISPLAY;
+    amount.gameObject().AddComponent<GrowWithText>();  // not wider: the next picture stands close
     pAmounts.push_back(&amount);
     icon.AddComponent<PopIn>();
     icon.SetActive(false);  // the wheels switch them on with the prize
@@ -279,6 +286,7 @@ void BuildWheels(Scene& pScene, CloverManager& pManager) {
   // Before the spin the caption blinks on its own over the dimmed game; the amounts then take its place.
   Text& caption = Label(pScene, "_SuperRewardText", bonusPrize, At(kTop, {-60, -250}, {1000, 180}), "", 110, kTitleInk);
   caption.face = TextFace::DISPLAY;
+  caption.gameObject().AddComponent<GrowWithText>();
   pManager.progress._SuperRewardText = &caption;
   pManager.progress._SuperRewardImages =
       PrizeIcons(pScene, bonusPrize, "_SuperRewardImages", {{100, -240}, {100, -400}, {100, -560}}, 145, -150,
