@@ -1,5 +1,8 @@
 #include "platform/core/WorkerQueue.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -13,19 +16,38 @@ WorkerQueue::Mode WorkerQueue::DefaultMode() {
 #endif
 }
 
-WorkerQueue::WorkerQueue(Mode pMode) : _Mode(pMode), _RunInline(pMode == Mode::INLINE) {}
+int WorkerQueue::DefaultThreads() {
+  // Start-up posts four leaf fits, two paintings, the pictures' decoding, the sounds' and the font's: four threads
+  // take them side by side on a phone's cores without crowding out the frame thread.
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+
+WorkerQueue::WorkerQueue(Mode pMode, int pThreads)
+    : _Mode(pMode), _MaxThreads(std::max(1, pThreads)), _RunInline(pMode == Mode::INLINE) {}
 
 WorkerQueue::~WorkerQueue() { Shutdown(); }
 
+bool WorkerQueue::ForkedAway() const {
+  // Read without the lock: a thread of the parent may have held it at the fork, and nobody there will free it.
+  return _Pid != 0 && _Pid != ::getpid();
+}
+
 void WorkerQueue::Post(Job pJob, Job pCompletion) {
+  if (ForkedAway()) {
+    if (pJob) pJob();
+    if (pCompletion) pCompletion();
+    return;
+  }
   std::unique_lock lock(_Mutex);
-  if (!_RunInline && !_Started) {
-    // Started on first use: a queue nobody posts to costs no thread.
+  // Threads start on demand: a queue nobody posts to costs none, and one posted to a job at a time costs one.
+  if (!_RunInline && !_Stopping && static_cast<int>(_Threads.size()) < _MaxThreads &&
+      _Jobs.size() >= static_cast<size_t>(_Waiting)) {
     try {
-      _Thread = std::thread([this] { Loop(); });
-      _Started = true;
+      _Threads.emplace_back([this] { Loop(); });
+      _Pid = ::getpid();
     } catch (const std::system_error&) {
-      _RunInline = true;
+      _RunInline = _Threads.empty();  // with none at all, nothing would ever run
     }
   }
   if (_RunInline || _Stopping) {
@@ -48,7 +70,9 @@ void WorkerQueue::Post(Job pJob, Job pCompletion) {
 void WorkerQueue::Loop() {
   std::unique_lock lock(_Mutex);
   for (;;) {
+    ++_Waiting;
     _Wake.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+    --_Waiting;
     if (_Jobs.empty()) return;  // stopping, and every posted job has run
     Job job = std::move(_Jobs.front());
     _Jobs.pop_front();
@@ -62,6 +86,7 @@ void WorkerQueue::Loop() {
 }
 
 int WorkerQueue::RunCompletions() {
+  if (ForkedAway()) return 0;
   std::vector<Job> ready;
   {
     std::lock_guard lock(_Mutex);
@@ -72,26 +97,35 @@ int WorkerQueue::RunCompletions() {
 }
 
 void WorkerQueue::WaitIdle() {
+  if (ForkedAway()) return;  // what was posted here ran inline
   std::unique_lock lock(_Mutex);
   const uint64_t target = _Posted;
   _Idle.wait(lock, [&] { return _Ended >= target; });
 }
 
 void WorkerQueue::Shutdown() {
+  if (ForkedAway()) {
+    // The threads are the parent's: there is nothing here to join, and a joinable std::thread may not be destroyed.
+    for (std::thread& t : _Threads) new std::thread(std::move(t));
+    _Threads.clear();
+    (void)_Sync.release();
+    return;
+  }
   {
     std::lock_guard lock(_Mutex);
     _Stopping = true;
   }
   _Wake.notify_all();
-  if (_Thread.joinable()) {
+  for (std::thread& t : _Threads) {
     // A job that shuts its own queue down cannot wait for itself.
-    if (_Thread.get_id() == std::this_thread::get_id()) {
-      _Thread.detach();
+    if (t.get_id() == std::this_thread::get_id()) {
+      t.detach();
     } else {
-      _Thread.join();
+      t.join();
     }
   }
   std::lock_guard lock(_Mutex);
+  _Threads.clear();
   _RunInline = true;
   _Completions.clear();
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +15,8 @@
 namespace pebble {
 namespace {
 
-TEST(WorkerQueueTest, JobsRunInOrderOffThisThreadAndCompletionsOnlyWhereAsked) {
-  WorkerQueue queue(WorkerQueue::Mode::THREAD);
+TEST(WorkerQueueTest, JobsOnOneThreadRunInOrderOffThisThreadAndCompletionsOnlyWhereAsked) {
+  WorkerQueue queue(WorkerQueue::Mode::THREAD, 1);
   const std::thread::id here = std::this_thread::get_id();
   std::vector<int> ran;  // written by the worker only, read after WaitIdle
   std::atomic<bool> offThread{true};
@@ -79,6 +83,61 @@ TEST(WorkerQueueTest, ShutdownFinishesEveryPostedJobDropsCompletionsAndThenRunsI
   queue->Post([&] { ++late; });
   EXPECT_EQ(late, 1) << "a job after shutdown is not lost";
   queue.reset();  // a second shutdown is harmless
+}
+
+// Start-up's searches run side by side: each of these jobs finishes only once all of them have started, which a
+// queue running one job at a time never lets happen (each wait gives up after a few seconds instead of hanging).
+TEST(WorkerQueueTest, APoolRunsAsManyJobsAtOnceAsItHasThreads) {
+  WorkerQueue queue(WorkerQueue::Mode::THREAD, 3);
+  std::atomic<int> started{0};
+  std::vector<std::future<bool>> met;
+  for (int i = 0; i < 3; ++i) {
+    met.push_back(queue.Run([&] {
+      ++started;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (started < 3 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      return started == 3;
+    }));
+  }
+  for (std::future<bool>& m : met) EXPECT_TRUE(m.get());
+}
+
+TEST(WorkerQueueTest, RunHandsBackTheResultOrTheExceptionInEitherMode) {
+  for (const WorkerQueue::Mode mode : {WorkerQueue::Mode::THREAD, WorkerQueue::Mode::INLINE}) {
+    WorkerQueue queue(mode);
+    std::future<int> answer = queue.Run([] { return 42; });
+    std::future<void> failure = queue.Run([] { throw std::runtime_error("no"); });
+    if (mode == WorkerQueue::Mode::INLINE) {
+      EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    }
+    EXPECT_EQ(answer.get(), 42);
+    EXPECT_THROW(failure.get(), std::runtime_error);
+  }
+}
+
+// A process forked from one whose queue has started its threads has none of them: its jobs run inline, and its exit
+// neither waits for them nor aborts on them.
+TEST(WorkerQueueTest, AForkedChildRunsItsJobsInline) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot run a child forked from a threaded process";
+#endif
+  auto queue = std::make_shared<WorkerQueue>(WorkerQueue::Mode::THREAD, 2);
+  queue->Run([] {}).get();  // its threads are running
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);  // a hang is a failure, not a stuck test
+    const pid_t self = ::getpid();
+    pid_t ranIn = 0;
+    queue->Post([&] { ranIn = ::getpid(); });
+    queue->WaitIdle();
+    queue.reset();
+    ::_exit(ranIn == self ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
