@@ -7,15 +7,15 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "game/SettingsKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notices.h"
 #include "platform/core/Trace.h"
+#include "platform/core/WorkerQueue.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeepAside.h"
@@ -66,16 +66,16 @@ RunState& TheRun() {
   return run;
 }
 
-// The write in flight (frame thread only, but for what the worker fills in before it clears _IsSaving).
+// The write in flight (frame thread only, but for what the worker fills in before it says it is written).
 struct PendingSave {
   std::unique_ptr<SaveDataInfo> record;  // the worker's copy
-  std::thread worker;
-  bool inFlight = false;  // started and its result not yet said
+  std::future<void> written;             // the worker queue's job; ok and error are its until it is ready
+  bool inFlight = false;                 // started and its result not yet said
   bool ok = false;
   std::string error;
-  // A run that ends without FinishSaving still lets the write end: a joinable thread at exit would abort.
+  // A run that ends without FinishSaving still lets the write end before the record it writes goes.
   ~PendingSave() {
-    if (worker.joinable()) worker.join();
+    if (written.valid()) written.wait();
   }
 };
 PendingSave& ThePending() {
@@ -250,18 +250,9 @@ bool SaveDataHandler::SerializeObject(const SaveDataInfo& objectToSerialize) {
     std::lock_guard lock(TheGate().mutex);
     _IsSaving = true;
   }
-#ifdef __EMSCRIPTEN__
-  // The browser has no threads: the write runs here, and FinishSaving says its result as usual.
-  pending.ok = SaveFileOnOtherThread(*pending.record, pending.error);
-#else
-  try {
-    pending.worker = std::thread([&pending] { pending.ok = SaveFileOnOtherThread(*pending.record, pending.error); });
-  } catch (const std::system_error& e) {
-    // No worker ran, so nobody else will clear the flag.
-    EndSaving();
-    pending.error = std::string("cannot start the save thread: ") + e.what();
-  }
-#endif
+  // Where there are no threads (the browser) the write runs here, and FinishSaving says its result as usual.
+  pending.written =
+      WorkerQueue::Shared()->Run([&pending] { pending.ok = SaveFileOnOtherThread(*pending.record, pending.error); });
   pending.inFlight = true;
   return true;
 }
@@ -270,7 +261,7 @@ void SaveDataHandler::FinishSaving() {
   PendingSave& pending = ThePending();
   if (!pending.inFlight) return;
   WaitWhileSaving();
-  if (pending.worker.joinable()) pending.worker.join();
+  pending.written.get();  // ok and error are set just after the flag clears
   pending.inFlight = false;
   pending.record.reset();
   RunState& run = TheRun();

@@ -3,8 +3,8 @@
 // Game code changes fields of Data directly and then calls SaveSettings:
 //   SaveDataHandler::Data->I_Clocks--;
 //   SaveDataHandler::SaveSettings();
-// Frame thread only. A save runs on a short-lived worker thread that writes a copy of the record while the frame
-// goes on; a save waits only for an earlier write to end. A write's result is said on the frame thread at the next
+// Frame thread only. A save is a job on the worker queue that writes a copy of the record while the frame goes on;
+// a save waits only for an earlier write to end. A write's result is said on the frame thread at the next
 // save or load, or at FinishSaving (the run's end); the file is replaced atomically, never torn.
 // A file whose bytes were read but do not decode is kept aside as savedata2.bytes.unreadable-<UTC time>[-n] and
 // the player starts from the default record. A file that cannot be read (permissions, an I/O error, not a regular
@@ -61,7 +61,7 @@ class SaveDataHandler {
   // The number of completed clovers, the player's level; 0 before a record is loaded.
   static int CompletedCount() { return Data ? static_cast<int>(Data->CompletedIndexes.size()) : 0; }
 
-  // Starts writing a copy of the record on the worker thread, once an earlier write has ended; false when the file
+  // Starts writing a copy of the record on the worker queue, once an earlier write has ended; false when the file
   // is off limits for this run (the record stays in memory).
   static bool SerializeObject(const SaveDataInfo& objectToSerialize);
   // Waits for the write in flight, if any, and says its result (a failure's error line).

@@ -11,6 +11,7 @@
 #include "game/CloverManager.h"
 #include "game/CloverTimer.h"
 #include "game/LeafLayout.h"
+#include "platform/core/WorkerQueue.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -128,13 +129,9 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
   // Fitted once per run: a reload builds the same leaves. Each fit is a search of its own, so they run side by side.
   static const std::vector<Rect> pictureAreas = [] {
     std::vector<std::future<Rect>> fits;
+    WorkerQueue& queue = *WorkerQueue::Shared();
     for (int n = LeafLayout::kMinLeaves; n <= LeafLayout::kMaxLeaves; ++n) {
-#ifdef __EMSCRIPTEN__
-      constexpr std::launch kLaunch = std::launch::deferred;  // the browser has no threads
-#else
-      constexpr std::launch kLaunch = std::launch::async | std::launch::deferred;
-#endif
-      fits.push_back(std::async(kLaunch, [n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
+      fits.push_back(queue.Run([n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
     }
     std::vector<Rect> areas;
     for (std::future<Rect>& fit : fits) areas.push_back(fit.get());

@@ -1,8 +1,8 @@
 #include "scene/ScenePaintAhead.h"
 
-#include <system_error>
-#include <thread>
+#include <future>
 
+#include "platform/core/WorkerQueue.h"
 #include "scene/SceneTextures.h"
 #include "scene/SceneWeather.h"
 
@@ -11,9 +11,9 @@ namespace pebble {
 namespace {
 
 struct Ahead {
-  std::thread worker;
+  std::future<void> painted;
   ~Ahead() {
-    if (worker.joinable()) worker.join();
+    if (painted.valid()) painted.wait();
   }
 };
 
@@ -21,17 +21,13 @@ struct Ahead {
 
 void PaintSceneAhead() {
   static Ahead ahead;
-  if (ahead.worker.joinable()) return;  // once a run
-  try {
-    ahead.worker = std::thread([] {
-      SceneTextures::CloverIcon(4);  // all four
-      SceneTextures::FlowerIcon();
-      SceneTextures::TimeBurstGradient();
-      PaintWeatherTextures();
-    });
-  } catch (const std::system_error&) {
-    // No thread: the scene paints them as it asks.
-  }
+  if (ahead.painted.valid()) return;  // once a run
+  ahead.painted = WorkerQueue::Shared()->Run([] {
+    SceneTextures::CloverIcon(4);  // all four
+    SceneTextures::FlowerIcon();
+    SceneTextures::TimeBurstGradient();
+    PaintWeatherTextures();
+  });
 }
 
 }  // namespace pebble

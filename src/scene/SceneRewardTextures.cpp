@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/core/Math.h"
+#include "platform/core/WorkerQueue.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLoader.h"
 
@@ -102,10 +102,10 @@ struct Painted {
   std::map<Icon, std::shared_ptr<Texture>> icons;
   std::map<std::vector<int>, std::shared_ptr<Texture>> wheels;
   std::shared_ptr<Texture> pointer, arrow;
-  std::thread ahead;
+  std::future<void> ahead;  // the worker queue's painting
   // A run that ends before the scene asked (the window failed, say) still lets the painting finish first.
   ~Painted() {
-    if (ahead.joinable()) ahead.join();
+    if (ahead.valid()) ahead.wait();
   }
 };
 Painted& ThePainted() {
@@ -115,7 +115,7 @@ Painted& ThePainted() {
 // The callers' side: once the painting ahead has ended, the worker shares nothing with them.
 Painted& Finished() {
   Painted& painted = ThePainted();
-  if (painted.ahead.joinable()) painted.ahead.join();
+  if (painted.ahead.valid()) painted.ahead.get();
   return painted;
 }
 std::shared_ptr<Texture> Make(Icon pIcon);
@@ -476,17 +476,12 @@ const std::shared_ptr<Texture>& ArrowOf(Painted& pPainted) {
 
 void PaintAhead(std::vector<int> pPrizeKinds) {
   Painted& painted = Finished();
-  try {
-    painted.ahead = std::thread([&painted, kinds = std::move(pPrizeKinds)] {
-      WheelOf(painted, kinds);  // paints the icons on it too
-      for (Icon icon : {Icon::VITAMIN, Icon::TROPHY, Icon::LEADERBOARD, Icon::SHOP, Icon::CLOVER})
-        IconOf(painted, icon);
-      PointerOf(painted);
-      ArrowOf(painted);
-    });
-  } catch (const std::system_error&) {
-    // No thread: each picture is painted when the scene first asks for it.
-  }
+  painted.ahead = WorkerQueue::Shared()->Run([&painted, kinds = std::move(pPrizeKinds)] {
+    WheelOf(painted, kinds);  // paints the icons on it too
+    for (Icon icon : {Icon::VITAMIN, Icon::TROPHY, Icon::LEADERBOARD, Icon::SHOP, Icon::CLOVER}) IconOf(painted, icon);
+    PointerOf(painted);
+    ArrowOf(painted);
+  });
 }
 
 std::shared_ptr<Texture> TutorialArrow() { return ArrowOf(Finished()); }

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/WorkerQueue.h"
 
 namespace pebble {
 
@@ -46,11 +47,11 @@ struct ReadAhead {
 };
 struct Ahead {
   std::mutex mutex;
-  std::thread worker;
-  std::unordered_map<std::string, ReadAhead> clips;  // the worker's until it is joined
+  std::future<void> reading;                         // the worker queue's job
+  std::unordered_map<std::string, ReadAhead> clips;  // the job's until it has ended
   ~Ahead() { Join(); }
   void Join() {
-    if (worker.joinable()) worker.join();
+    if (reading.valid()) reading.get();
   }
 };
 Ahead& TheAhead() {
@@ -249,24 +250,20 @@ void Resources::LoadAllAudioClipsAhead(std::string pFolder, double pMaxSeconds) 
   std::lock_guard lock(ahead.mutex);
   ahead.Join();
   ahead.clips.clear();
-  try {
-    ahead.worker = std::thread([&ahead, folder = std::move(pFolder), pMaxSeconds] {
-      for (const std::string& path : AudioPathsIn(folder)) {
-        if (!Assets::IsSafePath(path)) continue;  // Find would warn here; the frame thread's load says it
-        ReadAhead& r = ahead.clips[path];
-        r.file = Assets::Find(path, kAudioExtensions);
-        if (!r.file) continue;
-        if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
-          r.seconds = AudioFileSeconds(*r.file);
-          if (TooLongToLoadAhead(r.file, r.seconds, pMaxSeconds)) continue;
-        }
-        r.clip = LoadAudioFile(*r.file, path, r.error);
-        r.read = true;
+  ahead.reading = WorkerQueue::Shared()->Run([&ahead, folder = std::move(pFolder), pMaxSeconds] {
+    for (const std::string& path : AudioPathsIn(folder)) {
+      if (!Assets::IsSafePath(path)) continue;  // Find would warn here; the frame thread's load says it
+      ReadAhead& r = ahead.clips[path];
+      r.file = Assets::Find(path, kAudioExtensions);
+      if (!r.file) continue;
+      if (pMaxSeconds < std::numeric_limits<double>::infinity()) {
+        r.seconds = AudioFileSeconds(*r.file);
+        if (TooLongToLoadAhead(r.file, r.seconds, pMaxSeconds)) continue;
       }
-    });
-  } catch (const std::system_error&) {
-    // No thread: the loads read their files themselves.
-  }
+      r.clip = LoadAudioFile(*r.file, path, r.error);
+      r.read = true;
+    }
+  });
 }
 
 void Resources::RegisterClip(std::string_view pPath, std::shared_ptr<const AudioClip> pClip) {

@@ -2,6 +2,11 @@
 //
 // Reporting is cheap when no trace is open: check Trace::Enabled() before building an event.
 //   if (Trace::Enabled()) Trace::Event("sound").Str("name", n).Num("pitch", p).Emit();
+//
+// Safe from any thread: one lock serialises the lines, so two threads never tear one. But events are reported from
+// the frame thread: each is stamped with the frame being run, so one emitted by a worker (or the mixer's device
+// thread) would land at whatever frame its timing gives, and a seeded run would not repeat. Workers hand what they
+// found back to the frame thread (a queue job's completion) and it reports there.
 #pragma once
 
 #include <cstdint>

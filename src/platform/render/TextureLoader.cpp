@@ -11,12 +11,12 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Crc32.h"
+#include "platform/core/WorkerQueue.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -239,11 +239,7 @@ void PrefetchTextures(std::vector<std::string> pPaths) {
     std::optional<fs::path> file = Assets::Find(key, {".png"});
     if (!file) continue;
     PendingEntry entry{{}, *file, overrideFolder, packFolder};
-    try {
-      entry.result = std::async(std::launch::async, [file = *file] { return ReadAndDecode(file); });
-    } catch (const std::system_error&) {
-      continue;  // no thread to be had: LoadTexture reads it itself
-    }
+    entry.result = WorkerQueue::Shared()->Run([file = *file] { return ReadAndDecode(file); });
     std::lock_guard lock(cache.mutex);
     cache.pending.emplace(std::move(key), std::move(entry));
   }
@@ -340,10 +336,16 @@ bool RestoreTexturePixels(Texture& pTexture) {
 
 void ClearTextureCache() {
   TextureCache& cache = TheCache();
-  std::unordered_map<std::string, PendingEntry> dropped;  // declared first: waits for its workers after the unlock
-  std::lock_guard lock(cache.mutex);
-  cache.entries.clear();
-  dropped.swap(cache.pending);
+  std::unordered_map<std::string, PendingEntry> dropped;
+  {
+    std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+    dropped.swap(cache.pending);
+  }
+  // Outside the lock: what was being read is read to its end, so no worker touches the files after this returns.
+  for (auto& [path, entry] : dropped) {
+    if (entry.result.valid()) entry.result.wait();
+  }
 }
 
 }  // namespace pebble

@@ -25,10 +25,11 @@ inline constexpr size_t kMaxPictureFileBytes = 64u << 20;  // what a 4096 x 4096
 
 // The texture for pPath, cached by path until a resource folder changes or ClearTextureCache(). A missing picture is
 // nullptr, silently; a damaged or unreadable one is a small magenta and grey checker with one warning naming the file
-// (once per path until Resources::ClearCache()), so a bad asset never stops the game. Callers share the texture.
+// (once per path until the asset warnings are forgotten), so a bad asset never stops the game. Callers share the
+// texture.
 std::shared_ptr<Texture> LoadTexture(std::string_view pPath);
 
-// Starts reading and decoding the pictures for pPaths on a worker thread, so start-up can overlap them with the
+// Starts reading and decoding the pictures for pPaths on the worker queue, so start-up can overlap them with the
 // window's set-up; LoadTexture of such a path waits for its result and caches it as usual (warnings, if any, are
 // logged then, on the caller's thread). Call after the resource folders are set: a folder changed in between, or
 // ClearTextureCache(), drops the result. Missing, cached and already started paths are skipped.

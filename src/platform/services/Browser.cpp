@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -73,13 +72,15 @@ void OpenURL(Engine& pEngine, const std::string& pAddress) {
     return;
   }
   if (Application::PlatformName(pEngine) == "headless") return;
-  const pid_t pid = StartOpener(opener, pAddress);
-  if (pid <= 0) return;
-  // Reap it off the frame thread: the opener returns when the browser has the address, or later.
-  std::thread([pid] {
+  // The opener returns when the browser has the address, or much later: rather than a thread waiting on each, the
+  // ones that have ended are reaped at the next open (a few ended openers wait as zombies until then, or the exit).
+  static std::vector<pid_t> openers;
+  std::erase_if(openers, [](pid_t pPid) {
     int status = 0;
-    ::waitpid(pid, &status, 0);
-  }).detach();
+    return ::waitpid(pPid, &status, WNOHANG) != 0;  // ended (reaped now), or not ours to wait for
+  });
+  const pid_t pid = StartOpener(opener, pAddress);
+  if (pid > 0) openers.push_back(pid);
 }
 
 pid_t StartOpener(const std::string& pProgram, const std::string& pAddress) {
