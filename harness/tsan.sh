@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's threads under ThreadSanitizer: the mixer's device thread against the frame thread (streamed voices
-# decoding outside the lock), the save worker, the audio read-ahead, and the log and trace written from several
-# threads. A build of its own in build/tsan (ThreadSanitizer cannot share a build with the other sanitizers); any
-# race fails the run.
+# decoding outside the lock), the worker queue's jobs (the save, the audio read-ahead, the texture prefetch), and the
+# log and trace written from several threads. A build of its own in build/tsan (ThreadSanitizer cannot share a build
+# with the other sanitizers); any race fails the run.
 # Usage: harness/tsan.sh [ctest -R regex]   (PEBBLE_JOBS limits the build and the test jobs)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -10,6 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # cannot see into and reports as races.
 suites='Mixer|StreamTest|OggDecode|AudioSourceTest|AudioManagerTest|PreloadLengthTest|AmbienceTest|SaveDataTest'
 suites+='|RecordInMemoryTest|SettingsStoreTest|StoreFileTest|WorkerQueueTest|LogTest|TraceQuoting|FrameStatsTest'
+suites+='|ResourcesTest|TextureLoaderTest'
 filter=${1:-"^($suites)\\."}
 jobs=${PEBBLE_JOBS:-$(nproc)}
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1  # the build runs the tests to list them

@@ -2,6 +2,9 @@
 
 #include <glm/gtx/string_cast.hpp>
 
+#include "platform/Engine.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/canvas/Canvas.h"
 #include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
@@ -137,6 +140,19 @@ TEST_F(CameraTest, MainIsTheFirstLiveCameraNamedOrFlaggedSo) {
   EXPECT_EQ(Camera::main(engine->scene()), &hidden);
   hidden.SetEnabled(false);
   EXPECT_EQ(Camera::main(engine->scene()), &flagged);
+}
+
+// A camera and a canvas measure against their own engine's screen, whichever engine was made last.
+TEST_F(CameraTest, ConversionsUseTheScreenOfTheirOwnEngine) {
+  Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  Canvas& canvas = Make("Canvas").AddComponent<Canvas>();
+  canvas.referenceResolution = {kScreenW, kScreenH};
+  auto small = std::make_unique<HeadlessBackend>();
+  small->SetScreenSize({kScreenW / 4, kScreenH / 4});
+  Engine other(std::move(small));
+  ExpectVecNear(cam.WorldToScreenPoint({0, 0, 10}), {kScreenW / 2, kScreenH / 2, 10.0f}, 1e-2f);
+  EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.0f);
+  EXPECT_EQ(canvas.screenRect().width, kScreenW);
 }
 
 }  // namespace
