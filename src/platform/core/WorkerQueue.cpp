@@ -33,7 +33,7 @@ bool WorkerQueue::ForkedAway() const {
   return _Pid != 0 && _Pid != ::getpid();
 }
 
-void WorkerQueue::Post(Job pJob, Job pCompletion) {
+void WorkerQueue::Post(Job pJob, Job pCompletion, Order pOrder) {
   if (ForkedAway()) {
     if (pJob) pJob();
     if (pCompletion) pCompletion();
@@ -42,7 +42,7 @@ void WorkerQueue::Post(Job pJob, Job pCompletion) {
   std::unique_lock lock(_Mutex);
   // Threads start on demand: a queue nobody posts to costs none, and one posted to a job at a time costs one.
   if (!_RunInline && !_Stopping && static_cast<int>(_Threads.size()) < _MaxThreads &&
-      _Jobs.size() >= static_cast<size_t>(_Waiting)) {
+      _Jobs.size() + _InOrder.size() >= static_cast<size_t>(_Waiting)) {
     try {
       _Threads.emplace_back([this] { Loop(); });
       _Pid = ::getpid();
@@ -57,29 +57,38 @@ void WorkerQueue::Post(Job pJob, Job pCompletion) {
     return;
   }
   ++_Posted;
-  _Jobs.push_back([job = std::move(pJob), completion = std::move(pCompletion), this]() mutable {
-    if (job) job();
-    if (!completion) return;
-    std::lock_guard guard(_Mutex);
-    _Completions.push_back(std::move(completion));
-  });
+  (pOrder == Order::IN_ORDER ? _InOrder : _Jobs)
+      .push_back([job = std::move(pJob), completion = std::move(pCompletion), this]() mutable {
+        if (job) job();
+        if (!completion) return;
+        std::lock_guard guard(_Mutex);
+        _Completions.push_back(std::move(completion));
+      });
   lock.unlock();
   _Wake.notify_one();
 }
 
 void WorkerQueue::Loop() {
   std::unique_lock lock(_Mutex);
+  const auto inOrderReady = [this] { return !_InOrderRunning && !_InOrder.empty(); };
   for (;;) {
     ++_Waiting;
-    _Wake.wait(lock, [this] { return _Stopping || !_Jobs.empty(); });
+    _Wake.wait(lock, [&] { return _Stopping || !_Jobs.empty() || inOrderReady(); });
     --_Waiting;
-    if (_Jobs.empty()) return;  // stopping, and every posted job has run
-    Job job = std::move(_Jobs.front());
-    _Jobs.pop_front();
+    const bool inOrder = inOrderReady();
+    if (!inOrder && _Jobs.empty()) return;  // stopping, and every job is taken (a running in-order one takes the rest)
+    std::deque<Job>& from = inOrder ? _InOrder : _Jobs;
+    Job job = std::move(from.front());
+    from.pop_front();
+    if (inOrder) _InOrderRunning = true;
     lock.unlock();
     job();
     job = nullptr;  // what the job captured goes before the waiters hear it ended
     lock.lock();
+    if (inOrder) {
+      _InOrderRunning = false;
+      if (!_InOrder.empty()) _Wake.notify_one();
+    }
     ++_Ended;
     _Idle.notify_all();
   }

@@ -2,7 +2,8 @@
 // painting ahead, start-up searches) runs here, off the frame thread, on a small fixed pool of threads.
 //
 // Jobs start in the order posted, up to threads() at once; a queue of one thread runs them one at a time in that
-// order. A job that must not overlap another of its kind guards itself (each store keeps one write in flight).
+// order. Jobs posted IN_ORDER (the stores' writes into the data folder) also run one at a time among themselves, in
+// the order posted, beside the others.
 // A job may come with a completion, which runs later on the thread that calls RunCompletions() (the frame thread,
 // once a frame), so a job's result reaches the game where the game can use it. Inline mode runs each job and then
 // its completion at once inside Post: tests use it when every effect must be done when a call returns, and it is
@@ -31,6 +32,7 @@ namespace pebble {
 class WorkerQueue {
  public:
   enum class Mode { THREAD, INLINE };
+  enum class Order { ANY, IN_ORDER };
   using Job = std::function<void()>;
 
   explicit WorkerQueue(Mode pMode = DefaultMode(), int pThreads = DefaultThreads());
@@ -39,11 +41,11 @@ class WorkerQueue {
   WorkerQueue& operator=(const WorkerQueue&) = delete;
 
   // Any thread, jobs included.
-  void Post(Job pJob, Job pCompletion = {});
+  void Post(Job pJob, Job pCompletion = {}, Order pOrder = Order::ANY);
   // Posts pWork and gives its result (or its exception) as a future, for a caller that must have it before it
   // goes on: wait on it from the frame thread, never from a job.
   template <class F>
-  auto Run(F pWork) -> std::future<std::invoke_result_t<F&>>;
+  auto Run(F pWork, Order pOrder = Order::ANY) -> std::future<std::invoke_result_t<F&>>;
   // Runs the completions of the jobs that have ended; returns how many ran.
   int RunCompletions();
   // Blocks until every job posted so far has run (their completions are left for RunCompletions).
@@ -83,6 +85,8 @@ class WorkerQueue {
   std::condition_variable& _Wake = _Sync->wake;
   std::condition_variable& _Idle = _Sync->idle;
   std::deque<Job> _Jobs;
+  std::deque<Job> _InOrder;  // IN_ORDER jobs not yet started
+  bool _InOrderRunning = false;
   std::vector<Job> _Completions;  // of ended jobs, in the order they ended
   uint64_t _Posted = 0, _Ended = 0;
   int _Waiting = 0;  // threads waiting for a job
@@ -93,11 +97,11 @@ class WorkerQueue {
 };
 
 template <class F>
-auto WorkerQueue::Run(F pWork) -> std::future<std::invoke_result_t<F&>> {
+auto WorkerQueue::Run(F pWork, Order pOrder) -> std::future<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
   auto task = std::make_shared<std::packaged_task<R()>>(std::move(pWork));
   std::future<R> result = task->get_future();
-  Post([task] { (*task)(); });
+  Post([task] { (*task)(); }, {}, pOrder);
   return result;
 }
 

@@ -287,7 +287,10 @@ void Schedule(const std::shared_ptr<State>& pState) {
       },
       [pState] {
         if (!pState->closed) Say(*pState);
-      });
+      },
+      // One store's write at a time, as when the stores had one worker of their own: two copies' stores on one
+      // folder (its lock removed) were seen to meet as a damaged database when writes overlapped.
+      WorkerQueue::Order::IN_ORDER);
 }
 
 }  // namespace

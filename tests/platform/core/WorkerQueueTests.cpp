@@ -2,9 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -100,6 +102,38 @@ TEST(WorkerQueueTest, APoolRunsAsManyJobsAtOnceAsItHasThreads) {
     }));
   }
   for (std::future<bool>& m : met) EXPECT_TRUE(m.get());
+}
+
+// The stores' writes keep the one-at-a-time order they had on a worker of their own, while other jobs pass them.
+TEST(WorkerQueueTest, InOrderJobsNeverOverlapAndKeepTheirOrderWhileOthersRunBeside) {
+  WorkerQueue queue(WorkerQueue::Mode::THREAD, 4);
+  std::atomic<int> running{0}, most{0};
+  std::mutex m;
+  std::vector<int> order;
+  std::atomic<bool> release{false};
+  for (int i = 0; i < 20; ++i) {
+    queue.Post(
+        [&, i] {
+          const int now = ++running;
+          most = std::max(most.load(), now);
+          if (i == 0) {  // held until an ordinary job has run beside it
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!release && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+          }
+          {
+            std::lock_guard lock(m);
+            order.push_back(i);
+          }
+          --running;
+        },
+        {}, WorkerQueue::Order::IN_ORDER);
+  }
+  queue.Post([&] { release = true; });
+  queue.WaitIdle();
+  EXPECT_TRUE(release) << "an ordinary job waited behind the in-order ones";
+  EXPECT_EQ(most, 1);
+  ASSERT_EQ(order.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
 }
 
 TEST(WorkerQueueTest, RunHandsBackTheResultOrTheExceptionInEitherMode) {
