@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and this machine lacks; does nothing when none is missing.
 # Usage: scripts/install-deps.sh [EXTRA...]   EXTRA names a list in scripts/packages/extra/ that only some commands
-# need (web: the browser build and its tests; fuzz: the libFuzzer build; format: the format check), so ./play alone
-# does not install a browser and a second compiler.
+# need (web: the browser build and its tests; fuzz: the libFuzzer build; format: the format and tidy checks), so
+# ./play alone does not install a browser and a second compiler.
 set -euo pipefail
 
 here=.

@@ -27,8 +27,8 @@ bool TapReaches(Vector2 pPoint, const CloverDrop& pLeaf) {
   if (FindClickTarget(engine, pPoint)) return false;
   const Camera* camera = Camera::main(engine.scene());
   if (!camera) return false;
-  const Vector2 screen = engine.backend().ScreenSize();
-  for (const RaycastHit& hit : Physics::RaycastAll(engine.scene(), camera->ScreenPointToRay(pPoint, screen))) {
+  const Vector2 screenSize = engine.backend().ScreenSize();
+  for (const RaycastHit& hit : Physics::RaycastAll(engine.scene(), camera->ScreenPointToRay(pPoint, screenSize))) {
     if (const CloverDrop* drop = hit.collider->gameObject().GetComponent<CloverDrop>()) return drop == &pLeaf;
   }
   return false;

@@ -303,7 +303,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     // Only the last word can miss its value, any other option takes the next one; slips before it come first.
     const std::string& n = pArgs.back();
     if (const auto left = app.remaining(); !left.empty()) return fail(Unknown(left[0]));
-    if (seen.count(n)) return fail(n + " is given twice");
+    if (seen.contains(n)) return fail(n + " is given twice");
     return fail(n + " expects " + app.get_option(n)->get_type_name());
   } catch (const CLI::Error& e) {
     return fail(e.what());
@@ -314,12 +314,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& pArgs) {
     if (const std::string own = OwnFileAt(*file, c.dataDir); !own.empty())
       return fail(std::string(name) + ": '" + *file + "' would write over the data folder's own " + own);
   }
-  if (seen.count("--at") && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
+  if (seen.contains("--at") && c.screenshotFile.empty()) return fail("--at applies only with --screenshot FILE");
   if (c.headless && !c.screenshotFile.empty()) return fail("--screenshot draws in the window backend: drop --headless");
-  if (c.headless && seen.count("--window")) {
+  if (c.headless && seen.contains("--window")) {
     return fail("--window sizes the window, and the headless screen is fixed: drop one");
   }
-  if (c.headless && seen.count("--render-scale"))
+  if (c.headless && seen.contains("--render-scale"))
     return fail("--render-scale applies to a window; headless draws nothing");
   return ParseResult{c, {}};
 }

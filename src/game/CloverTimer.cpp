@@ -104,7 +104,8 @@ void CloverTimer::UpdateWatchState(float /*pSecondsLeft*/) {
   // The hands follow the whole seconds of _Value itself, as the text does; Euler (270, 180, 0) is zero.
   const int32_t s = WholeSeconds(_Value);
   if (_MinuteWijzer != nullptr) {
-    const float y = Lerp(180.0f, 540.0f, static_cast<float>(s / 60) / 60.0f);
+    const int minutes = s / 60;  // the hand steps once a minute
+    const float y = Lerp(180.0f, 540.0f, static_cast<float>(minutes) / 60.0f);
     _MinuteWijzer->transform().SetLocalEulerAngles(Vector3(270.0f, y, 0.0f));
   }
   if (_SecondWijzer != nullptr) {

@@ -104,14 +104,16 @@ int CloverManager::GetRandomCenterIndex() {
 }
 
 Vector2 CloverManager::GetUVOffsetFromId(int pId) const {
+  const int row = pId / _NumAnswersX;
   return {static_cast<float>(pId % _NumAnswersX) / static_cast<float>(_NumAnswersX),
-          static_cast<float>(pId / _NumAnswersX) / static_cast<float>(_NumAnswersY)};
+          static_cast<float>(row) / static_cast<float>(_NumAnswersY)};
 }
 
 Vector2 CloverManager::GetUVOffset2FromId(int pId) const {
   const int n = pId - 1000;
+  const int row = n / _NumAnswersX2;
   return {static_cast<float>(n % _NumAnswersX2) / static_cast<float>(_NumAnswersX2),
-          static_cast<float>(n / _NumAnswersX2) / static_cast<float>(_NumAnswersY2)};
+          static_cast<float>(row) / static_cast<float>(_NumAnswersY2)};
 }
 
 void CloverManager::ShowPicture(CloverDrop& pDrop, int pId) {

@@ -59,6 +59,7 @@ void SetActive(GameObject* pObject, bool pActive) {
 // Deactivating and activating again starts the icons' appearance over.
 void ReplayIcons(const std::vector<GameObject*>& pIcons) {
   std::vector<bool> active;
+  active.reserve(pIcons.size());
   for (GameObject* icon : pIcons) active.push_back(icon && icon->activeSelf());
   for (GameObject* icon : pIcons) SetActive(icon, false);
   for (size_t i = 0; i < pIcons.size(); ++i) SetActive(pIcons[i], active[i]);

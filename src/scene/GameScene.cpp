@@ -134,6 +134,7 @@ void BuildClover(Scene& pScene, CloverManager& pManager, GameObject& pRoot) {
       fits.push_back(queue.Run([n] { return SceneMeshes::LeafPictureArea(LeafLayout::WidthScale(n)); }));
     }
     std::vector<Rect> areas;
+    areas.reserve(fits.size());
     for (std::future<Rect>& fit : fits) areas.push_back(fit.get());
     return areas;
   }();

@@ -101,7 +101,8 @@ Vector2 MyDynamicFont::GetAnchorOffset(float pMaxWidth, float pTotalHeight, int)
   // (step 10 of the rebuild) is undone here so the block, not the line, lands there.
   const float column = static_cast<float>(_Anchor % 3) * 0.5f;  // 0, 0.5, 1
   const float align = static_cast<float>(_Alignment) * 0.5f;    // 0, 0.5, 1
-  const float row = static_cast<float>(_Anchor / 3) * 0.5f;     // 0, 0.5, 1
+  const int anchorRow = _Anchor / 3;                            // the anchors run in rows of three
+  const float row = static_cast<float>(anchorRow) * 0.5f;       // 0, 0.5, 1
   return {(align - column) * W, row * H};
 }
 

@@ -49,7 +49,7 @@ std::string CloverManager::GetStringFromDayMode() const { return ""; }
 std::string CloverManager::SetDayTimeText(int pTime) {
   char clock[8];
   std::snprintf(clock, sizeof clock, "%02d:%02d", (pTime / 3600) % 24, (pTime / 60) % 60);
-  const std::string text = clock + GetStringFromDayMode();
+  std::string text = clock + GetStringFromDayMode();
   if (weather._DayTimeDisplayNew && weather._DayTimeDisplayNew->text() != text) {
     weather._DayTimeDisplayNew->SetText(text);
     if (Trace::Enabled()) Trace::Event("daytime").Str("text", text).Emit();

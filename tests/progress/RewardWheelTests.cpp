@@ -104,8 +104,7 @@ TEST_F(RewardWheelTest, PrizeTableOnBothWheels) {
       for (int i = 0; i < p.captionTimes; ++i) caption += bonus ? "+3     " : "+1     ";
       EXPECT_EQ((bonus ? m.progress._SuperRewardText->text() : m._DebugText->text()), caption);
       EXPECT_FALSE(Active(bonus ? m.progress._SuperRewardParent : m.progress._StreakWheelParent));
-      const bool expected[3] = {p.items[0] == 1 || false, p.items[1] == 1 || p.kind == 5,
-                                p.items[2] == 1 || p.kind == 4};
+      const bool expected[3] = {p.items[0] == 1, p.items[1] == 1 || p.kind == 5, p.items[2] == 1 || p.kind == 4};
       for (int i = 0; i < 3; ++i) EXPECT_EQ(Active(icons[static_cast<size_t>(i)]), expected[i]) << "icon " << i;
       if (bonus) {
         // Lit icons stack from y -240, 160 apart, in the order clock, crop duster, good weather.

@@ -32,7 +32,7 @@ class AudioManagerTest : public test::EngineFixture {
     Resources::ClearCache();
   }
   size_t PoolSize(const std::string& pName) {
-    auto* pool = AudioManager::Of(engine->scene())->PoolOf(pName);
+    const auto* pool = AudioManager::Of(engine->scene())->PoolOf(pName);
     return pool ? pool->size() : 0;
   }
   std::vector<std::string> sounds;
@@ -48,7 +48,7 @@ TEST_F(AudioManagerTest, SameFrameRequestsPlayOnceAndOverlapsGetTheirOwnSource) 
   m->PlaySound("correct");
   EXPECT_EQ(sounds.size(), 2u);
   ASSERT_EQ(PoolSize("correct"), 2u);
-  auto& pool = *m->PoolOf("correct");
+  const auto& pool = *m->PoolOf("correct");
   EXPECT_TRUE(pool[0]->isPlaying());
   EXPECT_TRUE(pool[1]->isPlaying());
   Step(40);  // both ended: the next request reuses the first source

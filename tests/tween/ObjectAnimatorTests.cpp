@@ -314,7 +314,7 @@ TEST_F(ObjectAnimatorTest, RefusedRequestsWarnAttachNothingAndReturnNull) {
          return ObjectExtender::PlayLocalRotateAnimation(o, {0, 0, 0}, {1, 1, 1}, 1.0f, 0.0f, ANIMATIONTYPE::linear);
        }},
       {"curve 33", [](GameObject&) {},
-       [bad](GameObject& o) -> ObjectAnimator* {
+       [](GameObject& o) -> ObjectAnimator* {
          return ObjectExtender::PlayScaleAnimation(o, {1, 1, 1}, 1.0f, 0.0f, bad);
        }},
       {"curve -1", [](GameObject&) {},

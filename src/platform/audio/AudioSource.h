@@ -27,7 +27,10 @@ class AudioSourceSetting {
  public:
   AudioSourceSetting(AudioSource* pOwner, T pValue) : _Owner(pOwner), _Value(pValue) {}
   AudioSourceSetting(const AudioSourceSetting&) = delete;
-  AudioSourceSetting& operator=(const AudioSourceSetting& pOther) { return *this = pOther._Value; }
+  AudioSourceSetting& operator=(const AudioSourceSetting& pOther) {
+    if (this == &pOther) return *this;
+    return *this = pOther._Value;
+  }
   AudioSourceSetting& operator=(T pValue);
   operator T() const { return _Value; }  // NOLINT: reads like the plain field it stands for
   T get() const { return _Value; }

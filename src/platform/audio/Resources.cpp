@@ -123,7 +123,8 @@ std::optional<double> WavSeconds(std::ifstream& pIn, std::streamoff pFileSize) {
     at += 8 + size + (size & 1);
   }
   if (!rate || !blockAlign || !dataBytes) return std::nullopt;
-  return static_cast<double>(*dataBytes / blockAlign) / rate;
+  const std::streamoff frames = *dataBytes / blockAlign;  // a partial frame at the end holds no sound
+  return static_cast<double>(frames) / rate;
 }
 
 // An Ogg Vorbis file's length: the sample rate from the identification header on the first page, the sample count

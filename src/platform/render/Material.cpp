@@ -37,7 +37,7 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& pName) const {
 }
 
 bool Material::HasTexture(const std::string& pName) const {
-  return pName == kMainTex ? mainTexture != nullptr : _Textures.count(pName) != 0;
+  return pName == kMainTex ? mainTexture != nullptr : _Textures.contains(pName);
 }
 
 }  // namespace pebble

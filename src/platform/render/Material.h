@@ -36,11 +36,11 @@ class Material {
 
   void SetColor(const std::string& pName, Color pValue) { _Colors[pName] = pValue; }
   Color GetColor(const std::string& pName) const;
-  bool HasColor(const std::string& pName) const { return _Colors.count(pName) != 0; }
+  bool HasColor(const std::string& pName) const { return _Colors.contains(pName); }
 
   void SetFloat(const std::string& pName, float pValue) { _Floats[pName] = pValue; }
   float GetFloat(const std::string& pName) const;
-  bool HasFloat(const std::string& pName) const { return _Floats.count(pName) != 0; }
+  bool HasFloat(const std::string& pName) const { return _Floats.contains(pName); }
 
   void SetTexture(const std::string& pName, std::shared_ptr<Texture> pTexture);
   std::shared_ptr<Texture> GetTexture(const std::string& pName) const;

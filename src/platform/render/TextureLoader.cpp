@@ -229,7 +229,7 @@ void PrefetchTextures(std::vector<std::string> pPaths) {
   for (std::string& key : pPaths) {
     {
       std::lock_guard lock(cache.mutex);
-      if (cache.pending.count(key)) continue;
+      if (cache.pending.contains(key)) continue;
       auto it = cache.entries.find(key);
       if (it != cache.entries.end() && it->second.overrideFolder == overrideFolder &&
           it->second.packFolder == packFolder)

@@ -66,7 +66,7 @@ class GameObject {
       if (l.kind == kind) return static_cast<T*>(l.found);
     }
     T* found = nullptr;
-    for (auto& c : _Components) {
+    for (const auto& c : _Components) {
       if (c->IsDestroyed()) continue;
       if ((found = dynamic_cast<T*>(c.get()))) break;
     }
@@ -84,7 +84,7 @@ class GameObject {
     }
     if (!list) {
       ListLookup made{kind, {}};
-      for (auto& c : _Components) {
+      for (const auto& c : _Components) {
         if (c->IsDestroyed()) continue;
         if (T* t = dynamic_cast<T*>(c.get())) made.found.push_back(t);
       }
@@ -96,7 +96,7 @@ class GameObject {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : _Components) {
+    for (const auto& c : _Components) {
       if (c->IsDestroyed()) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }

@@ -227,7 +227,8 @@ bool Scheduler::SuspendSeconds(SequenceId pId, float pSeconds) {
   const double ns = static_cast<double>(pSeconds) * 1e9;
   const int64_t slack = 1000 + static_cast<int64_t>(ns * 1.2e-7);
   // Below 2^52 adding a half is exact, so the cast rounds as llround does, without its library call.
-  const int64_t rounded = ns < 0x1p52 ? static_cast<int64_t>(ns + 0.5) : std::llround(ns);
+  const int64_t rounded =
+      ns < 0x1p52 ? static_cast<int64_t>(ns + 0.5) : std::llround(ns);  // NOLINT(bugprone-incorrect-roundings)
   s.wait = WaitKind::SECONDS;
   TimedPush({_NowNs + rounded - slack, pId});
   return true;

@@ -64,10 +64,10 @@ struct Wait {
   float seconds;
 };
 struct NextFrame {
-  NextFrame() {}
+  NextFrame() = default;
 };
 struct EndOfFrame {
-  EndOfFrame() {}
+  EndOfFrame() = default;
 };
 // Waits for another, already started sequence (of any component) to end.
 struct WaitForSequence {

@@ -15,8 +15,6 @@
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
 
-extern char** environ;
-
 #ifdef __EMSCRIPTEN__
 // The page opens it in a new tab, within the touch that asked (platform/backend/web/library_pebble.js).
 extern "C" void pebble_web_open_url(const char* pAddress);
@@ -46,7 +44,7 @@ std::string FindOpener() {
     const std::string_view dir = rest.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     if (dir.empty()) continue;  // an empty entry would mean the working folder: never run a program from there
-    const std::string candidate = std::string(dir) + "/xdg-open";
+    std::string candidate = std::string(dir) + "/xdg-open";
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};

@@ -183,7 +183,7 @@ Verdict Connect(State& s, int pWaitMs, std::string* pWhy) {
     return Verdict::DAMAGED;
   }
   const bool complete = std::all_of(s.spec.objects.begin(), s.spec.objects.end(),
-                                    [&](const std::string& pName) { return found.count(pName) > 0; });
+                                    [&](const std::string& pName) { return found.contains(pName); });
   if (rc == SQLITE_DONE && !complete) rc = Exec(s.db, s.spec.schema) == SQLITE_OK ? SQLITE_DONE : sqlite3_errcode(s.db);
   if (rc != SQLITE_DONE) {
     *pWhy = Message(s.db, rc);
@@ -333,6 +333,7 @@ bool StoreFile::Open(const Load& pLoad) {
       verdict = Classify(rc);
       Disconnect(s);
     }
+    // NOLINTBEGIN(performance-inefficient-string-concatenation): built once, on the way out with an error
     const std::string named = s.spec.what + " " + s.path.string();
     const std::string inMemory = "; keeping this run's " + s.spec.holding + " in memory";
     if (verdict == Verdict::DAMAGED && attempt == 0) {
@@ -359,6 +360,7 @@ bool StoreFile::Open(const Load& pLoad) {
     } else {
       Log::Error(named + " cannot be used (" + why + ")" + inMemory + " and writing them when it can");
     }
+    // NOLINTEND(performance-inefficient-string-concatenation)
     Notices::Post(s.spec.noticeInMemory);
     return false;
   }

@@ -154,7 +154,7 @@ TEST(OggDecode, DamageBehindValidChecksumsNeverCrashes) {
     for (int k = 0; k < 1 + round % 4; ++k) bad[body + random() % (end - body)] = static_cast<uint8_t>(random());
     FixChecksum(bad, pages[page]);
     auto clip = Decode(bad, error);
-    EXPECT_EQ(clip == nullptr, error != "") << "round " << round;
+    EXPECT_EQ(clip == nullptr, !error.empty()) << "round " << round;
     if (clip) {
       EXPECT_LE(clip->frames(), 22050);
     }

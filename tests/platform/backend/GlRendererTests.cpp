@@ -107,7 +107,7 @@ Frame Draw(Gpu& pGpu, const Scene& pScene) {
 
 #define REQUIRE_GPU(gpu) \
   Gpu& gpu = TheGpu();   \
-  if (!gpu.ok) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << gpu.why
+  if (!(gpu).ok) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << (gpu).why
 
 // ---- The real scene at a fixed seed.
 

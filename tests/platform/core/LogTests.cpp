@@ -58,6 +58,7 @@ TEST(LogTest, LinesFromManyThreadsArriveWholeAndCounted) {
   Trace::SetListener([&](std::string_view pLine) { traced.emplace_back(pLine); });
   constexpr int kThreads = 4, kLines = 500;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
       for (int i = 0; i < kLines; ++i) Log::Info("thread " + std::to_string(t) + " line " + std::to_string(i));

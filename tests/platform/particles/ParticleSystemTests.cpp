@@ -292,6 +292,7 @@ TEST_F(ParticleSystemTest, TimeScaleZeroFreezes) {
   ps.velocityOverLifetime = {true, 1, 0, 0, 5, 1, 1};
   Step(30);
   std::vector<Particle> before;
+  before.reserve(static_cast<size_t>(ps.particleCount()));
   for (int i = 0; i < ps.particleCount(); ++i) before.push_back(ps.particle(i));
   ASSERT_FALSE(before.empty());
   engine->clock().SetTimeScale(0);

@@ -369,7 +369,7 @@ TEST_F(SequenceTest, ReloadMidWaitDestroysEverythingAndKeepsStatics) {
 TEST_F(SequenceTest, UnstartedSequenceIsReclaimed) {
   auto& log = CaptureLog();
   Recorder& r = MakeRecorder();
-  { Sequence s = r.CountFrames(3); }
+  { [[maybe_unused]] Sequence s = r.CountFrames(3); }
   Step();
   EXPECT_EQ(r.ticks, 0);
   ASSERT_EQ(log.size(), 1u);

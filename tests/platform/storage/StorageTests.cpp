@@ -48,7 +48,7 @@ class StorageTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::vector<std::byte> Bytes(std::string_view pText) {
-    auto p = reinterpret_cast<const std::byte*>(pText.data());
+    const auto* p = reinterpret_cast<const std::byte*>(pText.data());
     return {p, p + pText.size()};
   }
   std::set<std::string> FolderEntries(const fs::path& pFolder) const {

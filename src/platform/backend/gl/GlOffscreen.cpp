@@ -42,7 +42,7 @@ EGLDisplay OpenDisplay(bool& pSurfaceless) {
 
 GlOffscreen::~GlOffscreen() {
   if (!_Display) return;
-  auto display = static_cast<EGLDisplay>(_Display);
+  auto* display = static_cast<EGLDisplay>(_Display);
   if (_Context) {
     Bind();
     if (_Framebuffer) glDeleteFramebuffers(1, &_Framebuffer);

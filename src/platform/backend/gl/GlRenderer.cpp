@@ -86,17 +86,17 @@ void GlRenderer::Impl::Gather(const Scene& pScene) {
   // Inactive objects and their subtrees are skipped by the walk itself.
   pScene.ForEachComponent([this](Component& pComponent) {
     if (!pComponent.enabled()) return;
-    if (auto* renderer = dynamic_cast<const MeshRenderer*>(&pComponent)) {
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&pComponent)) {
       renderers.push_back(renderer);
-    } else if (auto* particles = dynamic_cast<const ParticleSystem*>(&pComponent)) {
+    } else if (const auto* particles = dynamic_cast<const ParticleSystem*>(&pComponent)) {
       particleSystems.push_back(particles);
-    } else if (auto* text = dynamic_cast<const TextMesh*>(&pComponent)) {
+    } else if (const auto* text = dynamic_cast<const TextMesh*>(&pComponent)) {
       glyphTexts.push_back(text);
-    } else if (auto* canvas = dynamic_cast<const Canvas*>(&pComponent)) {
+    } else if (const auto* canvas = dynamic_cast<const Canvas*>(&pComponent)) {
       canvases.push_back(canvas);
     } else if (auto* camera = dynamic_cast<Camera*>(&pComponent)) {
       cameras.push_back(camera);
-    } else if (auto* l = dynamic_cast<const Light*>(&pComponent)) {
+    } else if (const auto* l = dynamic_cast<const Light*>(&pComponent)) {
       if (!light) light = l;
     }
   });

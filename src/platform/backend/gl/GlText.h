@@ -56,7 +56,7 @@ class FontAtlas {
   // Hands one face's baked metrics to a game-side font (in em), so glyph meshes sample this atlas.
   void Publish(TextFace pFace, Font& pFont) const;
   // Whether the face has its own glyph for the code point (not the stand-in for missing ones).
-  bool Has(TextFace pFace, uint32_t pCode) const { return FaceOf(pFace).glyphs.count(pCode) > 0; }
+  bool Has(TextFace pFace, uint32_t pCode) const { return FaceOf(pFace).glyphs.contains(pCode); }
 
   GLuint texture() const { return _Texture; }
   // Atlas texels per em, and the distance (in texels) over which the field runs from edge to 0 or 1.
