@@ -118,6 +118,7 @@ TEST_F(ButtonSizeTest, TheTextSizeRowGrowsEveryButtonAtOnce) {
   };
   const std::vector<ObjectButton*> menu = {m.ui._MenuMainQuitButton, m.ui._MenuMainSettingsButton};
   std::vector<Vector2> before;
+  before.reserve(menu.size());
   for (const ObjectButton* b : menu) before.push_back(size(b));
   Press(m.ui._MenuMainSettingsButton);
   const std::vector<ObjectButton*> settings = {m.ui._SettingsTextSizeButton, m.ui._SettingsVolumeUp,

@@ -260,7 +260,7 @@ bool BakeFont(const FontFiles& pFiles, BakedFont& pOut, std::string* pError) {
     for (const auto& [code, glyph] : out.faces[0].glyphs) out.faces[f].glyphs.try_emplace(code, glyph);
   }
   for (BakedFace& face : out.faces) {
-    const auto missing = face.glyphs.count(kReplacement) ? face.glyphs.find(kReplacement) : face.glyphs.find('?');
+    const auto missing = face.glyphs.contains(kReplacement) ? face.glyphs.find(kReplacement) : face.glyphs.find('?');
     if (missing != face.glyphs.end()) face.missing = missing->second;
   }
   pOut = std::move(out);
