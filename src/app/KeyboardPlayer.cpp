@@ -43,8 +43,8 @@ std::optional<Vector2> KeyboardPlayer::TargetOf(CloverManager& pManager, int pKe
   return ScreenPointOf(leaf.gameObject());
 }
 
-void KeyboardPlayer::OnInput(Engine& pHooked) {
-  InputState& input = pHooked.input();
+void KeyboardPlayer::OnInput(Engine& pEngine) {
+  InputState& input = pEngine.input();
   if (input.pointerDown) return;  // a real tap this frame wins
   int key = -1;
   if (input.keysDown.test(static_cast<size_t>(KeyCode::SPACE))) key = 0;
@@ -52,7 +52,7 @@ void KeyboardPlayer::OnInput(Engine& pHooked) {
     if (input.keysDown.test(static_cast<size_t>(KeyCode::ALPHA1) + static_cast<size_t>(k))) key = k + 1;
   }
   if (key < 0) return;
-  CloverManager* manager = pHooked.scene().FindObjectOfType<CloverManager>();
+  CloverManager* manager = pEngine.scene().FindObjectOfType<CloverManager>();
   if (!manager) return;
   if (const std::optional<Vector2> p = TargetOf(*manager, key)) {
     input.pointerDown = true;
