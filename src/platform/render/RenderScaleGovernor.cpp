@@ -39,8 +39,8 @@ double RenderScaleGovernor::Load(size_t pRung) {
   return s * s * kEffectsLoad[pRung < kLevels ? 0 : pRung - (kLevels - 1)];
 }
 
-void RenderScaleGovernor::MoveTo(size_t pLevel) {
-  if (pLevel < _Rung) {
+void RenderScaleGovernor::MoveTo(size_t pRung) {
+  if (pRung < _Rung) {
     _RaisedAt = _Frames;
   } else if (_RaisedAt != 0 && _Frames - _RaisedAt <= kSwingFrames) {
     // The last raise did not hold: the next one waits longer.
@@ -48,7 +48,7 @@ void RenderScaleGovernor::MoveTo(size_t pLevel) {
     _RaisedAt = 0;
   }
   const size_t scaleWas = level(), effectsWere = effectsLevel();
-  _Rung = pLevel;
+  _Rung = pRung;
   _Settle = kSettleFrames;
   _Judged = 0;
   _RoomFor = 0;
