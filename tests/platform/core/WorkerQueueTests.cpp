@@ -93,6 +93,7 @@ TEST(WorkerQueueTest, APoolRunsAsManyJobsAtOnceAsItHasThreads) {
   WorkerQueue queue(WorkerQueue::Mode::THREAD, 3);
   std::atomic<int> started{0};
   std::vector<std::future<bool>> met;
+  met.reserve(3);
   for (int i = 0; i < 3; ++i) {
     met.push_back(queue.Run([&] {
       ++started;
