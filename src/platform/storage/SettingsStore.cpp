@@ -17,7 +17,9 @@ StoreFile::Spec Spec() {
       .holding = "settings",
       .schema = "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
       .objects = {"settings"},
-      .setup = "",
+      // A commit that deletes its journal deletes it by name: after the folder was removed and made again by a
+      // second copy, this copy's last commit would delete that copy's journal. Truncated, the name is left alone.
+      .setup = "PRAGMA journal_mode=TRUNCATE",
       .noticeKeptAside = "Your settings file was damaged. It was kept aside and settings start afresh.",
       .noticeInMemory = "Settings can't be saved right now. They are kept while the game runs.",
   };

@@ -207,6 +207,9 @@ bool FolderLost(const State& s) {
 
 void Flush(State& s) {
   if (FolderLost(s)) {
+    // Closing the last connection deletes its write-ahead log by name, which may now be another copy's.
+    int keep = 1;
+    if (s.db) sqlite3_file_control(s.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     Disconnect(s);  // an open connection would still write its journal into the folder
     std::lock_guard lock(s.mutex);
     s.offLimits = true;
