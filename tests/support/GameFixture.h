@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CloverDrop.h"
 #include "game/CloverManager.h"
 #include "platform/Engine.h"
 #include "platform/audio/Resources.h"
@@ -19,6 +20,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Rect.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -104,6 +108,19 @@ class GameFixture : public ::testing::Test {
         rect->anchoredPosition += Vector2(0.0f, 2.0f * step.y);
       }
     }
+  }
+  // How many of the game camera's rays, cast every pStep pixels over a screen rectangle, hit a leaf or the centre.
+  int LeafHitsUnder(const Rect& pScreen, float pStep) const {
+    int hits = 0;
+    const Camera* camera = Camera::main(engine->scene());
+    for (float y = pScreen.y; y <= pScreen.yMax(); y += pStep) {
+      for (float x = pScreen.x; x <= pScreen.xMax(); x += pStep) {
+        for (const RaycastHit& hit : Physics::RaycastAll(engine->scene(), camera->ScreenPointToRay({x, y}))) {
+          hits += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
+        }
+      }
+    }
+    return hits;
   }
   // Trace lines of one event kind that contain every given fragment.
   int Count(const std::string& pEvent, const std::string& pFragment = "") const {

@@ -13,7 +13,6 @@
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -240,16 +239,7 @@ TEST_F(ScreenShapesTest, OnALandscapeWindowTheItemButtonsStandBesideTheClover) {
       if (!item || !item->gameObject().activeInHierarchy()) continue;
       ++buttons;
       const Rect r = item->gameObject().GetComponent<RectTransform>()->GetScreenRect();
-      int overLeaf = 0;
-      for (float y = r.y; y <= r.yMax(); y += 2.0f) {
-        for (float x = r.x; x <= r.xMax(); x += 2.0f) {
-          for (const RaycastHit& hit :
-               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
-            overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
-          }
-        }
-      }
-      EXPECT_EQ(overLeaf, 0) << item->gameObject().name();
+      EXPECT_EQ(LeafHitsUnder(r, 2.0f), 0) << item->gameObject().name();
     }
     EXPECT_GE(buttons, 2);
   }
@@ -283,16 +273,7 @@ TEST_F(ScreenShapesTest, AMessageLiesOverNoLeaf) {
         GameObject* panel = m.ui._TutorialParent->FindChild("TutorialPanel");
         ASSERT_TRUE(panel && panel->activeInHierarchy());
         const Rect r = panel->GetComponent<RectTransform>()->GetScreenRect();
-        int overLeaf = 0;
-        for (float y = r.y; y <= r.yMax(); y += 3.0f) {
-          for (float x = r.x; x <= r.xMax(); x += 3.0f) {
-            for (const RaycastHit& hit :
-                 Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
-              overLeaf += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
-            }
-          }
-        }
-        EXPECT_EQ(overLeaf, 0);
+        EXPECT_EQ(LeafHitsUnder(r, 3.0f), 0);
         const Rect text = m.ui._TutorialText->gameObject().GetComponent<RectTransform>()->GetScreenRect();
         const Rect gotIt = m.ui._TutorialGotItButton->gameObject().GetComponent<RectTransform>()->GetScreenRect();
         EXPECT_TRUE(text.x >= r.x - 0.5f && text.xMax() <= r.xMax() + 0.5f && text.y >= r.y - 0.5f &&

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "game/Accessibility.h"
-#include "game/CloverDrop.h"
 #include "game/SettingsKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/canvas/Clickable.h"
 #include "platform/canvas/PointerRouter.h"
 #include "platform/canvas/RectTransform.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
 #include "sound/AudioManager.h"
 #include "sound/VoiceLines.h"
 #include "support/GameFixture.h"
@@ -169,16 +166,7 @@ void VoiceCaptionTest::CheckThePlace() {
         const bool apart = r.xMax() <= b.x || b.xMax() <= r.x || r.yMax() <= b.y || b.yMax() <= r.y;
         EXPECT_TRUE(apart) << pComponent.gameObject().name();
       });
-      int onLeaves = 0;
-      for (float x = r.x; x <= r.xMax(); x += 6) {
-        for (float y = r.y; y <= r.yMax(); y += 6) {
-          for (const RaycastHit& hit :
-               Physics::RaycastAll(engine->scene(), Camera::main(engine->scene())->ScreenPointToRay({x, y}))) {
-            onLeaves += hit.collider->gameObject().GetComponent<CloverDrop>() != nullptr;
-          }
-        }
-      }
-      EXPECT_EQ(onLeaves, 0);
+      EXPECT_EQ(LeafHitsUnder(r, 6.0f), 0);
       const GameObject& hintPanel = *m.ui._TutorialParent->FindChild("TutorialPanel");
       if (hintPanel.activeInHierarchy()) {
         const Rect h = hintPanel.GetComponent<RectTransform>()->GetScreenRect();
