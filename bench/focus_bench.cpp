@@ -1,5 +1,6 @@
 // What the focus costs while its ring shows: finding every button a tap would reach (and, in play, the leaves), in
-// reading order, at each key; and following the focused one, each frame between keys. Never for a pointer player.
+// reading order, at each key; and following the focused one, each frame between keys; and the frame of a player who
+// never used a key.
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
@@ -37,6 +38,16 @@ void BM_Focus(benchmark::State& pState) {
   }
 }
 BENCHMARK(BM_Focus)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// A frame of a player who never touched a key or a pad: what every pointer player pays for the focus, in play.
+void BM_FocusUntouched(benchmark::State& pState) {
+  bench::UnattendedGame game;
+  game.bot.reset();
+  game.Frames(60);
+  FocusPlayer player;
+  for (auto _ : pState) player.OnInput(*game.engine);
+}
+BENCHMARK(BM_FocusUntouched)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pebble
